@@ -1,0 +1,150 @@
+#include "app/cellwrightapplication.h"
+
+#include "app/errorreporting.h"
+#include "app/keys.h"
+#include "formats/ffmpegdiscovery.h"
+#include "platform/quickfuture.h"
+#include "services/cw.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSysInfo>
+#include <QtDebug>
+
+#include <FreeImage.h>
+
+namespace Cellwright {
+
+CellwrightApplication::CellwrightApplication()
+{
+    FreeImage_Initialise();
+    FreeImage_SetOutputMessage(freeImageHandeler);
+}
+
+CellwrightApplication::~CellwrightApplication()
+{
+    FreeImage_DeInitialise();
+    // The engine goes before the application instance and the objects it shows.
+    mEngine.reset();
+    mArguments.clear();
+    mAvailableStyles.clear();
+    mApp.reset();
+}
+
+QString CellwrightApplication::getBuldNumber()
+{
+    static QString buildNumber = QStringLiteral("266a1e8");
+    return buildNumber;
+}
+
+void CellwrightApplication::main(int& argc, char** argv, std::optional<int> sceneGraphBackend)
+{
+    if (sceneGraphBackend && *sceneGraphBackend >= 0 && *sceneGraphBackend <= 9)
+        QQuickWindow::setSceneGraphBackend(static_cast<QSGRendererInterface::GraphicsApi>(*sceneGraphBackend));
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+
+    registerTypes();
+
+    mApp = std::make_unique<QApplication>(argc, argv);
+    mArguments = QCoreApplication::arguments();
+
+    QCoreApplication::setApplicationVersion(applicationVersion);
+    QCoreApplication::setOrganizationName(organizationName);
+    QCoreApplication::setOrganizationDomain(organizationDomain);
+
+    setupStyle();
+
+    mEngine = std::make_unique<QQmlApplicationEngine>();
+    setUpEngine(*mEngine);
+    mEngine->load(QUrl(QStringLiteral("qrc:/main")));
+
+    const QList<QObject*> roots = mEngine->rootObjects();
+    if (roots.isEmpty() || !roots.first()) {
+        qCritical() << "Cellwright: the main window \"qrc:/main\" could not be loaded; see the messages above.";
+        return;
+    }
+    mWindowLoaded = true;
+    QObject* window = roots.first();
+    connectWindow(window);
+
+    mEngine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), isFfmpegInstalled());
+}
+
+void CellwrightApplication::registerTypes()
+{
+    qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
+    QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
+}
+
+void CellwrightApplication::setUpEngine(QQmlEngine& engine)
+{
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("debug"), false);
+    context->setContextProperty(QStringLiteral("availableStyles"), mAvailableStyles);
+    context->setContextProperty(QStringLiteral("visualDebug"), false);
+    context->setContextProperty(QStringLiteral("startFrameKey"), startFrameKey);
+    context->setContextProperty(QStringLiteral("endFrameKey"), endFrameKey);
+    context->setContextProperty(QStringLiteral("fileExtKey"), fileExtKey);
+    context->setContextProperty(QStringLiteral("fileExtMovieKey"), fileExtMovieKey);
+    context->setContextProperty(QStringLiteral("saveFolderPathKey"), saveFolderPathKey);
+    context->setContextProperty(QStringLiteral("frameNameKey"), frameNameKey);
+    context->setContextProperty(QStringLiteral("frameRectKey"), frameRectKey);
+    context->setContextProperty(QStringLiteral("saveFileDialogFormats"), saveFileDialogFormats);
+    context->setContextProperty(QStringLiteral("saveFileDialogFormatsExt"), saveFileDialogFormatsExt);
+    context->setContextProperty(QStringLiteral("saveFileDialogFormatsAllSupported"),
+                                saveFileDialogFormatsAllSupported);
+    context->setContextProperty(QStringLiteral("importFileDialogFormats"), importFileDialogFormats);
+    context->setContextProperty(QStringLiteral("importFileDialogFormatsExt"), importFileDialogFormatsExt);
+    context->setContextProperty(QStringLiteral("importFileDialogFormatsAllSupported"),
+                                importFileDialogFormatsAllSupported);
+    context->setContextProperty(QStringLiteral("movieFileNameKey"), movieFileNameKey);
+    context->setContextProperty(QStringLiteral("movieFPSKey"), movieFPSKey);
+    context->setContextProperty(QStringLiteral("movieSavePathKey"), movieSavePathKey);
+    context->setContextProperty(QStringLiteral("themeSettingsKey"), themeKey);
+    context->setContextProperty(QStringLiteral("qwebchannelJS"), mWebChannelScript);
+    context->setContextProperty(QStringLiteral("settingsKey"), settingsKey);
+    context->setContextProperty(QStringLiteral("bitDepthKey"), bitDepthKey);
+    context->setContextProperty(QStringLiteral("sheetPaddingKey"), sheetPaddingKey);
+    context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
+    context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
+    context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());
+    context->setContextProperty(QStringLiteral("buildVersion"), getBuldNumber());
+    context->setContextProperty(QStringLiteral("CW"), V1::CW::getInstance());
+}
+
+QObject* CellwrightApplication::findSettingsElement(QObject* window)
+{
+    if (!window)
+        return nullptr;
+    auto* content = window->property("contentItem").value<QQuickItem*>();
+    if (!content)
+        return nullptr;
+    return content->findChild<QObject*>(QStringLiteral("mainSettings"), Qt::FindDirectChildrenOnly);
+}
+
+void CellwrightApplication::connectWindow(QObject* window)
+{
+    V1::CW* cw = V1::CW::getInstance();
+    if (QObject* settings = findSettingsElement(window)) {
+        cw->setSettings(settings);
+    } else {
+        reportError(QObject::tr("Could Not Find Settings Object"), QObject::tr("No Settings Will be saved or loaded"));
+    }
+
+    QObject::connect(cw, SIGNAL(postError(QVariant)), window, SIGNAL(errorEmitted(QVariant)));
+    QObject::connect(cw, SIGNAL(imageImported(QVariant)), window, SIGNAL(imageWasImported(QVariant)));
+    QObject::connect(cw, SIGNAL(logInfo(QVariant)), window, SIGNAL(logInfoEmitted(QVariant)));
+    QObject::connect(cw, SIGNAL(progressDetails(QVariant)), window, SIGNAL(progressDetails(QVariant)));
+    QObject::connect(cw, SIGNAL(progressValue(QVariant)), window, SIGNAL(progressValue(QVariant)));
+    QObject::connect(cw, SIGNAL(progressFinished()), window, SIGNAL(progressFinished()));
+    QObject::connect(cw, SIGNAL(progressStatus(QVariant)), window, SIGNAL(progressStatus(QVariant)));
+}
+
+int setupUpdateFunction()
+{
+    return 0;
+}
+
+} // namespace Cellwright

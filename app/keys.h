@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// Key strings shared by every native source and, under the names given in
+// CellwrightApplication::setUpEngine, by the interface scripts. Scripts only
+// ever use the published names, so the values here must never drift.
+namespace Cellwright {
+
+static const QString StartDir = QStringLiteral("/home");
+static const QString DirSlash = QStringLiteral("/");
+static const QString Dot = QStringLiteral(".");
+
+static const QString startFrameKey = QStringLiteral("startFrame");
+static const QString endFrameKey = QStringLiteral("endFrame");
+static const QString saveFolderPathKey = QStringLiteral("saveFolderPath");
+static const QString frameNameKey = QStringLiteral("frameName");
+static const QString frameRectKey = QStringLiteral("frameRect");
+static const QString fileExtKey = QStringLiteral("fileExt");
+static const QString fileExtMovieKey = QStringLiteral("fileExtMovie");
+static const QString saveFileDialogFormats = QStringLiteral("saveFileFormtsString");
+static const QString saveFileDialogFormatsExt = QStringLiteral("saveFileFormtsStringExt");
+static const QString saveFileDialogFormatsAllSupported = QStringLiteral("saveFileDialogFormatsAllSupported");
+static const QString importFileDialogFormats = QStringLiteral("importFileFormtsString");
+static const QString importFileDialogFormatsExt = QStringLiteral("importFileFormtsStringExt");
+static const QString importFileDialogFormatsAllSupported = QStringLiteral("importFileDialogFormatsAllSupported");
+static const QString movieFileNameKey = QStringLiteral("movieFileNameKey");
+static const QString movieFPSKey = QStringLiteral("movieFPSKey");
+static const QString movieSavePathKey = QStringLiteral("movieSavePathKey");
+static const QString themeKey = QStringLiteral("theme");
+static const QString bitDepthKey = QStringLiteral("bitdepth");
+static const QString sheetPaddingKey = QStringLiteral("sheetPadding");
+static const QString settingsKey = QStringLiteral("BaseApplication");
+static const QString lastFilePathSettingsKey = QStringLiteral("lastFilePath");
+static const QString lastImportFilePathSettingsKey = QStringLiteral("lastImportFilePath");
+static const QString defaultStyle = QStringLiteral("Material Dark");
+
+static const QString organizationName = QStringLiteral("Quillmere Studios LLC");
+static const QString organizationDomain = QStringLiteral("quillmere.studio");
+static const QString applicationVersion = QStringLiteral("0.8.12");
+
+} // namespace Cellwright

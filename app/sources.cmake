@@ -1,0 +1,7 @@
+target_sources(cellwright_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/errorreporting.h
+  ${CMAKE_CURRENT_LIST_DIR}/errorreporting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.h
+  ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stylesetup.cpp)

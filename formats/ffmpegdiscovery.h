@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace Cellwright {
+
+// True when `name` is an executable file beside the program's own executable.
+bool checkForProgram(QString name);
+
+// Whether ffmpeg sits beside the executable; posts an error record when not.
+bool isFfmpegInstalled();
+
+} // namespace Cellwright

@@ -1,0 +1,38 @@
+import QtQuick 2.15
+import Qt.labs.settings 1.1
+
+// The user's preferences and remembered folders, persisted by Qt's settings
+// store in the group settingsKey.
+Settings {
+    id: root
+    objectName: "mainSettings"
+    category: settingsKey
+
+    property color primaryTileColor: "gainsboro"
+    property color secondaryTileColor: "white"
+    property color highlightColor: "blue"
+    property string theme: defaultStyle
+    property string currentTheme: "Material Dark"
+    property string lastFilePath: ""
+    property string lastImportFilePath: ""
+    property bool highContrast: false
+    property bool isDarkMode: false
+    property int previewFps: 32
+
+    function resetToDefault() {
+        primaryTileColor = "gainsboro"
+        secondaryTileColor = "white"
+        highlightColor = "blue"
+        theme = defaultStyle
+        highContrast = false
+        isDarkMode = false
+        previewFps = 32
+        sync()
+    }
+
+    Component.onCompleted: {
+        console.log("Settings Loaded")
+        if (theme !== currentTheme)
+            currentTheme = theme
+    }
+}

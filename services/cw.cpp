@@ -1,0 +1,116 @@
+#include "services/cw.h"
+
+#include "app/keys.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQmlProperty>
+
+namespace Cellwright::V1 {
+
+CW::CW() = default;
+
+CW::~CW() = default;
+
+CW* CW::getInstance()
+{
+    static CW instance;
+    return &instance;
+}
+
+void CW::setSettings(QObject* settings)
+{
+    mSettings = settings;
+}
+
+QVariant CW::getSetting(QString key)
+{
+    if (!mSettings)
+        return {};
+    return QQmlProperty::read(mSettings, key);
+}
+
+void CW::saveSetting(QString key, const QVariant& value)
+{
+    if (mSettings)
+        QQmlProperty::write(mSettings, key, value);
+    // Read back rather than trust write(): a missing element, an unknown key
+    // or a value of the wrong type all show up as a mismatch.
+    if (!mSettings || getSetting(key) != value) {
+        emitError(QVariantMap{{QStringLiteral("title"), tr("Could not save settings")},
+                              {QStringLiteral("description"), key + QStringLiteral(":") + value.toString()}});
+    }
+}
+
+void CW::emitError(QVariantMap error)
+{
+    qWarning() << "Error Emited" << error;
+    Q_EMIT postError(QVariant(error));
+}
+
+void CW::emitLogInfo(QVariantMap info)
+{
+    Q_EMIT logInfo(QVariant(info));
+}
+
+void CW::emitImageImported(QVariant id)
+{
+    Q_EMIT imageImported(id);
+}
+
+void CW::setClipboardText(QString text)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString CW::getClipboardText()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            return clipboard->text(QClipboard::Clipboard);
+    return {};
+}
+
+void CW::setUpdateFunction(const std::function<int(bool)>& fn)
+{
+    mUpdateFunction = fn;
+    setCanUpdate(true);
+}
+
+bool CW::getCanUpdate() const
+{
+    return mCanUpdate;
+}
+
+void CW::setCanUpdate(bool newCanUpdate)
+{
+    mCanUpdate = newCanUpdate;
+    Q_EMIT canUpdateChanged(newCanUpdate);
+}
+
+int CW::checkForUpdate(bool showNoUpdate)
+{
+    return mUpdateFunction ? mUpdateFunction(showNoUpdate) : 0;
+}
+
+bool CW::hasDarkMode(QString style)
+{
+    return mDarkCapableStyles.contains(style.toLower());
+}
+
+bool CW::isDarkMode(QString style)
+{
+    return mDarkCapableStyles.contains(style.section(QLatin1Char(' '), 0, 0).toLower());
+}
+
+} // namespace Cellwright::V1
+
+namespace Cellwright {
+QObject* getCW()
+{
+    return V1::CW::getInstance();
+}
+} // namespace Cellwright

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+namespace Cellwright::V1 {
+
+// The one native object interface scripts call for everything that is not an
+// image operation: paths, remembered folders, settings, temporary storage,
+// clipboard, the error/log/progress channel and the theme queries.
+// One instance per process, created on first use by getInstance().
+class CW : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canUpdate READ getCanUpdate WRITE setCanUpdate NOTIFY canUpdateChanged)
+
+public:
+    static CW* getInstance();
+    ~CW() override;
+
+    Q_INVOKABLE void setSettings(QObject* settings);
+
+    Q_INVOKABLE QString randomString(int max);
+    Q_INVOKABLE bool canWriteToFolder(QUrl folderPath);
+    Q_INVOKABLE QString getBinaryPath();
+    Q_INVOKABLE QString getUserHomePath();
+    Q_INVOKABLE QString getResourcesPath();
+    Q_INVOKABLE QUrl getResourcesUrl(QString suffix);
+    Q_INVOKABLE void emitError(QVariantMap error);
+    Q_INVOKABLE void emitLogInfo(QVariantMap info);
+    Q_INVOKABLE void setClipboardText(QString text);
+    Q_INVOKABLE QString getClipboardText();
+    Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
+    Q_INVOKABLE bool isTempDirectory(QUrl path);
+    Q_INVOKABLE QString getMainTempDirectory();
+    Q_INVOKABLE QUrl nativePathToUrl(QString path);
+    Q_INVOKABLE QString urlToNativePath(QUrl path);
+    Q_INVOKABLE QString getLastSavePath();
+    Q_INVOKABLE void setLastSavePath(QString path);
+    Q_INVOKABLE void saveSetting(QString key, const QVariant& value);
+    Q_INVOKABLE void setLastImportPath(QString path);
+    Q_INVOKABLE QString getLastImportPath();
+    Q_INVOKABLE int checkForUpdate(bool showNoUpdate = true);
+    Q_INVOKABLE bool hasDarkMode(QString style);
+    Q_INVOKABLE bool isDarkMode(QString style);
+
+    QVariant getSetting(QString key);
+    void setUpdateFunction(const std::function<int(bool)>& fn);
+    bool getCanUpdate() const;
+    void setCanUpdate(bool newCanUpdate);
+    void emitImageImported(QVariant id);
+
+Q_SIGNALS:
+    void postError(QVariant signaledError);
+    void logInfo(QVariant signaledInfo);
+    void progressDetails(QVariant detials);
+    void progressValue(QVariant value);
+    void progressFinished();
+    void progressStatus(QVariant status);
+    void canUpdateChanged(bool newCanUpdate);
+    void imageImported(QVariant);
+
+private:
+    CW();
+
+    QSet<QString> mDarkCapableStyles{QStringLiteral("material"), QStringLiteral("universal")};
+    std::function<int(bool)> mUpdateFunction;
+    bool mCanUpdate = false;
+    QObject* mSettings = nullptr;
+};
+
+} // namespace Cellwright::V1
+
+namespace Cellwright {
+QObject* getCW();
+}

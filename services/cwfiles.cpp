@@ -1,0 +1,171 @@
+// The service object's file-system side: paths, remembered folders,
+// temporary storage, writability probes and random names.
+#include "services/cw.h"
+
+#include "app/keys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <random>
+
+namespace Cellwright::V1 {
+
+namespace {
+
+bool sameContent(const QString& first, const QString& second)
+{
+    QFile a(first), b(second);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    while (!a.atEnd()) {
+        if (a.read(chunk) != b.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+// A path in `folder` for a copy of `source`: its own name when that is free
+// or already holds the same bytes, else "name-2.ext", "name-3.ext", ...
+// A taken name never stands for different content.
+QString copyTargetFor(const QString& source, const QString& folder)
+{
+    const QFileInfo info(source);
+    const QString suffix = info.completeSuffix();
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? info.fileName()
+                                    : info.baseName() + QStringLiteral("-%1").arg(n)
+                                          + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+        const QString candidate = folder + QDir::separator() + name;
+        if (!QFileInfo::exists(candidate) || sameContent(source, candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString CW::getBinaryPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/");
+}
+
+QString CW::getResourcesPath()
+{
+    return getBinaryPath();
+}
+
+QUrl CW::getResourcesUrl(QString suffix)
+{
+    return QUrl(QUrl::fromLocalFile(getResourcesPath()).toString() + suffix);
+}
+
+QString CW::getUserHomePath()
+{
+    const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
+    return homes.isEmpty() ? QString() : homes.first() + QStringLiteral("/");
+}
+
+QUrl CW::nativePathToUrl(QString path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QString CW::urlToNativePath(QUrl path)
+{
+    return path.toLocalFile();
+}
+
+static QString documentsFolder()
+{
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QString() : documents.first();
+}
+
+QString CW::getLastSavePath()
+{
+    const QString stored = getSetting(lastFilePathSettingsKey).toString();
+    return stored.isEmpty() ? documentsFolder() : stored;
+}
+
+void CW::setLastSavePath(QString path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isWritable())
+        saveSetting(lastFilePathSettingsKey, info.absoluteFilePath());
+}
+
+QString CW::getLastImportPath()
+{
+    const QString stored = getSetting(lastImportFilePathSettingsKey).toString();
+    return stored.isEmpty() ? documentsFolder() : stored;
+}
+
+void CW::setLastImportPath(QString path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isReadable())
+        saveSetting(lastImportFilePathSettingsKey, info.absoluteFilePath());
+}
+
+QString CW::getMainTempDirectory()
+{
+    static QTemporaryDir cwMainTemporaryDir;
+    return cwMainTemporaryDir.isValid() ? cwMainTemporaryDir.path() : QString();
+}
+
+bool CW::isTempDirectory(QUrl path)
+{
+    const QString decoded = path.path(QUrl::FullyDecoded);
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
+    return std::any_of(locations.begin(), locations.end(),
+                       [&](const QString& location) { return decoded.startsWith(location); });
+}
+
+void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
+{
+    const QString folder = getMainTempDirectory();
+    if (folder.isEmpty())
+        return; // No folder of our own: the files stay where they are.
+    for (QVariant& element : listofUrls) {
+        const QUrl url(element.toString());
+        if (!isTempDirectory(url))
+            continue;
+        const QString source = url.path(QUrl::FullyDecoded);
+        const QString target = copyTargetFor(source, folder);
+        if (QFileInfo::exists(target) || QFile::copy(source, target))
+            element = QUrl::fromLocalFile(target).toString();
+    }
+}
+
+QString CW::randomString(int max)
+{
+    QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    std::random_device seedSource;
+    std::mt19937 generator(seedSource());
+    std::shuffle(alphabet.begin(), alphabet.end(), generator);
+    if (max < 0 || max > alphabet.size())
+        return alphabet;
+    return alphabet.left(max);
+}
+
+bool CW::canWriteToFolder(QUrl folderPath)
+{
+    const QString folder = QDir::toNativeSeparators(folderPath.toLocalFile());
+    if (folder.isEmpty())
+        return false;
+    QFile probe(folder + QStringLiteral("/") + randomString(16) + QStringLiteral(".temp"));
+    // NewOnly: a probe must never truncate a file that happens to carry its name.
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = probe.write("test", 4) == 4 && probe.flush();
+    probe.close();
+    return probe.remove() && written;
+}
+
+} // namespace Cellwright::V1

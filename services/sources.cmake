@@ -1,0 +1,4 @@
+target_sources(cellwright_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/cw.h
+  ${CMAKE_CURRENT_LIST_DIR}/cw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwfiles.cpp)

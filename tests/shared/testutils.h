@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QString>
+#include <QTest>
+
+namespace Cellwright::Test {
+
+// The first object below `root` named `objectName`, searching QObject children
+// and, for items, their visual children (popups reparent their content).
+QObject* findByName(QObject* root, const QString& objectName);
+
+// Clicks the centre of a visible, enabled item with the real mouse.
+// Returns false (and warns) when the item is hidden or disabled.
+bool clickItem(QQuickItem* item);
+
+// Saves a grab of the item's window next to the test binary, for a look after a failure.
+void saveWindowGrab(QQuickItem* item, const QString& name);
+
+} // namespace Cellwright::Test
