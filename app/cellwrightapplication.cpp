@@ -67,6 +67,7 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     }
     mWindowLoaded = true;
     QObject* window = roots.first();
+    handOverSettings(window);
     connectWindow(window);
 
     mEngine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), isFfmpegInstalled());
@@ -124,14 +125,18 @@ QObject* CellwrightApplication::findSettingsElement(QObject* window)
     return content->findChild<QObject*>(QStringLiteral("mainSettings"), Qt::FindDirectChildrenOnly);
 }
 
-void CellwrightApplication::connectWindow(QObject* window)
+void CellwrightApplication::handOverSettings(QObject* window)
 {
-    V1::CW* cw = V1::CW::getInstance();
     if (QObject* settings = findSettingsElement(window)) {
-        cw->setSettings(settings);
+        V1::CW::getInstance()->setSettings(settings);
     } else {
         reportError(QObject::tr("Could Not Find Settings Object"), QObject::tr("No Settings Will be saved or loaded"));
     }
+}
+
+void CellwrightApplication::connectWindow(QObject* window)
+{
+    V1::CW* cw = V1::CW::getInstance();
 
     QObject::connect(cw, SIGNAL(postError(QVariant)), window, SIGNAL(errorEmitted(QVariant)));
     QObject::connect(cw, SIGNAL(imageImported(QVariant)), window, SIGNAL(imageWasImported(QVariant)));

@@ -41,8 +41,10 @@ public:
     // The settings element start-up hands to the service object: a direct
     // child named "mainSettings" of the window's content item.
     static QObject* findSettingsElement(QObject* window);
-    // Hands the settings element to the service object and connects the
-    // window's signals with the native objects.
+    // Hands the window's settings element to the service object, or reports
+    // that there is none.
+    static void handOverSettings(QObject* window);
+    // Connects the window's signals with the native objects.
     void connectWindow(QObject* window);
 
 private:
