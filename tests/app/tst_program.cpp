@@ -1,0 +1,44 @@
+// The built program on a machine without ffmpeg beside it: it still starts,
+// shows its window and posts the missing-ffmpeg record.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithoutFfmpegAndSaysSo()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display (run under xvfb-run)");
+        QTemporaryDir folder;
+        const QString program = folder.filePath(QStringLiteral("cellwright"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), program));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("ffmpeg"))));
+
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(program, QStringList());
+        QVERIFY(run.waitForStarted());
+        run.closeWriteChannel();
+
+        QByteArray output;
+        QTRY_VERIFY2_WITH_TIMEOUT((output += run.readAll()).contains("Ffmpeg could not be found"),
+                                  output.constData(), 30000);
+        QVERIFY(output.contains("Error Emited"));
+        QVERIFY(output.contains("Settings Loaded"));
+        QTest::qWait(300);
+        QCOMPARE(run.state(), QProcess::Running); // the window is up and the event loop runs
+        run.terminate();
+        if (!run.waitForFinished(5000))
+            run.kill();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
