@@ -47,7 +47,11 @@ CWApplicationWindow {
         errorDialog.errorTitle = title
         errorDialog.errorText = description + "\n" + suggestion
         console.log("Error Posted:" + title + " , " + suggestion + " , " + description)
-        errorDialog.show()
+        // Through the property, not show(): a record posted during start-up,
+        // before this window is mapped, must still open the dialog afterwards.
+        errorDialog.visible = true
+        // Above the main window even where no window manager keeps dialogs on top.
+        Qt.callLater(errorDialog.raise)
     }
 
     onLogInfoEmitted: console.log(JSON.stringify(info))

@@ -31,6 +31,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT((output += run.readAll()).contains("Ffmpeg could not be found"),
                                   output.constData(), 30000);
         QVERIFY(output.contains("Error Emited"));
+        QVERIFY(output.contains("Error Posted:Ffmpeg could not be found")); // reached the window
         QVERIFY(output.contains("Settings Loaded"));
         QTest::qWait(300);
         QCOMPARE(run.state(), QProcess::Running); // the window is up and the event loop runs
