@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTemporaryFile>
+
+namespace Cellwright {
+
+// Pixel memory backed by a temporary file of its own, mapped into memory, so
+// that the system can page large pictures out. Every buffer, however small,
+// is a mapped file; the file disappears with the buffer.
+//
+// The file's blocks are reserved before it is mapped: a mapping of a sparse
+// file would raise SIGBUS on the first write once the disk is full, whereas a
+// failed reservation simply leaves the buffer without memory.
+class Buffer
+{
+public:
+    explicit Buffer(long long size = 0);
+    Buffer(const Buffer& other);
+    Buffer& operator=(const Buffer& other);
+    ~Buffer();
+
+    // A new zeroed mapping of `size` bytes of this buffer's file, or null.
+    void* bigMalloc(long long size);
+    // Releases a mapping obtained from bigMalloc; null does nothing.
+    void bigFree(void* data);
+    // Replaces the memory by a new zeroed mapping of `size` bytes. A size of 0
+    // keeps the current memory. The size is recorded even when mapping fails.
+    void init(long long size);
+
+    // The mapped memory, or null. The pointer is not const because const
+    // images still write through it (the float walks write back).
+    unsigned char* getData() const { return mData; }
+    long long getSize() const { return mSize; }
+    bool hasMemory() const { return mData != nullptr; }
+
+private:
+    QTemporaryFile mFile;
+    unsigned char* mData = nullptr;
+    long long mSize = 0;
+};
+
+} // namespace Cellwright

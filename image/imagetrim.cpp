@@ -1,0 +1,177 @@
+#include "image/image.h"
+#include "image/pixelformat.h"
+
+#include <cfloat>
+#include <unordered_map>
+
+namespace Cellwright {
+
+using namespace PixelFormat;
+
+namespace {
+
+void extendRow(Image::Aabb& box, int first, int last, int y)
+{
+    box.minX = std::min(box.minX, static_cast<float>(first));
+    box.maxX = std::max(box.maxX, static_cast<float>(last));
+    box.minY = std::min(box.minY, static_cast<float>(y));
+    box.maxY = std::max(box.maxY, static_cast<float>(y));
+}
+
+// Extends `box` by the content of each row of `span`: the first and last
+// column for which `isContent(row, x)` holds. Scanning in from both ends
+// touches only the borders of rows that have content.
+template <typename RowAt, typename IsContent>
+void extendBySpan(Image::Aabb& box, const Span& span, RowAt rowAt, IsContent isContent)
+{
+    for (int y = span.top; y <= span.bottom; ++y) {
+        const auto row = rowAt(y);
+        int first = span.left;
+        while (first <= span.right && !isContent(row, first))
+            ++first;
+        if (first > span.right)
+            continue;
+        int last = span.right;
+        while (last > first && !isContent(row, last))
+            --last;
+        extendRow(box, first, last, y);
+    }
+}
+
+} // namespace
+
+Image::Aabb Image::emptyBox()
+{
+    return Aabb{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+}
+
+bool Image::isAlpha(const QRect& rect) const
+{
+    // Only RGBA_U8 carries alpha; the other layouts count as opaque.
+    if (mType != Type::RGBA_U8 || !hasLayout())
+        return false;
+    const int width = getWidth();
+    const int height = getHeight();
+    const Span span = clip(rect, width, height);
+    for (int y = span.top; y <= span.bottom; ++y) {
+        const unsigned char* row = getData() + static_cast<size_t>(height - 1 - y) * width * 4;
+        for (int x = span.left; x <= span.right; ++x) {
+            if (row[static_cast<size_t>(x) * 4 + 3] != 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+unsigned int Image::getChromaKey(const QRect& rect) const
+{
+    std::unordered_map<unsigned int, long long> counts;
+    // Runs of one colour are common in backgrounds: count a run at once.
+    unsigned int runValue = 0;
+    long long runLength = 0;
+    forEach32(rect, [&](const Point&, unsigned int value) {
+        if (runLength > 0 && value == runValue) {
+            ++runLength;
+            return true;
+        }
+        if (runLength > 0)
+            counts[runValue] += runLength;
+        runValue = value;
+        runLength = 1;
+        return true;
+    });
+    if (runLength > 0)
+        counts[runValue] += runLength;
+
+    // The most frequent value; ties go to the smallest value.
+    unsigned int key = 0;
+    long long best = 0;
+    for (const auto& [value, count] : counts) {
+        if (count > best || (count == best && value < key)) {
+            key = value;
+            best = count;
+        }
+    }
+    return key;
+}
+
+void Image::extendBox(Aabb& box, const QRect& rect) const
+{
+    if (!hasLayout())
+        return;
+    const int width = getWidth();
+    const int height = getHeight();
+    const Span span = clip(rect, width, height);
+    const int bytes = storedBytesPerPixel(mType);
+    const auto rowAt = [&](int y) { return getData() + static_cast<size_t>(height - 1 - y) * width * bytes; };
+
+    if (isAlpha(rect)) {
+        extendBySpan(box, span, rowAt,
+                     [](const unsigned char* row, int x) { return row[static_cast<size_t>(x) * 4 + 3] != 0; });
+        return;
+    }
+
+    const unsigned int key = getChromaKey(rect);
+    switch (mType) {
+    case Type::RGBA_U8:
+        extendBySpan(box, span, rowAt, [key](const unsigned char* row, int x) {
+            return load32(row + static_cast<size_t>(x) * 4) != key;
+        });
+        break;
+    case Type::RGB_U8:
+        extendBySpan(box, span, rowAt, [key](const unsigned char* row, int x) {
+            return packRgb(row + static_cast<size_t>(x) * 3) != key;
+        });
+        break;
+    case Type::INDEXED_U8: {
+        const unsigned char* palette = paletteEntries();
+        extendBySpan(box, span, rowAt, [key, palette](const unsigned char* row, int x) {
+            return (palette ? load32(palette + row[x] * 4) : 0u) != key;
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Image::Aabb Image::trim(const QRect& rect) const
+{
+    Aabb box = emptyBox();
+    extendBox(box, rect);
+    return box;
+}
+
+Image::Aabb Image::multiTrim(const QRect& rect, const std::vector<std::shared_ptr<Image>>& images)
+{
+    Aabb box = emptyBox();
+    for (const auto& image : images) {
+        if (image)
+            image->extendBox(box, rect);
+    }
+    return box;
+}
+
+std::vector<Image::Aabb> Image::multiTrimVector(const QRect& rect, const std::vector<std::shared_ptr<Image>>& images)
+{
+    std::vector<Aabb> boxes;
+    boxes.reserve(images.size());
+    for (const auto& image : images)
+        boxes.push_back(image ? image->trim(rect) : emptyBox());
+    return boxes;
+}
+
+bool Image::isBlank() const
+{
+    // Without pixels there is nothing to see; an opaque picture always shows
+    // something. A picture with alpha is blank when no pixel is visible.
+    if (isEmpty())
+        return true;
+    const QRect whole(0, 0, getWidth(), getHeight());
+    if (!isAlpha(whole))
+        return false;
+    const Aabb box = trim(whole);
+    return box.minX > box.maxX;
+}
+
+} // namespace Cellwright
