@@ -1,0 +1,642 @@
+import QtQuick 2.15
+import "utils.js" as Utils
+
+// The document: the frames in display order and the layout that turns them into
+// one sheet (columns, rows, one cell size, canvas size). Every edit goes through
+// the undo manager in `undoStack`, which performs a command when it is pushed.
+ListModel {
+    id: root
+    objectName: "imageTileModel"
+    // Static roles refuse to store rectangles set after the element was added.
+    dynamicRoles: true
+
+    property var json: []
+    property int iDNum: -2000000000
+    property size largestFrameSize: Qt.size(-1, -1)
+    property var validColumns: []
+    readonly property int validColumnsMin: validColumns.length > 0 ? validColumns[0] : 1
+    readonly property int validColumnsMax: validColumns.length > 0 ? validColumns[validColumns.length - 1]
+                                                                   : count
+    property int columns: 0
+    readonly property int rows: count > 0 && columns !== 0 ? Math.ceil(count / columns) : 0
+    property int widthPadding: 0
+    property int heightPadding: 0
+    property real cellWidth: 0
+    property real cellHeight: 0
+    property size canvasSize: Qt.size(0, 0)
+    property var undoStack: null
+    property bool overideLargestFrameSize: false
+    property bool powerOftwo: false
+    property bool privateAddColumnToUndo: true
+    property int privateDeltaFromPowerOfTwo: 0
+
+    // Per-element mirrors kept in step with the rows through the model's own row
+    // signals, so an edit costs one element's work plus a copy of the array instead
+    // of re-reading every element.
+    property var privateJsonEntries: []
+    property var privateFrameWidths: []
+    property var privateFrameHeights: []
+
+    signal noLongerEmpty()
+    signal added()
+    signal modelChanged()
+
+    Component.onCompleted: updateJSON()
+
+    onCountChanged: privateElementsChanged()
+    onDataChanged: function (topLeft, bottomRight) {
+        for (let i = topLeft.row; i <= bottomRight.row; ++i)
+            privateSetMirror(i, get(i))
+        privatePublishJSON()
+        privateElementsChanged()
+    }
+    onRowsInserted: function (parent, first, last) {
+        for (let i = first; i <= last; ++i) {
+            const element = get(i)
+            privateJsonEntries.splice(i, 0, null)
+            privateFrameWidths.splice(i, 0, 0)
+            privateFrameHeights.splice(i, 0, 0)
+            privateSetMirror(i, element)
+        }
+        privatePublishJSON()
+    }
+    onRowsRemoved: function (parent, first, last) {
+        const removed = last - first + 1
+        privateJsonEntries.splice(first, removed)
+        privateFrameWidths.splice(first, removed)
+        privateFrameHeights.splice(first, removed)
+        privatePublishJSON()
+    }
+    onRowsMoved: updateJSON()
+    onModelReset: updateJSON()
+
+    onRowsChanged: updatelargestFrame()
+    onColumnsChanged: updatelargestFrame()
+    onOverideLargestFrameSizeChanged: {
+        if (!overideLargestFrameSize)
+            updatelargestFrame()
+        modelChanged()
+    }
+
+    // Ids -------------------------------------------------------------------
+
+    function getNextID() {
+        // The counter is a 32-bit integer and wraps around.
+        iDNum = (iDNum + 1) | 0
+        if (iDNum === 2000000000)
+            console.log("Reached max add remove operations reusing ids")
+        return iDNum
+    }
+
+    // Elements --------------------------------------------------------------
+
+    function newModeObject(path, rect) {
+        const requested = privateToRect(rect)
+        const width = requested.width === -1 ? 1 : requested.width
+        const height = requested.height === -1 ? 1 : requested.height
+        return {
+            "name": "Green",
+            "colorCode": "green",
+            "imageFrame": String(path),
+            "objID": getNextID(),
+            "frameRect": Qt.rect(requested.x, requested.y, width, height),
+            "imageSize": Qt.size(1, 1),
+            "imageSheetClippingRect": Qt.rect(requested.x, requested.y, width, height),
+            "imageClippingRect": Qt.rect(0, 0, 0, 0),
+            "imageTrimRect": Qt.rect(0, 0, width, height),
+            "addRect": requested
+        }
+    }
+
+    function copyModelObject(element) {
+        return {
+            "name": element.name,
+            "colorCode": element.colorCode,
+            "imageFrame": element.imageFrame,
+            "objID": element.objID,
+            "imageSheetClippingRect": privateToRect(element.imageSheetClippingRect),
+            "imageClippingRect": privateToRect(element.imageClippingRect),
+            "frameRect": privateToRect(element.frameRect),
+            "imageSize": privateToSize(element.imageSize),
+            "imageTrimRect": privateToRect(element.imageTrimRect)
+        }
+    }
+
+    // Editing operations ----------------------------------------------------
+
+    function addImages(urls, dropIndex) {
+        if (!urls)
+            return
+        const rects = []
+        for (let i = 0; i < urls.length; ++i)
+            rects.push(Qt.rect(0, 0, -1, -1))
+        addImagesWithRect(urls, dropIndex, rects)
+    }
+
+    function addImagesWithRect(urls, dropIndex, rects) {
+        if (!urls || !rects || urls.length !== rects.length)
+            return
+        const wasEmpty = count === 0
+        const firstIndex = privateIsInsertionIndex(dropIndex) ? dropIndex : -1
+        for (let k = 0; k < urls.length; ++k) {
+            privateRecordAdd(newModeObject(urls[k], rects[k]), firstIndex < 0 ? -1 : firstIndex + k)
+            if (wasEmpty) {
+                noLongerEmpty()
+                columns = 1
+            }
+            added()
+        }
+    }
+
+    function insertModelObject(modelToInsert, index) {
+        const record = privateCleanRecord(modelToInsert)
+        let placedAt = -1
+        privateRecord(qsTr("Insert Model"), function () {
+            if (placedAt < 0)
+                return
+            root.privateWithoutRecording(function () { root.deleteImages([placedAt]) })
+        }, function () {
+            const element = root.privateCleanRecord(record)
+            element.objID = root.getNextID()
+            root.privateWithoutRecording(function () {
+                placedAt = index >= 0 && index < root.count ? index : root.count
+                root.insert(placedAt, element)
+                root.privateEnsureColumns()
+            })
+        })
+    }
+
+    function insertModelObjects(modelToInserts, startIndex) {
+        if (!modelToInserts)
+            return
+        const wasEmpty = count === 0
+        for (let k = 0; k < modelToInserts.length; ++k)
+            insertModelObject(modelToInserts[k], startIndex + k)
+        if (wasEmpty && modelToInserts.length > 0)
+            columns = 1
+    }
+
+    // Indexes are ascending; walking them from the last keeps the positions of the
+    // ones still to come valid.
+    function deleteImages(indexes) {
+        if (!indexes)
+            return
+        for (let k = indexes.length - 1; k >= 0; --k)
+            privateRecordRemove(indexes[k])
+    }
+
+    function setRect(indexes, rect, rectString) {
+        const target = privateToRect(rect)
+        const undoActions = []
+        const redoActions = []
+        for (let k = indexes.length - 1; k >= 0; --k) {
+            const index = indexes[k]
+            if (index < 0 || index >= count)
+                continue
+            const current = get(index)[rectString]
+            if (current === undefined || current === null)
+                continue
+            if (current.x === target.x && current.y === target.y && current.width === target.width
+                    && current.height === target.height) {
+                console.log("Error Could not Set Rect: " + rectString)
+                continue
+            }
+            undoActions.push(privateRestoreRectAction(index, rectString, privateToRect(current)))
+            redoActions.push(privateApplyRectAction(index, rectString, target))
+        }
+        privateRecordArray(qsTr("FrameSet"), undoActions, redoActions)
+    }
+
+    function updateRect(index, frameRectToSet, name) {
+        if (index < 0 || index >= count)
+            return
+        const current = get(index)[name]
+        if (current === undefined || current === null)
+            return
+        const width = frameRectToSet.width !== -1 ? frameRectToSet.width : current.width
+        const height = frameRectToSet.height !== -1 ? frameRectToSet.height : current.height
+        if (current.x !== undefined)
+            setProperty(index, name, Qt.rect(current.x, current.y, width, height))
+        else
+            setProperty(index, name, Qt.size(width, height))
+    }
+
+    function updateImageSize(index, size) {
+        if (index < 0 || index >= count)
+            return
+        updateRect(index, size, "imageSize")
+        // Frames restored by undoing a removal carry no addRect and keep their rectangles.
+        const addRect = get(index).addRect
+        if (addRect !== undefined && addRect !== null) {
+            const width = addRect.width === -1 ? size.width : addRect.width
+            const height = addRect.height === -1 ? size.height : addRect.height
+            const measured = Qt.size(width, height)
+            updateRect(index, measured, "frameRect")
+            updateRect(index, measured, "imageSheetClippingRect")
+            updateRect(index, measured, "imageTrimRect")
+        }
+        modelChanged()
+    }
+
+    function updateFrameClippingRect(index) {
+        if (index < 0 || index >= count)
+            return
+        const element = get(index)
+        const sheet = element.imageSheetClippingRect
+        const trim = element.imageTrimRect
+        const clip = element.imageClippingRect
+        setProperty(index, "frameRect", Qt.rect(sheet.x + trim.x + clip.x, sheet.y + trim.y + clip.y,
+                                                trim.width + clip.width, trim.height + clip.height))
+    }
+
+    // Layout ----------------------------------------------------------------
+
+    function setColumns(column) {
+        if (column === undefined || column === null)
+            return false
+        let value = Number(column)
+        // A document with frames needs at least one whole column.
+        if (!Number.isInteger(value) || value < 1)
+            return false
+        if (powerOftwo && validColumns.length > 0 && validColumns.indexOf(value) < 0) {
+            const snapped = privateSnapColumns(value)
+            if (snapped === undefined) {
+                reportInvaildColumnError(column)
+                return false
+            }
+            value = snapped
+        }
+        if (value === columns)
+            return false
+        if (privateAddColumnToUndo)
+            privateRecordColumns(value)
+        else
+            columns = value
+        return true
+    }
+
+    function setPowerOfTwo(value) {
+        const turningOn = value && !powerOftwo
+        privateAddColumnToUndo = false
+        // State left by an earlier power-of-two layout that ended without
+        // setPowerOfTwo(false) (Clear, trimming, an impossible plan) must not leak in.
+        if (turningOn) {
+            privateDeltaFromPowerOfTwo = 0
+            validColumns = []
+        }
+        powerOftwo = value
+        if (!value) {
+            if (privateDeltaFromPowerOfTwo !== 0) {
+                const restored = columns + privateDeltaFromPowerOfTwo
+                privateDeltaFromPowerOfTwo = 0
+                columns = count > 0 ? Math.max(1, restored) : Math.max(0, restored)
+            }
+            validColumns = []
+        }
+        if (overideLargestFrameSize && powerOftwo) {
+            const plan = Utils.canDoPowerOfTwo(count, cellWidth, cellHeight)
+            if (!plan.canDo) {
+                validColumns = []
+                privateAddColumnToUndo = true
+                return false
+            }
+            privateDeltaFromPowerOfTwo = columns - plan.columns
+            columns = plan.columns
+            validColumns = plan.validColumns
+            updateCellWidth(plan.cellWidth)
+            updateCellHeight(plan.cellHeight)
+        } else if (overideLargestFrameSize) {
+            updateCellWidth(cellWidth)
+            updateCellHeight(cellHeight)
+        } else {
+            updatelargestFrame()
+        }
+        modelChanged()
+        privateAddColumnToUndo = true
+        return true
+    }
+
+    function updateCellWidth(width) {
+        const largest = largestFrameSize.width < 0 ? 0 : largestFrameSize.width
+        const candidate = updateCellSize(width, cellWidth, largest, columns)
+        if (candidate.valid && (powerOftwo || overideLargestFrameSize)) {
+            cellWidth = candidate.value
+            updateCanvasSize()
+            modelChanged()
+        }
+        return candidate.valid
+    }
+
+    function updateCellHeight(height) {
+        const largest = largestFrameSize.height < 0 ? 0 : largestFrameSize.height
+        const candidate = updateCellSize(height, cellHeight, largest, rows)
+        if (candidate.valid && (powerOftwo || overideLargestFrameSize)) {
+            cellHeight = candidate.value
+            updateCanvasSize()
+            modelChanged()
+        }
+        return candidate.valid
+    }
+
+    function updateCellSize(newCellValue, oldCellValue, largestFrameSizeValue, muitplValue) {
+        if (powerOftwo) {
+            const value = Math.ceil(Utils.getNextPowerOfTwo(newCellValue * muitplValue) / muitplValue)
+            // Without rows or columns there is no sheet to size.
+            const valid = isFinite(value) && value !== oldCellValue && value >= largestFrameSizeValue
+            return { "value": value, "valid": valid }
+        }
+        if (overideLargestFrameSize) {
+            const valid = newCellValue > 0 && newCellValue >= largestFrameSizeValue
+            return { "value": newCellValue, "valid": valid }
+        }
+        if (oldCellValue !== largestFrameSizeValue) {
+            updatelargestFrame()
+            modelChanged()
+            return { "value": oldCellValue, "valid": true }
+        }
+        return { "value": oldCellValue, "valid": false }
+    }
+
+    function updatelargestFrame() {
+        let largestWidth = -1
+        let largestHeight = -1
+        for (let i = 0; i < privateFrameWidths.length; ++i) {
+            if (privateFrameWidths[i] > largestWidth)
+                largestWidth = privateFrameWidths[i]
+            if (privateFrameHeights[i] > largestHeight)
+                largestHeight = privateFrameHeights[i]
+        }
+        largestFrameSize = Qt.size(largestWidth, largestHeight)
+
+        if (powerOftwo) {
+            let plan = overideLargestFrameSize ? Utils.canDoPowerOfTwo(count, cellWidth, cellHeight)
+                                               : Utils.canDoPowerOfTwo(count, largestWidth, largestHeight)
+            if (plan.canDo) {
+                if (columns !== plan.columns) {
+                    validColumns = plan.validColumns
+                    const columnsBefore = columns
+                    if (plan.validColumns.length > 0 && plan.validColumns.indexOf(columns) >= 0) {
+                        const kept = Utils.canPowerOfTwoWithColumn(count, cellWidth, cellHeight, columns)
+                        if (kept.canDo)
+                            plan = kept
+                    }
+                    // Only what power of two itself changed is handed back when it is
+                    // switched off; columns the user chose among the valid ones stay.
+                    privateDeltaFromPowerOfTwo = columnsBefore - plan.columns
+                    columns = plan.columns
+                }
+                largestFrameSize = Qt.size(plan.cellWidth, plan.cellHeight)
+            } else {
+                powerOftwo = false
+                if (count > 0)
+                    privateReportError(qsTr("Power Of Two is Not Achievable"),
+                                       qsTr("Could not disribute padding and keep final sheet a power of two. Please see padding options on sheet export"))
+            }
+        }
+
+        if (!overideLargestFrameSize) {
+            cellWidth = Math.max(0, Math.ceil(largestFrameSize.width))
+            cellHeight = Math.max(0, Math.ceil(largestFrameSize.height))
+        }
+        updateCanvasSize()
+    }
+
+    function updateCanvasSize() {
+        const width = Math.max(0, columns * cellWidth + widthPadding)
+        const height = Math.max(0, rows * cellHeight + heightPadding)
+        if (width === 0 && height === 0)
+            powerOftwo = false
+        canvasSize = Qt.size(width, height)
+    }
+
+    function updateJSON() {
+        const entries = []
+        const widths = []
+        const heights = []
+        for (let i = 0; i < count; ++i) {
+            entries.push(null)
+            widths.push(0)
+            heights.push(0)
+        }
+        privateJsonEntries = entries
+        privateFrameWidths = widths
+        privateFrameHeights = heights
+        for (let i = 0; i < count; ++i)
+            privateSetMirror(i, get(i))
+        privatePublishJSON()
+    }
+
+    function resetToDefaults() {
+        powerOftwo = false
+        overideLargestFrameSize = false
+        privateDeltaFromPowerOfTwo = 0
+        validColumns = []
+        clear()
+        updatelargestFrame()
+        modelChanged()
+    }
+
+    function reportInvaildColumnError(column) {
+        privateReportError(qsTr("Invaild Column From Keep Power"),
+                           qsTr("Column ") + column
+                           + qsTr(" is not valid with Keep Power Of Two enabled. Please disable Keep Power Of Two. "))
+    }
+
+    // Undo records ----------------------------------------------------------
+
+    function privateRecordAdd(element, index) {
+        let placedAt = -1
+        privateRecord(qsTr("Add"), function () {
+            root.privateWithoutRecording(function () {
+                if (placedAt >= 0 && placedAt < root.count)
+                    root.remove(placedAt)
+            })
+        }, function () {
+            root.privateWithoutRecording(function () {
+                placedAt = index >= 0 && index < root.count ? index : root.count
+                root.insert(placedAt, element)
+                root.privateEnsureColumns()
+            })
+        })
+    }
+
+    function privateRecordRemove(index) {
+        if (index < 0 || index >= count) {
+            console.warn("ImageTileModel: no frame to remove at " + index)
+            return
+        }
+        const saved = copyModelObject(get(index))
+        const columnsWhenRecorded = columns
+        let leftEmpty = false
+        privateRecord(qsTr("Remove"), function () {
+            root.privateWithoutRecording(function () {
+                if (leftEmpty)
+                    root.columns = columnsWhenRecorded
+                root.insert(Math.min(index, root.count), saved)
+            })
+        }, function () {
+            root.privateWithoutRecording(function () {
+                if (index >= root.count)
+                    return
+                leftEmpty = root.count === 1
+                if (leftEmpty)
+                    root.columns = 0
+                root.remove(index)
+            })
+        })
+    }
+
+    function privateRecordColumns(value) {
+        const columnsWhenRecorded = columns
+        privateRecord(qsTr("Set Columns To ") + value, function () {
+            root.columns = columnsWhenRecorded
+        }, function () {
+            root.columns = value
+        })
+    }
+
+    function privateRestoreRectAction(index, rectString, oldRect) {
+        return function () {
+            root.setProperty(index, rectString, oldRect)
+            root.updateFrameClippingRect(index)
+        }
+    }
+
+    function privateApplyRectAction(index, rectString, target) {
+        return function () {
+            const now = root.get(index)[rectString]
+            root.setProperty(index, rectString, Qt.rect(target.x !== -1 ? target.x : now.x,
+                                                        target.y !== -1 ? target.y : now.y,
+                                                        target.width !== -1 ? target.width : now.width,
+                                                        target.height !== -1 ? target.height : now.height))
+            root.updateFrameClippingRect(index)
+        }
+    }
+
+    // Without an undo manager the edit is simply performed.
+    function privateRecord(text, undoAction, redoAction) {
+        if (undoStack)
+            undoStack.push(text, undoAction, redoAction)
+        else
+            redoAction()
+    }
+
+    function privateRecordArray(text, undoActions, redoActions) {
+        if (undoStack) {
+            undoStack.pushArray(text, undoActions, redoActions)
+            return
+        }
+        for (let i = 0; i < redoActions.length; ++i)
+            redoActions[i]()
+    }
+
+    // Restores the previous switch rather than forcing it on, so nested edits made
+    // while recording is already off stay unrecorded.
+    function privateWithoutRecording(action) {
+        if (!undoStack) {
+            action()
+            return
+        }
+        const wasRecording = undoStack.enabled
+        undoStack.enabled = false
+        try {
+            action()
+        } finally {
+            undoStack.enabled = wasRecording
+        }
+    }
+
+    // A frame put back into a document whose last removal left it with no columns
+    // (redo after undo) would otherwise lie on a sheet with no rows.
+    function privateEnsureColumns() {
+        if (columns === 0 && count > 0)
+            columns = 1
+    }
+
+    // Helpers ---------------------------------------------------------------
+
+    function privateIsInsertionIndex(index) {
+        return typeof index === "number" && Number.isInteger(index) && index >= 0
+    }
+
+    function privateSnapColumns(value) {
+        if (value < columns) {
+            for (let i = validColumns.length - 1; i >= 0; --i) {
+                if (validColumns[i] < value)
+                    return validColumns[i]
+            }
+            return undefined
+        }
+        for (let i = 0; i < validColumns.length; ++i) {
+            if (validColumns[i] > value)
+                return validColumns[i]
+        }
+        return undefined
+    }
+
+    // Accepts the engine's rectangle values as well as their JSON form (clipboard).
+    function privateToRect(value) {
+        return Qt.rect(Number(value.x), Number(value.y), Number(value.width), Number(value.height))
+    }
+
+    function privateToSize(value) {
+        return Qt.size(Number(value.width), Number(value.height))
+    }
+
+    // A record as the model stores it: rectangles and sizes as values, whatever form
+    // they arrived in. addRect is kept when the record has one.
+    function privateCleanRecord(record) {
+        const clean = {
+            "name": record.name !== undefined ? String(record.name) : "Green",
+            "colorCode": record.colorCode !== undefined ? String(record.colorCode) : "green",
+            "imageFrame": String(record.imageFrame),
+            "objID": record.objID !== undefined ? Number(record.objID) : 0,
+            "frameRect": privateToRect(record.frameRect),
+            "imageSize": privateToSize(record.imageSize),
+            "imageSheetClippingRect": privateToRect(record.imageSheetClippingRect),
+            "imageClippingRect": privateToRect(record.imageClippingRect),
+            "imageTrimRect": privateToRect(record.imageTrimRect)
+        }
+        if (record.addRect !== undefined && record.addRect !== null)
+            clean.addRect = privateToRect(record.addRect)
+        return clean
+    }
+
+    function privateSetMirror(index, element) {
+        const frameRect = element.frameRect
+        const imageSize = element.imageSize
+        const sheet = element.imageSheetClippingRect
+        const clip = element.imageClippingRect
+        const trim = element.imageTrimRect
+        privateJsonEntries[index] = {
+            "version": 1,
+            "source": element.imageFrame,
+            "frameRect": Qt.rect(frameRect.x, frameRect.y, frameRect.width, frameRect.height),
+            "imageSize": Qt.size(imageSize.width, imageSize.height),
+            "imageSheetClippingRect": Qt.rect(sheet.x, sheet.y, sheet.width, sheet.height),
+            "imageClippingRect": Qt.rect(clip.x, clip.y, clip.width, clip.height),
+            "imageTrimRect": Qt.rect(trim.x, trim.y, trim.width, trim.height),
+            "id": element.objID
+        }
+        privateFrameWidths[index] = frameRect.width
+        privateFrameHeights[index] = frameRect.height
+    }
+
+    // A fresh array each time, so a reader holding an earlier json keeps its contents.
+    function privatePublishJSON() {
+        json = privateJsonEntries.slice()
+    }
+
+    function privateElementsChanged() {
+        updatelargestFrame()
+        modelChanged()
+    }
+
+    function privateReportError(title, description) {
+        const error = { "title": title, "description": description, "suggestion": "" }
+        if (typeof qApp !== "undefined" && qApp)
+            qApp.errorEmitted(error)
+        else
+            console.warn("Error Emited: " + JSON.stringify(error))
+    }
+}
