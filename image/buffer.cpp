@@ -1,9 +1,10 @@
 #include "image/buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/mman.h>
 
 namespace Cellwright {
 namespace {
@@ -12,16 +13,16 @@ namespace {
 // Dropping the old length first makes the whole new range read as zeros.
 // Reserving the blocks (rather than only setting the length) turns a full
 // disk into a failed allocation here instead of SIGBUS on a later write.
-bool reserveZeroed(int fd, long long size)
+bool reserveZeroed(QFile& file, long long size)
 {
-    if (::ftruncate(fd, 0) != 0)
+    if (!file.resize(0))
         return false;
-    if (::posix_fallocate(fd, 0, static_cast<off_t>(size)) == 0)
-        return true;
-    // Give back whatever part was reserved before the failure.
-    const int released = ::ftruncate(fd, 0);
-    Q_UNUSED(released)
-    return false;
+    if (::posix_fallocate(file.handle(), 0, static_cast<off_t>(size)) != 0) {
+        // Give back whatever part was reserved before the failure.
+        file.resize(0);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -62,7 +63,8 @@ Buffer& Buffer::operator=(const Buffer& other)
 
 Buffer::~Buffer()
 {
-    bigFree(mData);
+    for (const Mapping& mapping : mMappings)
+        ::munmap(mapping.address, mapping.length);
 }
 
 void* Buffer::bigMalloc(long long size)
@@ -72,14 +74,16 @@ void* Buffer::bigMalloc(long long size)
     // The first open creates the file; later opens reuse it.
     if (!mFile.isOpen() && !mFile.open())
         return nullptr;
-    const int fd = mFile.handle();
-    if (fd < 0 || !reserveZeroed(fd, size)) {
+    if (!reserveZeroed(mFile, size)) {
         mFile.close();
         return nullptr;
     }
-    uchar* data = mFile.map(0, size);
-    if (!data)
+    void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, mFile.handle(), 0);
+    if (data == MAP_FAILED) {
         mFile.close();
+        return nullptr;
+    }
+    mMappings.push_back({data, static_cast<size_t>(size)});
     return data;
 }
 
@@ -87,7 +91,12 @@ void Buffer::bigFree(void* data)
 {
     if (!data)
         return;
-    mFile.unmap(static_cast<uchar*>(data));
+    const auto mapping = std::find_if(mMappings.begin(), mMappings.end(),
+                                      [data](const Mapping& m) { return m.address == data; });
+    if (mapping != mMappings.end()) {
+        ::munmap(mapping->address, mapping->length);
+        mMappings.erase(mapping);
+    }
     if (data == mData)
         mData = nullptr;
     mFile.close();

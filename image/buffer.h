@@ -2,6 +2,9 @@
 
 #include <QTemporaryFile>
 
+#include <cstddef>
+#include <vector>
+
 namespace Cellwright {
 
 // Pixel memory backed by a temporary file of its own, mapped into memory, so
@@ -19,7 +22,9 @@ public:
     Buffer& operator=(const Buffer& other);
     ~Buffer();
 
-    // A new zeroed mapping of `size` bytes of this buffer's file, or null.
+    // A new zeroed mapping of `size` bytes of this buffer's file, or null. The
+    // file is cut back and reserved anew, so earlier mappings of it must have
+    // been released first.
     void* bigMalloc(long long size);
     // Releases a mapping obtained from bigMalloc; null does nothing.
     void bigFree(void* data);
@@ -34,9 +39,17 @@ public:
     bool hasMemory() const { return mData != nullptr; }
 
 private:
+    struct Mapping
+    {
+        void* address;
+        std::size_t length;
+    };
+
     QTemporaryFile mFile;
     unsigned char* mData = nullptr;
     long long mSize = 0;
+    // Every live mapping of the file with its length, for munmap.
+    std::vector<Mapping> mMappings;
 };
 
 } // namespace Cellwright

@@ -1,0 +1,225 @@
+#include "image/buffer.h"
+#include "image/image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Cellwright;
+
+namespace {
+
+// The file behind the mapping that contains `address`, from /proc/self/maps.
+QString mappedFile(const void* address)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const auto target = reinterpret_cast<quintptr>(address);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6)
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const quintptr begin = range.value(0).toULongLong(nullptr, 16);
+        const quintptr end = range.value(1).toULongLong(nullptr, 16);
+        if (target >= begin && target < end)
+            return QString::fromLocal8Bit(fields.mid(5).join(' '));
+    }
+    return {};
+}
+
+// How many of this process's open descriptors refer to `path`.
+int openDescriptorsOf(const QString& path)
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == path)
+            ++count;
+    }
+    return count;
+}
+
+bool allZero(const unsigned char* data, long long size)
+{
+    for (long long i = 0; i < size; ++i)
+        if (data[i] != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class BufferTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void memoryIsAZeroedTemporaryFileRemovedWithTheBuffer();
+    void zeroSizeGivesNoMemory();
+    void initOfZeroKeepsTheMemory();
+    void initReplacesWithZeroedMemory_data();
+    void initReplacesWithZeroedMemory();
+    void copiesAreDeepAndSeparateFiles();
+    void assignmentFromEmptyRecordsNoSize();
+    void fullDiskLeavesTheBufferWithoutMemory();
+};
+
+void BufferTest::memoryIsAZeroedTemporaryFileRemovedWithTheBuffer()
+{
+    QString path;
+    {
+        Buffer small(1);
+        QVERIFY(small.hasMemory());
+        Buffer buffer(10000);
+        QVERIFY(buffer.hasMemory());
+        QCOMPARE(buffer.getSize(), 10000LL);
+        QVERIFY(allZero(buffer.getData(), buffer.getSize()));
+        QCOMPARE(reinterpret_cast<quintptr>(buffer.getData()) % 4096, quintptr(0));
+
+        // Qt may create the file without a name (shown as "... (deleted)");
+        // either way it lives in the temporary folder and stays open.
+        path = mappedFile(buffer.getData());
+        QVERIFY2(path.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(path));
+        QCOMPARE(openDescriptorsOf(path), 1);
+        QVERIFY(mappedFile(small.getData()) != path);
+    }
+    // Neither a name, a descriptor nor a mapping keeps the file alive.
+    const QString name = path.section(QLatin1Char(' '), 0, 0);
+    QVERIFY2(!QFile::exists(name), qPrintable(name));
+    QCOMPARE(openDescriptorsOf(path), 0);
+}
+
+void BufferTest::zeroSizeGivesNoMemory()
+{
+    Buffer buffer(0);
+    QVERIFY(!buffer.hasMemory());
+    QCOMPARE(buffer.getSize(), 0LL);
+    QVERIFY(!buffer.bigMalloc(0));
+    buffer.bigFree(nullptr);
+}
+
+void BufferTest::initOfZeroKeepsTheMemory()
+{
+    Buffer buffer(64);
+    buffer.getData()[5] = 42;
+    unsigned char* before = buffer.getData();
+    buffer.init(0);
+    QCOMPARE(buffer.getData(), before);
+    QCOMPARE(buffer.getSize(), 64LL);
+    QCOMPARE(int(buffer.getData()[5]), 42);
+}
+
+void BufferTest::initReplacesWithZeroedMemory_data()
+{
+    QTest::addColumn<long long>("first");
+    QTest::addColumn<long long>("second");
+    QTest::newRow("smaller") << 8192LL << 100LL;
+    QTest::newRow("same") << 4096LL << 4096LL;
+    QTest::newRow("larger") << 100LL << 70000LL;
+}
+
+void BufferTest::initReplacesWithZeroedMemory()
+{
+    QFETCH(long long, first);
+    QFETCH(long long, second);
+    // The buffer reuses its file; old bytes must not show through the new mapping.
+    Buffer buffer(first);
+    std::memset(buffer.getData(), 0xAB, static_cast<size_t>(first));
+    buffer.init(second);
+    QVERIFY(buffer.hasMemory());
+    QCOMPARE(buffer.getSize(), second);
+    QVERIFY(allZero(buffer.getData(), second));
+}
+
+void BufferTest::copiesAreDeepAndSeparateFiles()
+{
+    Buffer original(300);
+    for (int i = 0; i < 300; ++i)
+        original.getData()[i] = static_cast<unsigned char>(i);
+
+    Buffer copy(original);
+    Buffer assigned(17);
+    assigned = original;
+    for (const Buffer* other : {&copy, &assigned}) {
+        QCOMPARE(other->getSize(), 300LL);
+        QVERIFY(other->getData() != original.getData());
+        QVERIFY(mappedFile(other->getData()) != mappedFile(original.getData()));
+        QCOMPARE(std::memcmp(other->getData(), original.getData(), 300), 0);
+    }
+    copy.getData()[7] = 0xFF;
+    assigned.getData()[8] = 0xFF;
+    QCOMPARE(int(original.getData()[7]), 7);
+    QCOMPARE(int(original.getData()[8]), 8);
+
+    assigned = assigned;
+    QCOMPARE(int(assigned.getData()[8]), 0xFF);
+}
+
+void BufferTest::assignmentFromEmptyRecordsNoSize()
+{
+    Buffer buffer(64);
+    buffer = Buffer();
+    QVERIFY(!buffer.hasMemory());
+    QCOMPARE(buffer.getSize(), 0LL);
+    QVERIFY(!Buffer(Buffer()).hasMemory());
+}
+
+// A picture larger than the free space of the temporary folder must leave an
+// empty image rather than a mapping that faults on the first write. The check
+// runs in a child process with a 1 MiB temporary folder of its own (a private
+// mount namespace), so a fault kills the child, not the test.
+void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    const QByteArray folder = QFile::encodeName(mountPoint.path());
+    enum ChildResult { Passed = 0, LargeImageNotEmpty = 1, SmallImageFailed = 2, NoPrivateFolder = 77 };
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Let a fault end the child quietly; the parent reports it.
+        ::signal(SIGBUS, SIG_DFL);
+        ::signal(SIGSEGV, SIG_DFL);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(NoPrivateFolder);
+        ::setenv("TMPDIR", folder.constData(), 1);
+        int result = Passed;
+        {
+            Image large(600, 600, 1, Type::RGBA_U8); // 1.4 MB
+            if (!large.isEmpty()) {
+                large.fill(1.0f, 1.0f, 1.0f, 1.0f); // faults if the blocks were never reserved
+                result = LargeImageNotEmpty;
+            }
+            if (Buffer(1440000).hasMemory())
+                result = LargeImageNotEmpty;
+            Image small(100, 100, 1, Type::RGBA_U8);
+            small.fill(1.0f, 0.0f, 0.0f, 1.0f);
+            if (small.isEmpty() || small.getData()[2] != 0)
+                result = SmallImageFailed;
+        }
+        ::_exit(result);
+    }
+
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("child killed by signal %1").arg(WTERMSIG(status))));
+    if (WEXITSTATUS(status) == NoPrivateFolder)
+        QSKIP("no permission to mount a small temporary folder here");
+    QCOMPARE(WEXITSTATUS(status), int(Passed));
+}
+
+QTEST_GUILESS_MAIN(BufferTest)
+#include "tst_buffer.moc"
