@@ -1,3 +1,20 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.h
-  ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ifileformat.h
+  ${CMAKE_CURRENT_LIST_DIR}/supported.h
+  ${CMAKE_CURRENT_LIST_DIR}/iconverter.h
+  ${CMAKE_CURRENT_LIST_DIR}/iconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/converters.h
+  ${CMAKE_CURRENT_LIST_DIR}/converters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/getfic.h
+  ${CMAKE_CURRENT_LIST_DIR}/getfic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/freeimagehandles.h
+  ${CMAKE_CURRENT_LIST_DIR}/filebuffer.h
+  ${CMAKE_CURRENT_LIST_DIR}/filebuffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filereplacement.h
+  ${CMAKE_CURRENT_LIST_DIR}/filereplacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
+  ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
+  ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp)

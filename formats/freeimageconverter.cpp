@@ -1,0 +1,336 @@
+#include "formats/freeimageconverter.h"
+
+#include "app/errorreporting.h"
+#include "formats/colourbitmap.h"
+#include "formats/filebuffer.h"
+#include "formats/filereplacement.h"
+#include "formats/freeimagehandles.h"
+#include "formats/getfic.h"
+#include "image/image.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcFreeImageConverter, "cellwright.formats.freeimage", QtWarningMsg)
+
+namespace Cellwright {
+
+namespace {
+
+// FreeImage reads from memory through a 32-bit length; a larger file would be
+// seen truncated, so it is refused instead.
+constexpr long long kMaxMemoryStreamSize = 0xFFFFFFFFLL;
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString nativePath(const QUrl& url)
+{
+    return QDir::toNativeSeparators(url.toLocalFile());
+}
+
+// The pixel type of a decoded bitmap. Greyscale and CMYK pictures are first
+// turned into colour (colourbitmap.h) and arrive here as 32-bit colour.
+std::optional<Type> pixelTypeOf(FREE_IMAGE_COLOR_TYPE colourType, FREE_IMAGE_TYPE imageType)
+{
+    switch (colourType) {
+    case FIC_PALETTE:
+        return Type::INDEXED_U8;
+    case FIC_RGBALPHA:
+        switch (imageType) {
+        case FIT_UINT32: return Type::RGBA_U32;
+        case FIT_FLOAT: return Type::RGBA_F32;
+        case FIT_UINT16: return Type::RGBA_U16;
+        default: return Type::RGBA_U8;
+        }
+    case FIC_RGB:
+        switch (imageType) {
+        case FIT_UINT32: return Type::RGB_U32;
+        case FIT_FLOAT: return Type::RGB_F32;
+        case FIT_UINT16: return Type::RGB_U16;
+        default: return Type::RGB_U8;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The writable FreeImage format for a file name, from its extension.
+FREE_IMAGE_FORMAT getFIF(const char* path)
+{
+    const Supported writable = getFIC()->supports(false);
+    const char* end = path + std::strlen(path);
+    const char* dot = end;
+    while (dot != path && *(dot - 1) != '.') {
+        if (*(dot - 1) == '/')
+            return FIF_UNKNOWN;
+        --dot;
+    }
+    if (dot == path)
+        return FIF_UNKNOWN;
+    const QString extension = QString::fromUtf8(dot, int(end - dot)).toLower();
+    for (const auto& format : writable)
+        if (format->getExt() == extension)
+            return static_cast<FREE_IMAGE_FORMAT>(format->getMediaFormat());
+    return FIF_UNKNOWN;
+}
+
+bool holdsPixelsFor(const Image& image, int bytesPerPixel)
+{
+    return !image.isEmpty()
+           && image.getDataSize() >= static_cast<long long>(image.getWidth()) * image.getHeight() * bytesPerPixel;
+}
+
+// The image's red, green, blue, alpha pixels as FreeImage's 8-bit greyscale.
+BitmapHandle greyBitmapFrom(const Image& image)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    BitmapHandle wrapper(FreeImage_ConvertFromRawBits(image.getData(), width, height, width * 4, 32,
+                                                      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK,
+                                                      FALSE));
+    if (!wrapper)
+        return nullptr;
+    for (int row = 0; row < height; ++row) {
+        BYTE* pixel = FreeImage_GetScanLine(wrapper.get(), row);
+        for (int x = 0; x < width; ++x, pixel += 4)
+            std::swap(pixel[0], pixel[2]);
+    }
+    return BitmapHandle(FreeImage_ConvertTo8Bits(wrapper.get()));
+}
+
+// A FreeImage bitmap of an RGBA_U8 (red, green, blue, alpha) or RGB_U8 image.
+// Both count rows from the bottom, so storage row r is scan line r.
+BitmapHandle colourBitmapFrom(const Image& image)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    const int bytesPerPixel = image.getType() == Type::RGBA_U8 ? 4 : 3;
+    BitmapHandle bitmap(FreeImage_Allocate(width, height, bytesPerPixel * 8, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                           FI_RGBA_BLUE_MASK));
+    if (!bitmap)
+        return nullptr;
+    const std::size_t rowLength = std::size_t(width) * bytesPerPixel;
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* source = image.getData() + row * rowLength;
+        BYTE* target = FreeImage_GetScanLine(bitmap.get(), row);
+        if (bytesPerPixel == 4) {
+            for (int x = 0; x < width; ++x, source += 4, target += 4) {
+                target[FI_RGBA_BLUE] = source[2];
+                target[FI_RGBA_GREEN] = source[1];
+                target[FI_RGBA_RED] = source[0];
+                target[FI_RGBA_ALPHA] = source[3];
+            }
+        } else {
+            for (int x = 0; x < width; ++x, source += 3, target += 3) {
+                target[FI_RGBA_BLUE] = source[2];
+                target[FI_RGBA_GREEN] = source[1];
+                target[FI_RGBA_RED] = source[0];
+            }
+        }
+    }
+    return bitmap;
+}
+
+} // namespace
+
+FreeImageConverter::FreeImageConverter() = default;
+
+FreeImageConverter::~FreeImageConverter() = default;
+
+Supported FreeImageConverter::supports(bool all) const
+{
+    return Supported{
+        std::make_shared<Supported::PNG>(),   std::make_shared<Supported::JPG>(),
+        std::make_shared<Supported::JPEG>(),  std::make_shared<Supported::TARGA>(),
+        std::make_shared<Supported::BMP>(),   std::make_shared<Supported::CUT>(),
+        std::make_shared<Supported::DDS>(),   std::make_shared<Supported::EXR>(),
+        std::make_shared<Supported::ICO>(),   std::make_shared<Supported::LBM>(),
+        std::make_shared<Supported::JNG>(),   std::make_shared<Supported::KOALA>(),
+        std::make_shared<Supported::MNG>(),   std::make_shared<Supported::PCD>(),
+        std::make_shared<Supported::PCX>(),   std::make_shared<Supported::PFM>(),
+        std::make_shared<Supported::PICT>(),  std::make_shared<Supported::PSD>(),
+        std::make_shared<Supported::RAS>(),   std::make_shared<Supported::SGI>(),
+        std::make_shared<Supported::WBMP>(),  std::make_shared<Supported::WEBP>(),
+        std::make_shared<Supported::XBM>(),   std::make_shared<Supported::XPM>(),
+    }.filtered(all);
+}
+
+void FreeImageConverter::open(const QUrl& newUrl)
+{
+    if (newUrl == url)
+        return;
+    url = newUrl;
+
+    const QString path = nativePath(newUrl);
+    long long fileSize = 0;
+    const Buffer content = readWholeFile(path, kMaxMemoryStreamSize, &fileSize);
+    if (!content.hasMemory()) {
+        if (fileSize > kMaxMemoryStreamSize)
+            reportError(translated("Image File Too Large"),
+                        translated("Could not open ") + path + translated(": the file is larger than 4 GiB"));
+        return;
+    }
+
+    MemoryStreamHandle stream(FreeImage_OpenMemory(content.getData(), static_cast<DWORD>(content.getSize())));
+    if (!stream)
+        return;
+    format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
+
+    BitmapHandle bitmap;
+    if (format == FIF_GIF) {
+        // FreeImage's GIF reader needs its own file access; the memory copy goes unused.
+        stream.reset();
+        bitmap.reset(FreeImage_Load(FIF_GIF, QFile::encodeName(path).constData(), 0));
+    } else {
+        if (!FreeImage_FIFSupportsReading(format))
+            return;
+        bitmap.reset(FreeImage_LoadFromMemory(format, stream.get(), 0));
+        if (!bitmap)
+            return;
+    }
+
+    const unsigned width = bitmap ? FreeImage_GetWidth(bitmap.get()) : 0;
+    const unsigned height = bitmap ? FreeImage_GetHeight(bitmap.get()) : 0;
+    if (width > Image::maxSide || height > Image::maxSide) {
+        // An Image holds 16-bit sides; forgetting the earlier picture keeps
+        // callers from showing it in place of this one.
+        format = FIF_UNKNOWN;
+        image.reset();
+        reportError(translated("Image Too Large"),
+                    translated("Could not open ") + path + translated(": the picture is ") + QString::number(width)
+                        + QStringLiteral(" x ") + QString::number(height)
+                        + translated(" pixels, and pictures can be at most 65535 pixels wide and high"));
+        return;
+    }
+
+    image = std::make_shared<Image>(static_cast<unsigned short>(width), static_cast<unsigned short>(height), 1,
+                                    Type::RGBA_U8);
+    if (!bitmap)
+        return;
+
+    RGBQUAD background;
+    if (FreeImage_GetBackgroundColor(bitmap.get(), &background))
+        image->setBackgroundColor(background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
+                                  background.rgbBlue / 255.0f);
+
+    if (needsColourConversion(bitmap.get())) {
+        const bool transparent = FreeImage_IsTransparent(bitmap.get());
+        const BitmapHandle colour = toColourBitmap(bitmap.get());
+        if (!colour) {
+            qCWarning(lcFreeImageConverter) << "could not turn" << path << "into colour";
+            return;
+        }
+        image->setSourceType(transparent ? Type::RGBA_U8 : Type::RGB_U8);
+        image->setFormat(Type::RGBA_U8);
+        image->setBitmap(colour.get());
+        return;
+    }
+
+    if (const std::optional<Type> type =
+            pixelTypeOf(FreeImage_GetColorType(bitmap.get()), FreeImage_GetImageType(bitmap.get()))) {
+        image->setSourceType(*type);
+        image->setFormat(*type);
+        image->setBitmap(bitmap.get());
+    }
+}
+
+void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
+                              const std::optional<unsigned int>& bitDepth) const
+{
+    const QString path = nativePath(targetUrl);
+    const QByteArray encodedPath = QFile::encodeName(path);
+
+    if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
+        reportError(translated("Unsupported Save Bit Depth"), translated("Could not save ") + path
+                                                                  + translated(" with bit depth ")
+                                                                  + QString::number(*bitDepth));
+        return;
+    }
+
+    const FREE_IMAGE_FORMAT saveFormat = getFIF(encodedPath.constData());
+    if (saveFormat == FIF_UNKNOWN) {
+        reportError(translated("Save Error Unknown Format"), translated("Could not find format from ") + path);
+        QTextStream(stdout) << "Error saving " << path << Qt::endl;
+        return;
+    }
+
+    const QString noSourceTitle = translated("Save Error Could Create Source");
+    const QString noSourceText = translated("Could not create source from ") + path;
+    BitmapHandle bitmap;
+    if (bitDepth && *bitDepth == 8) {
+        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4)) {
+            reportError(noSourceTitle, noSourceText);
+            return;
+        }
+        bitmap = greyBitmapFrom(source);
+    } else {
+        std::unique_ptr<Image> converted;
+        if (bitDepth && unsigned(bitsPerPixel(source.getType())) != *bitDepth) {
+            converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
+                                                static_cast<unsigned short>(source.getHeight()), 1,
+                                                *bitDepth == 24 ? Type::RGB_U8 : Type::RGBA_U8);
+            converted->clear();
+            converted->blitRect(0, 0, source);
+        }
+        const Image& chosen = converted ? *converted : source;
+        if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
+            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3)) {
+                reportError(noSourceTitle, noSourceText);
+                return;
+            }
+            bitmap = colourBitmapFrom(chosen);
+        }
+    }
+
+    // The new file is written completely beside the target and only then
+    // renamed over it, so a failure at any point leaves the old file as it was.
+    const QString writeErrorTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
+    const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
+    const QString couldNotSave = QStringLiteral("Could not save ") + path;
+    if (!bitmap) {
+        reportError(writeErrorTitle, couldNotSave);
+        return;
+    }
+    FileReplacement replacement(path);
+    if (!replacement.prepare()) {
+        reportError(protectedTitle, couldNotSave);
+        return;
+    }
+    if (!FreeImage_Save(saveFormat, bitmap.get(), QFile::encodeName(replacement.temporaryPath()).constData(), 0)) {
+        replacement.discard();
+        reportError(writeErrorTitle, couldNotSave);
+        return;
+    }
+    if (!replacement.commit())
+        reportError(protectedTitle, couldNotSave);
+}
+
+bool FreeImageConverter::hasFormat() const
+{
+    return format != FIF_UNKNOWN;
+}
+
+std::shared_ptr<Image> FreeImageConverter::getImage() const
+{
+    return image;
+}
+
+void FreeImageConverter::setImage(const Image& newImage)
+{
+    image = std::make_shared<Image>(newImage);
+}
+
+void FreeImageConverter::setImage(Image&& newImage)
+{
+    image = std::make_shared<Image>(newImage);
+}
+
+} // namespace Cellwright

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "formats/iconverter.h"
+
+#include <FreeImage.h>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace Cellwright {
+
+// The converter for still images: decodes anything FreeImage can read into an
+// Image and writes PNG, JPEG, TGA and BMP. It keeps the URL, format and image
+// of its last open, so opening the same URL again costs nothing: many frames
+// cut from one sheet file share one decode.
+class FreeImageConverter : public IConverter
+{
+public:
+    FreeImageConverter();
+    ~FreeImageConverter() override;
+
+    Supported supports(bool all) const override;
+    void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const override;
+    void open(const QUrl& url) override;
+
+    bool hasFormat() const;
+    std::shared_ptr<Image> getImage() const;
+    void setImage(const Image& image);
+    void setImage(Image&& image);
+
+private:
+    std::shared_ptr<Image> image;
+    QUrl url;
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+};
+
+} // namespace Cellwright
