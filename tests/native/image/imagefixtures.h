@@ -3,6 +3,7 @@
 #include "image/image.h"
 
 #include <QByteArray>
+#include <QMetaType>
 
 #include <array>
 #include <functional>
@@ -36,3 +37,6 @@ QByteArray paletteBytes(const Image& image);
 unsigned int word(const Bytes& bytes);
 
 } // namespace Cellwright::Test
+
+Q_DECLARE_METATYPE(Cellwright::Type)
+Q_DECLARE_METATYPE(std::shared_ptr<Cellwright::Image>)
