@@ -282,6 +282,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->minimumSize(), QSize(660, 260));
         QCOMPARE(dialog->maximumSize(), QSize(660, 260));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        Cellwright::Test::saveWindowGrabOnRequest(dialog->contentItem(), QStringLiteral("error-dialog"));
 
         CW::getInstance()->setClipboardText(QString());
         QVERIFY(clickItem(qobject_cast<QQuickItem*>(findByName(dialog, QStringLiteral("copyErrorDialog")))));
@@ -333,6 +334,8 @@ private Q_SLOTS:
         auto* bar = view->property("scrollBar").value<QObject*>();
         QTRY_VERIFY(bar->property("size").toDouble() < 0.5);
         QTRY_COMPARE(bar->property("position").toDouble() + bar->property("size").toDouble(), 1.0);
+        QTest::qWait(400); // let the opening transition end before a grab
+        Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("progress-dialog"));
     }
 
     void progressFinishedFillsAnIndeterminateBar()
@@ -400,6 +403,7 @@ private Q_SLOTS:
         QVERIFY(notice.contains(QStringLiteral("lgpl-3.0")));
         QVERIFY(notice.contains(QStringLiteral("lgpl-2.1")));
         QVERIFY(notice.contains(CW::getInstance()->getResourcesUrl(QStringLiteral("help/index.html")).toString()));
+        Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("about-dialog"));
         QVERIFY(clickItem(footerButton(about, "closeAbout")));
         QTRY_VERIFY(!about->property("visible").toBool());
     }

@@ -49,4 +49,10 @@ void saveWindowGrab(QQuickItem* item, const QString& name)
     grab.save(QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".png")));
 }
 
+void saveWindowGrabOnRequest(QQuickItem* item, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("CELLWRIGHT_TEST_GRABS"))
+        saveWindowGrab(item, name);
+}
+
 } // namespace Cellwright::Test

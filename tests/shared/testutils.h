@@ -18,5 +18,7 @@ bool clickItem(QQuickItem* item);
 
 // Saves a grab of the item's window next to the test binary, for a look after a failure.
 void saveWindowGrab(QQuickItem* item, const QString& name);
+// The same, only when CELLWRIGHT_TEST_GRABS is set: for looking at dialogs by eye.
+void saveWindowGrabOnRequest(QQuickItem* item, const QString& name);
 
 } // namespace Cellwright::Test

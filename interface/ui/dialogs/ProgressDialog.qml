@@ -13,6 +13,9 @@ Dialog {
     width: view.width + 100
     height: view.height + 100
     closePolicy: Popup.NoAutoClose
+    // Closing at once: a progress report arriving right after a close must
+    // find the dialog hidden and open it again, not lose itself in a fade-out.
+    exit: null
 
     property alias progressView: view
     // Called when the user cancels; Cancel is only offered while it is set.
