@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QFuture>
+#include <QFutureInterface>
+#include "platform/quickfuture.h"
 #include <QList>
 #include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
 
 namespace Cellwright::V1 {
 
@@ -38,6 +47,19 @@ public:
     Q_INVOKABLE QString getClipboardText();
     Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
     Q_INVOKABLE bool isTempDirectory(QUrl path);
+    Q_INVOKABLE bool isAnimationFileType(QUrl filePath);
+    Q_INVOKABLE QStringList getImportDialogFilter();
+    Q_INVOKABLE QVariantMap getOpenFileName();
+    Q_INVOKABLE QVariantMap getSaveFileName();
+    Q_INVOKABLE QVariantMap getSaveMovieFileNamesFilters(int bitDepth = -1);
+    Q_INVOKABLE QString getMovieFileName();
+    Q_INVOKABLE QVariantList isURLsSupported(QList<QUrl> urls);
+    Q_INVOKABLE QUrl openSaveFileDilaog();
+    // A native save dialog; the exporters call it when they need a destination.
+    QString getSaveFileNameFromDialog(std::optional<QString> filter,
+                                      QString defaultName = tr("UntitledAnimation"));
+    Q_INVOKABLE QFuture<QList<QVariant>> getFramesOfAnimations(QList<QUrl> animationsUrls);
+    Q_INVOKABLE void cancelImport();
     Q_INVOKABLE QString getMainTempDirectory();
     Q_INVOKABLE QUrl nativePathToUrl(QString path);
     Q_INVOKABLE QString urlToNativePath(QUrl path);
@@ -68,6 +90,34 @@ Q_SIGNALS:
 
 private:
     CW();
+
+    // Animated-file import: one step per timer tick, so the interface never
+    // waits on ffmpeg.
+    void importStep();
+    void startConversion(const QUrl& url);
+    void collectConvertedFrames();
+    void reportImportProgress(const QString& text);
+    void finishImport();
+    void failImport(const QString& reason);
+    void ensureImportMachinery();
+    QString saveFileFromDialog(const QString& initialPath, const QString& filter);
+
+    std::unique_ptr<QFutureInterface<QList<QVariant>>> mImportFuture;
+    QTimer* mImportTimer = nullptr;
+    QProcess* mConversionProcess = nullptr;
+    std::vector<std::unique_ptr<QTemporaryDir>> mImportFolders;
+    QList<QUrl> mPendingFiles;
+    QList<QVariant> mImportResults;
+    int mRequestedCount = 0;
+    bool mConversionStarted = false;
+    bool mConversionFailedToStart = false;
+    QString mCurrentFolder;
+    // Where the running conversion writes, and the file name its frames carry.
+    QString mConversionFolder;
+    QString mConversionName;
+    // File names already extracted in this request: a second animation of the
+    // same name writes into a folder of its own.
+    QSet<QString> mExtractedNames;
 
     QSet<QString> mDarkCapableStyles{QStringLiteral("material"), QStringLiteral("universal")};
     std::function<int(bool)> mUpdateFunction;

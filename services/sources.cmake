@@ -1,4 +1,6 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cw.h
   ${CMAKE_CURRENT_LIST_DIR}/cw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cwfiles.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cwfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwimport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwformats.cpp)

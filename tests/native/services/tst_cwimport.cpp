@@ -1,0 +1,285 @@
+// Breaking animations into frames with the real ffmpeg, on files the test makes.
+#include "services/cw.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Cellwright::V1::CW;
+using Frames = QFuture<QList<QVariant>>;
+
+class TestCWImport : public QObject
+{
+    Q_OBJECT
+
+    // Outside the temporary locations, so still files come back unchanged.
+    QTemporaryDir mFixtures{QDir::homePath() + QStringLiteral("/fixtures-XXXXXX")};
+    QByteArray mSystemPath;
+
+    QString fixture(const QString& name) const { return mFixtures.filePath(name); }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(fixture(name)); }
+
+    static void ffmpeg(const QStringList& arguments)
+    {
+        QProcess run;
+        run.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + arguments);
+        QVERIFY(run.waitForFinished(120000));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    }
+
+    // An animation of `frames` frames whose colour changes with `hue`.
+    void makeAnimation(const QString& path, int frames, int hue = 0, const QString& size = QStringLiteral("16x16"))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=size=%1:rate=25,hue=h=%2").arg(size).arg(hue), QStringLiteral("-frames:v"),
+                QString::number(frames), path});
+    }
+
+    static bool finishes(const Frames& frames)
+    {
+        return QTest::qWaitFor([&] { return frames.isFinished(); }, 120000);
+    }
+
+    static QStringList fileNames(const QList<QVariant>& urls)
+    {
+        QStringList names;
+        for (const QVariant& url : urls)
+            names << QFileInfo(QUrl(url.toString()).toLocalFile()).fileName();
+        return names;
+    }
+
+    static QStringList importFolders()
+    {
+        const QString main = QFileInfo(CW::getInstance()->getMainTempDirectory()).fileName();
+        QStringList folders = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        folders.removeAll(main);
+        return folders;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!QFileInfo::exists(CW::getInstance()->getBinaryPath() + QStringLiteral("ffmpeg")));
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg is not installed");
+        mSystemPath = qgetenv("PATH");
+        CW::getInstance()->getMainTempDirectory();
+        makeAnimation(fixture(QStringLiteral("walk.gif")), 12);
+        makeAnimation(fixture(QStringLiteral("long.gif")), 1200, 0, QStringLiteral("8x8"));
+        makeAnimation(fixture(QStringLiteral("first.png")), 1, 90);
+        makeAnimation(fixture(QStringLiteral("second.png")), 1, 180);
+    }
+
+    void init() { qputenv("PATH", mSystemPath); }
+
+    void stillsPassThroughWithoutFfmpeg()
+    {
+        QSignalSpy details(CW::getInstance(), &CW::progressDetails);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        qputenv("PATH", "/nonexistent"); // any ffmpeg run would fail now
+        const QList<QUrl> request{url(QStringLiteral("first.png")), url(QStringLiteral("second.png")),
+                                  url(QStringLiteral("first.png"))};
+        const Frames frames = CW::getInstance()->getFramesOfAnimations(request);
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(result.at(i).toString(), request.at(i).toString()); // not in a temporary location: unchanged
+        QCOMPARE(details.count(), 3);
+        QCOMPARE(details.at(1).first().toString(), request.at(1).toString());
+        QCOMPARE(errors.count(), 0);
+    }
+
+    void emptyRequestFinishesEmpty()
+    {
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({});
+        QVERIFY(finishes(frames));
+        QVERIFY(!frames.isCanceled());
+        QCOMPARE(frames.result().size(), 0);
+    }
+
+    void animationFramesTakeItsPlace()
+    {
+        const Frames frames = CW::getInstance()->getFramesOfAnimations(
+            {url(QStringLiteral("first.png")), url(QStringLiteral("walk.gif")), url(QStringLiteral("second.png"))});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 14);
+        QCOMPARE(result.first().toString(), url(QStringLiteral("first.png")).toString());
+        QCOMPARE(result.last().toString(), url(QStringLiteral("second.png")).toString());
+        const QString mainFolder = CW::getInstance()->getMainTempDirectory();
+        for (int i = 1; i <= 12; ++i) {
+            const QString path = QUrl(result.at(i).toString()).toLocalFile();
+            QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("walk.gif-frame%1.png").arg(i, 3, 10, QLatin1Char('0')));
+            QCOMPARE(QFileInfo(path).absolutePath(), mainFolder);
+            QVERIFY(QFileInfo(path).size() > 0);
+        }
+    }
+
+    void framesPast999KeepTheirNumberOrder()
+    {
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 1200);
+        const QStringList names = fileNames(result);
+        QCOMPARE(names.at(99), QStringLiteral("long.gif-frame100.png"));
+        QCOMPARE(names.at(100), QStringLiteral("long.gif-frame101.png"));
+        QCOMPARE(names.at(998), QStringLiteral("long.gif-frame999.png"));
+        QCOMPARE(names.at(999), QStringLiteral("long.gif-frame1000.png"));
+        QCOMPARE(names.last(), QStringLiteral("long.gif-frame1200.png"));
+    }
+
+    void sameNameTwiceKeepsBothAnimations()
+    {
+        makeAnimation(fixture(QStringLiteral("a/jump.gif")), 3, 0);
+        makeAnimation(fixture(QStringLiteral("b/jump.gif")), 5, 120);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations(
+            {url(QStringLiteral("a/jump.gif")), url(QStringLiteral("b/jump.gif"))});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 8);
+        QSet<QString> paths;
+        for (const QVariant& frame : result)
+            paths.insert(QUrl(frame.toString()).toLocalFile());
+        QCOMPARE(paths.size(), 8); // no frame overwrote another
+        QFile firstOfA(QUrl(result.at(0).toString()).toLocalFile());
+        QFile firstOfB(QUrl(result.at(3).toString()).toLocalFile());
+        QVERIFY(firstOfA.open(QIODevice::ReadOnly) && firstOfB.open(QIODevice::ReadOnly));
+        QVERIFY(firstOfA.readAll() != firstOfB.readAll());
+    }
+
+    void percentSignInTheName()
+    {
+        makeAnimation(fixture(QStringLiteral("100%walk.gif")), 2);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("100%walk.gif"))});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(fileNames(result),
+                 (QStringList{QStringLiteral("100%walk.gif-frame001.png"), QStringLiteral("100%walk.gif-frame002.png")}));
+    }
+
+    void failedConversions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("damaged movie") << "damaged.mp4" << QByteArray("\x00\x00\x00\x18" "ftypmp42 not really a movie", 30);
+        // A playlist dressed as a movie must not pull in other local files.
+        QTest::newRow("playlist named .avi") << "clip.avi"
+                                             << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n"
+                                                           "#EXTINF:1.0,\nsecret.ts\n#EXT-X-ENDLIST\n");
+    }
+
+    void failedConversions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        makeAnimation(fixture(QStringLiteral("secret.ts")), 5);
+        QFile file(fixture(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = 
+            CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("first.png")), url(name)});
+        QVERIFY(finishes(frames));
+        QCOMPARE(frames.result().size(), 0);
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QVERIFY(record.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Could not import/")));
+    }
+
+    void secondRequestWhileRunningIsRefused()
+    {
+        CW* cw = CW::getInstance();
+        const Frames first = cw->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        const Frames second = cw->getFramesOfAnimations({url(QStringLiteral("first.png"))});
+        QVERIFY(second.isCanceled());
+        QVERIFY(second.isFinished());
+        QCOMPARE(second.resultCount(), 0);
+        QVERIFY(finishes(first));
+        QCOMPARE(first.result().size(), 1200);
+    }
+
+    void cancelMidRunRemovesItsFolder()
+    {
+        CW* cw = CW::getInstance();
+        const QStringList before = importFolders();
+        QSignalSpy details(cw, &CW::progressDetails);
+        Frames frames = cw->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        QTRY_VERIFY_WITH_TIMEOUT(details.count() > 0, 30000); // ffmpeg is talking
+        QCOMPARE(importFolders().size(), before.size() + 1);
+        cw->cancelImport();
+        QVERIFY(frames.isCanceled());
+        QCOMPARE(importFolders(), before);
+        QTest::qWait(100);
+        QVERIFY(!frames.isFinished());
+        QCOMPARE(frames.resultCount(), 0);
+
+        // The next request is accepted again.
+        const Frames next = cw->getFramesOfAnimations({url(QStringLiteral("walk.gif"))});
+        QVERIFY(finishes(next));
+        QCOMPARE(next.result().size(), 12);
+    }
+
+    void ffmpegThatCannotStartFailsTheImport_data()
+    {
+        QTest::addColumn<bool>("presentWithoutPermission");
+        QTest::newRow("missing") << false;
+        QTest::newRow("not executable") << true;
+    }
+
+    void ffmpegThatCannotStartFailsTheImport()
+    {
+        QFETCH(bool, presentWithoutPermission);
+        QTemporaryDir path;
+        if (presentWithoutPermission) {
+            QFile fake(path.filePath(QStringLiteral("ffmpeg")));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("#!/bin/sh\nexit 0\n");
+            fake.close();
+            QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        qputenv("PATH", path.path().toLocal8Bit());
+
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("walk.gif"))});
+        QVERIFY(finishes(frames));
+        QCOMPARE(frames.result().size(), 0);
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QVERIFY(record.value(QStringLiteral("description")).toString().contains(QStringLiteral("could not be started")));
+    }
+
+    void animationFileTypes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("animation");
+        QTest::newRow("GIF upper case") << "/x/WALK.GIF" << true;
+        QTest::newRow("Mpg2 mixed case") << "/x/a.Mpg2" << true;
+        QTest::newRow("clip.tar.mp4") << "/x/clip.tar.mp4" << true;
+        QTest::newRow("anim.gif.png") << "/x/anim.gif.png" << false;
+        QTest::newRow("webm") << "/x/a.webm" << false;
+        QTest::newRow("no suffix") << "/x.gif/name" << false;
+        QTest::newRow("encoded") << "/x/my%20clip.mkv" << true;
+    }
+
+    void animationFileTypes()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, animation);
+        QCOMPARE(CW::getInstance()->isAnimationFileType(QUrl(QStringLiteral("file://") + path)), animation);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCWImport)
+#include "tst_cwimport.moc"
