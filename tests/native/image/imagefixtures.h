@@ -40,3 +40,4 @@ unsigned int word(const Bytes& bytes);
 
 Q_DECLARE_METATYPE(Cellwright::Type)
 Q_DECLARE_METATYPE(std::shared_ptr<Cellwright::Image>)
+Q_DECLARE_METATYPE(Cellwright::Test::Bytes)
