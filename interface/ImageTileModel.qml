@@ -358,13 +358,16 @@ ListModel {
     }
 
     function updatelargestFrame() {
+        // Locals: every property read inside the loop would be a scope lookup.
+        const widths = privateFrameWidths
+        const heights = privateFrameHeights
         let largestWidth = -1
         let largestHeight = -1
-        for (let i = 0; i < privateFrameWidths.length; ++i) {
-            if (privateFrameWidths[i] > largestWidth)
-                largestWidth = privateFrameWidths[i]
-            if (privateFrameHeights[i] > largestHeight)
-                largestHeight = privateFrameHeights[i]
+        for (let i = 0; i < widths.length; ++i) {
+            if (widths[i] > largestWidth)
+                largestWidth = widths[i]
+            if (heights[i] > largestHeight)
+                largestHeight = heights[i]
         }
         largestFrameSize = Qt.size(largestWidth, largestHeight)
 
@@ -622,9 +625,13 @@ ListModel {
         privateFrameHeights[index] = frameRect.height
     }
 
-    // A fresh array each time, so a reader holding an earlier json keeps its contents.
+    // json is the mirror itself, patched in place: copying thousands of entries on
+    // every edit costs more in garbage collection than all the rest of the edit.
     function privatePublishJSON() {
-        json = privateJsonEntries.slice()
+        if (json === privateJsonEntries)
+            jsonChanged()
+        else
+            json = privateJsonEntries
     }
 
     function privateElementsChanged() {

@@ -117,6 +117,17 @@ TestCase {
         compare(model.rows, 1)
     }
 
+    // Callers append; an index inside the document places the new frames there.
+    function test_addAtDropIndex() {
+        model.addImages(["file:///a.png", "file:///b.png"], null)
+        model.addImages(["file:///x.png", "file:///y.png"], 1)
+        compare([0, 1, 2, 3].map(i => model.get(i).imageFrame),
+                ["file:///a.png", "file:///x.png", "file:///y.png", "file:///b.png"])
+        undoStack.undo()
+        undoStack.undo()
+        compare([0, 1].map(i => model.get(i).imageFrame), ["file:///a.png", "file:///b.png"])
+    }
+
     function test_removeSeveralIsOneCommandEach() {
         model.addImages(urls(5), -1)
         const ids = []
@@ -311,9 +322,11 @@ TestCase {
         compare(entry.id, model.get(0).objID)
         compareRect(entry.frameRect, 8, 4, 16, 12, "frameRect")
         compareRect(entry.imageTrimRect, 0, 0, 16, 12, "trim")
-        const before = model.json
+        const jsonSpy = createTemporaryQmlObject("import QtTest 1.15; SignalSpy { signalName: 'jsonChanged' }",
+                                                 testCase)
+        jsonSpy.target = model
         model.updateImageSize(0, Qt.size(64, 64))
-        compare(before[0].imageSize.width, 1, "an earlier json keeps its contents")
+        verify(jsonSpy.count > 0, "bindings on json see the change")
         compare(model.json[0].imageSize.width, 64)
         model.addImages(["file:///b.png", "file:///c.png"], -1)
         model.move(0, 2, 1)
@@ -380,6 +393,37 @@ TestCase {
         compare(undoStack.undoText, "Set Columns To 8")
         compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(1024, 64))
         compare(qApp.errors.length, 0)
+    }
+
+    function test_powerOfTwoFollowsFrameCount() {
+        addSized(3, 30, 20)
+        model.setPowerOfTwo(true)
+        compare(model.columns, 2)
+        compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(64, 64))
+        addSized(2, 30, 20)
+        compare(model.powerOftwo, true)
+        compare(model.columns, 4)
+        compare(model.validColumns, [4])
+        compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(128, 64))
+        undoStack.undo()
+        compare(model.count, 4)
+        compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(128, 32))
+        compare(qApp.errors.length, 0)
+    }
+
+    function test_powerOfTwoWithCustomSize() {
+        addSized(5, 30, 20)
+        model.overideLargestFrameSize = true
+        verify(model.updateCellWidth(40))
+        verify(model.updateCellHeight(40))
+        verify(model.setPowerOfTwo(true))
+        compare(model.columns, 4)
+        compare(Qt.size(model.cellWidth, model.cellHeight), Qt.size(64, 64))
+        compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(256, 128))
+        verify(model.setPowerOfTwo(false))
+        compare(model.columns, 1)
+        compare(Qt.size(model.cellWidth, model.cellHeight), Qt.size(64, 64), "the custom size stays")
+        compare(Qt.size(model.canvasSize.width, model.canvasSize.height), Qt.size(64, 320))
     }
 
     function test_switchingOffRestoresColumns() {
