@@ -168,6 +168,25 @@ private Q_SLOTS:
         QCOMPARE(mSettings->property("currentTheme").toString(), QStringLiteral("Material Dark"));
     }
 
+    // The theme follows the setting while the program runs, without a restart.
+    void darkModeFollowsTheSetting()
+    {
+        auto* errors = qobject_cast<QQuickWindow*>(child("errorDialog"));
+        QVERIFY(errors);
+        auto* errorBackground = errors->contentItem()->childItems().value(0);
+        QVERIFY(errorBackground);
+        QCOMPARE(mWindow->property("isdarkMode").toBool(), false); // first run: light
+        QCOMPARE(mWindow->property("sBackgroundColor").value<QColor>(), QColor(QStringLiteral("white")));
+        QCOMPARE(errorBackground->property("color").value<QColor>(), QColor(QStringLiteral("white")));
+
+        mSettings->setProperty("isDarkMode", true);
+        QCOMPARE(mWindow->property("isdarkMode").toBool(), true);
+        QCOMPARE(mWindow->property("sBackgroundColor").value<QColor>(), QColor(QStringLiteral("#383838")));
+        QCOMPARE(errorBackground->property("color").value<QColor>(), QColor(QStringLiteral("black")));
+        mSettings->setProperty("isDarkMode", false);
+        QCOMPARE(mWindow->property("isdarkMode").toBool(), false);
+    }
+
     void settingsThroughTheElement()
     {
         CW* cw = CW::getInstance();

@@ -3,6 +3,7 @@
 // a picture.
 #include "fixtures.h"
 #include "formats/colourbitmap.h"
+#include "formats/filebuffer.h"
 #include "formats/freeimageconverter.h"
 #include "services/cw.h"
 
@@ -243,6 +244,28 @@ private Q_SLOTS:
         fresh.open(fileUrl(path));
         QCOMPARE(fresh.hasFormat(), stage == QLatin1String("undecodable"));
         QVERIFY(!fresh.getImage());
+    }
+
+    void bufferFromUrlHoldsTheWholeFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // null: not created
+        QTest::newRow("bytes") << "bytes.bin" << QByteArray("\x00\x01\x02 and text", 13);
+        QTest::newRow("empty") << "nothing.bin" << QByteArray("");
+        QTest::newRow("missing") << "absent.bin" << QByteArray();
+    }
+
+    void bufferFromUrlHoldsTheWholeFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        if (!content.isNull())
+            QVERIFY(writeBytes(pathOf(file), content));
+        const Buffer buffer = getBufferFromURL(fileUrl(pathOf(file)));
+        QCOMPARE(buffer.getSize(), (long long)content.size());
+        QCOMPARE(buffer.hasMemory(), !content.isEmpty());
+        if (buffer.hasMemory())
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.getData()), int(buffer.getSize())), content);
     }
 
     void unreadableFileIsNotDecoded()

@@ -400,8 +400,8 @@ void ImageIterationTest::asynchronousWalksRunOnTheirOwnThread()
         ++count;
         return true;
     });
-    auto floatRectThread = image->forEachAsync(QRect(0, 0, 1, 1),
-                                               [](const Image::Point&, float&, float&, float&, float&) { return true; });
+    const auto keepGoing = [](const Image::Point&, float&, float&, float&, float&) { return true; };
+    auto floatRectThread = image->forEachAsync(QRect(0, 0, 1, 1), keepGoing);
     auto wholeThread = image->forEach32Async([](const Image::Point&, unsigned int) { return true; });
     rectThread->join();
     floatRectThread->join();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Cellwright::V1::CW;
 using Frames = QFuture<QList<QVariant>>;
@@ -124,8 +125,15 @@ private Q_SLOTS:
 
     void framesPast999KeepTheirNumberOrder()
     {
+        // The event loop keeps turning while ffmpeg works: nothing waits on it.
+        int turns = 0;
+        QTimer counter;
+        connect(&counter, &QTimer::timeout, [&] { ++turns; });
+        counter.start(0);
         const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        QVERIFY(!frames.isFinished());
         QVERIFY(finishes(frames));
+        QVERIFY2(turns > 5, qPrintable(QString::number(turns))); // a step that waited on ffmpeg would leave two or three
         const QList<QVariant> result = frames.result();
         QCOMPARE(result.size(), 1200);
         const QStringList names = fileNames(result);
