@@ -203,6 +203,15 @@ void Image::swapRnB()
         count = static_cast<long long>(getWidth()) * getHeight();
         stride = storedBytesPerPixel(mType);
     }
+    if (stride == 4) {
+        // Whole words: the same exchange of bytes 0 and 2, a word per pixel.
+        for (long long i = 0; i < count; ++i, data += 4) {
+            const unsigned int pixel = load32(data);
+            const unsigned int swapped = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+            std::memcpy(data, &swapped, 4);
+        }
+        return;
+    }
     for (long long i = 0; i < count; ++i, data += stride)
         std::swap(data[0], data[2]);
 }
