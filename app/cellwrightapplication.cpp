@@ -40,8 +40,7 @@ QString CellwrightApplication::getBuldNumber()
 
 void CellwrightApplication::main(int& argc, char** argv, std::optional<int> sceneGraphBackend)
 {
-    if (sceneGraphBackend && *sceneGraphBackend >= 0 && *sceneGraphBackend <= 9)
-        QQuickWindow::setSceneGraphBackend(static_cast<QSGRendererInterface::GraphicsApi>(*sceneGraphBackend));
+    selectSceneGraphBackend(sceneGraphBackend);
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
@@ -71,6 +70,13 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     connectWindow(window);
 
     mEngine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), isFfmpegInstalled());
+}
+
+void CellwrightApplication::selectSceneGraphBackend(std::optional<int> backend)
+{
+    // 0 to 9 are the values of QSGRendererInterface::GraphicsApi; anything else forces nothing.
+    if (backend && *backend >= 0 && *backend <= 9)
+        QQuickWindow::setSceneGraphBackend(static_cast<QSGRendererInterface::GraphicsApi>(*backend));
 }
 
 void CellwrightApplication::registerTypes()

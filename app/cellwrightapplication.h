@@ -22,6 +22,7 @@ public:
 
     // Everything up to, not including, the event loop.
     void main(int& argc, char** argv, std::optional<int> sceneGraphBackend);
+    static void selectSceneGraphBackend(std::optional<int> backend);
     // Meta-types, interface modules and script-visible future types; the
     // interface test runner calls this too.
     static void registerTypes();

@@ -179,6 +179,41 @@ TestCase {
         compare(model.count, 3)
     }
 
+    function test_pastedFramesKeepTheirRectangles_data() {
+        return [
+            { tag: "trimmed frame", sizeKnown: true, trimWidth: 20 },
+            { tag: "frame still loading", sizeKnown: false, trimWidth: 100 }
+        ]
+    }
+
+    // A pasted frame's tile reports its image size again; only a frame copied before
+    // its size was known takes its rectangles from that report.
+    function test_pastedFramesKeepTheirRectangles(data) {
+        model.addImages(["file:///a.png"], -1)
+        if (data.sizeKnown) {
+            model.updateImageSize(0, Qt.size(100, 80))
+            model.setRect([0], Qt.rect(10, 10, 20, 30), "imageTrimRect")
+        }
+        const record = JSON.parse(JSON.stringify(model.get(0)))
+        model.insertModelObjects([record], 1)
+        model.updateImageSize(1, Qt.size(100, 80))
+        compare(model.get(1).imageTrimRect.width, data.trimWidth)
+        compare(model.get(1).imageSize.width, 100)
+    }
+
+    function test_pasteOfUnexpectedRecords() {
+        model.addImages(["file:///a.png"], -1)
+        undoStack.beginGroup("Paste")
+        model.insertModelObjects([{ imageFrame: "file:///b.png" }, 42], 0)
+        undoStack.endGroup()
+        compare(model.count, 3)
+        compare(model.get(0).imageFrame, "file:///b.png")
+        compare(model.get(0).frameRect.width, 0)
+        compare(undoStack.isCreatingGroup, false)
+        undoStack.undo()
+        compare(model.count, 1)
+    }
+
     function test_pasteGroupIntoEmptyDocument() {
         const records = [
             { imageFrame: "file:///a.png", frameRect: { x: 0, y: 0, width: 10, height: 20 },

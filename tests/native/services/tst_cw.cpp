@@ -1,5 +1,6 @@
 // The service object's error channel, settings access without a settings
 // element, update hook, theme queries, clipboard and program discovery.
+#include "app/cellwrightapplication.h"
 #include "app/errorreporting.h"
 #include "formats/ffmpegdiscovery.h"
 #include "services/cw.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QQuickWindow>
 #include <QTest>
 
 using Cellwright::V1::CW;
@@ -108,6 +110,27 @@ private Q_SLOTS:
         posted.clear();
         cw->setLastSavePath(QString());
         QCOMPARE(posted.count(), 0); // an empty path is not even tried
+    }
+
+    void sceneGraphBackendIsForcedOnlyInRange_data()
+    {
+        QTest::addColumn<QVariant>("backend");
+        QTest::addColumn<QString>("forced");
+        QTest::newRow("none") << QVariant() << QString();
+        QTest::newRow("10") << QVariant(10) << QString();
+        QTest::newRow("-1") << QVariant(-1) << QString();
+        QTest::newRow("software") << QVariant(int(QSGRendererInterface::Software)) << QStringLiteral("software");
+    }
+
+    void sceneGraphBackendIsForcedOnlyInRange()
+    {
+        QFETCH(QVariant, backend);
+        QFETCH(QString, forced);
+        QQuickWindow::setSceneGraphBackend(QString());
+        Cellwright::CellwrightApplication::selectSceneGraphBackend(backend.isValid() ? std::optional<int>(backend.toInt())
+                                                                                     : std::nullopt);
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), forced);
+        QQuickWindow::setSceneGraphBackend(QString());
     }
 
     void updateHook()
