@@ -62,6 +62,66 @@ std::optional<Type> pixelTypeOf(FREE_IMAGE_COLOR_TYPE colourType, FREE_IMAGE_TYP
     }
 }
 
+bool hasPixelLayout(Type type)
+{
+    return type == Type::RGBA_U8 || type == Type::RGB_U8 || type == Type::INDEXED_U8;
+}
+
+// An image of the picture's size, zero-filled, for a picture whose pixels
+// cannot be taken over; it keeps the type the file had.
+std::shared_ptr<Image> blankImage(unsigned short width, unsigned short height, Type sourceType, Type storageType)
+{
+    auto blank = std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
+    blank->setSourceType(sourceType);
+    blank->setFormat(storageType);
+    return blank;
+}
+
+// The decoded picture of a bitmap (null: FreeImage gave none, an empty image).
+// Pixels that setBitmap takes over get their buffer from setBitmap alone: an
+// image sized up front would map and zero a buffer of its own first, only to
+// have it replaced, which doubles the cost of opening a sprite.
+std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsigned short height)
+{
+    if (!bitmap)
+        return std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
+
+    BitmapHandle colour;
+    std::optional<Type> sourceType;
+    std::optional<Type> storageType;
+    if (needsColourConversion(bitmap)) {
+        colour = toColourBitmap(bitmap);
+        sourceType = FreeImage_IsTransparent(bitmap) ? Type::RGBA_U8 : Type::RGB_U8;
+        storageType = Type::RGBA_U8;
+    } else {
+        sourceType = storageType = pixelTypeOf(FreeImage_GetColorType(bitmap), FreeImage_GetImageType(bitmap));
+    }
+
+    std::shared_ptr<Image> decoded;
+    if (storageType && hasPixelLayout(*storageType)) {
+        decoded = std::make_shared<Image>(0, 0, 1, Type::RGBA_U8);
+        decoded->setSourceType(*sourceType);
+        decoded->setFormat(*storageType);
+        const bool conversionFailed = needsColourConversion(bitmap) && !colour;
+        if (conversionFailed || !decoded->setBitmap(colour ? colour.get() : bitmap) || decoded->isEmpty()) {
+            qCWarning(lcFreeImageConverter) << "could not take over the pixels of a" << width << "x" << height
+                                            << "picture";
+            decoded = blankImage(width, height, *sourceType, decoded->getType());
+        }
+    } else if (storageType) {
+        // Recorded, but no operation understands this layout: zero-filled pixels.
+        decoded = blankImage(width, height, *sourceType, *storageType);
+    } else {
+        decoded = std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
+    }
+
+    RGBQUAD background;
+    if (FreeImage_GetBackgroundColor(bitmap, &background))
+        decoded->setBackgroundColor(background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
+                                    background.rgbBlue / 255.0f);
+    return decoded;
+}
+
 // The writable FreeImage format for a file name, from its extension.
 FREE_IMAGE_FORMAT getFIF(const char* path)
 {
@@ -170,16 +230,15 @@ void FreeImageConverter::open(const QUrl& newUrl)
     url = newUrl;
 
     const QString path = nativePath(newUrl);
-    long long fileSize = 0;
-    const Buffer content = readWholeFile(path, kMaxMemoryStreamSize, &fileSize);
-    if (!content.hasMemory()) {
-        if (fileSize > kMaxMemoryStreamSize)
+    const FileContent content(path, kMaxMemoryStreamSize);
+    if (!content.data()) {
+        if (content.fileSize() > kMaxMemoryStreamSize)
             reportError(translated("Image File Too Large"),
                         translated("Could not open ") + path + translated(": the file is larger than 4 GiB"));
         return;
     }
 
-    MemoryStreamHandle stream(FreeImage_OpenMemory(content.getData(), static_cast<DWORD>(content.getSize())));
+    MemoryStreamHandle stream(FreeImage_OpenMemory(content.data(), static_cast<DWORD>(content.size())));
     if (!stream)
         return;
     format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
@@ -211,35 +270,7 @@ void FreeImageConverter::open(const QUrl& newUrl)
         return;
     }
 
-    image = std::make_shared<Image>(static_cast<unsigned short>(width), static_cast<unsigned short>(height), 1,
-                                    Type::RGBA_U8);
-    if (!bitmap)
-        return;
-
-    RGBQUAD background;
-    if (FreeImage_GetBackgroundColor(bitmap.get(), &background))
-        image->setBackgroundColor(background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
-                                  background.rgbBlue / 255.0f);
-
-    if (needsColourConversion(bitmap.get())) {
-        const bool transparent = FreeImage_IsTransparent(bitmap.get());
-        const BitmapHandle colour = toColourBitmap(bitmap.get());
-        if (!colour) {
-            qCWarning(lcFreeImageConverter) << "could not turn" << path << "into colour";
-            return;
-        }
-        image->setSourceType(transparent ? Type::RGBA_U8 : Type::RGB_U8);
-        image->setFormat(Type::RGBA_U8);
-        image->setBitmap(colour.get());
-        return;
-    }
-
-    if (const std::optional<Type> type =
-            pixelTypeOf(FreeImage_GetColorType(bitmap.get()), FreeImage_GetImageType(bitmap.get()))) {
-        image->setSourceType(*type);
-        image->setFormat(*type);
-        image->setBitmap(bitmap.get());
-    }
+    image = decodedImage(bitmap.get(), static_cast<unsigned short>(width), static_cast<unsigned short>(height));
 }
 
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
