@@ -91,8 +91,8 @@ void Buffer::bigFree(void* data)
 {
     if (!data)
         return;
-    const auto mapping = std::find_if(mMappings.begin(), mMappings.end(),
-                                      [data](const Mapping& m) { return m.address == data; });
+    const auto mapping =
+        std::find_if(mMappings.begin(), mMappings.end(), [data](const Mapping& m) { return m.address == data; });
     if (mapping != mMappings.end()) {
         ::munmap(mapping->address, mapping->length);
         mMappings.erase(mapping);

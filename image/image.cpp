@@ -5,10 +5,8 @@
 namespace Cellwright {
 
 Image::Image(unsigned short width, unsigned short height, unsigned char depth, Type type)
-    : mType(type)
-    , mSourceType(type)
-    , mBounds{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}
-    , mDepth(depth)
+    : mType(type), mSourceType(type), mBounds{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
+      mDepth(depth)
 {
     // Every type reserves four bytes per pixel, so the layout can change later.
     mPixels.init(static_cast<long long>(width) * height * 4);
@@ -96,13 +94,20 @@ Image::operator QImage() const
     for (int d = 0; d < height; ++d) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(height - 1 - d));
         switch (mType) {
-        case Type::RGBA_U8:
-            // Bytes blue, green, red, alpha are already a little-endian 0xAARRGGBB.
+        case Type::RGBA_U8: {
+            const unsigned char* row = pixels + static_cast<size_t>(d) * width * 4;
+            // Bytes blue, green, red, alpha read as a little-endian word are
+            // 0xAARRGGBB, which is what an ARGB32 line holds on such machines.
+            if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+                std::memcpy(line, row, static_cast<size_t>(width) * 4);
+                break;
+            }
             for (int x = 0; x < width; ++x) {
-                const unsigned char* p = pixels + (static_cast<size_t>(d) * width + x) * 4;
+                const unsigned char* p = row + static_cast<size_t>(x) * 4;
                 line[x] = qRgba(p[2], p[1], p[0], p[3]);
             }
             break;
+        }
         case Type::RGB_U8:
             for (int x = 0; x < width; ++x) {
                 const unsigned char* p = pixels + (static_cast<size_t>(d) * width + x) * 3;

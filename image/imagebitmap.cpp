@@ -44,8 +44,7 @@ bool Image::setBitmap(const FIBITMAP* constBitmap)
         if (isEmpty() || pitch < width * 4)
             return false;
         FreeImage_ConvertToRawBits(getData(), converted.get(), static_cast<int>(pitch),
-                                   FreeImage_GetBPP(converted.get()), 0xFF0000, 0x00FF00,
-                                   0x0000FF, FALSE);
+                                   FreeImage_GetBPP(converted.get()), 0xFF0000, 0x00FF00, 0x0000FF, FALSE);
         return true;
     }
 

@@ -96,8 +96,9 @@ bool Image::forEach(const QRect& rect, const PixelFunction& fn) const
         // constant opaque channels; whatever the callback writes is dropped.
         if (rect.width() <= 0 || rect.height() <= 0)
             return true;
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            for (int x = rect.left(); x <= rect.right(); ++x) {
+        // Wide counters: a rectangle may end at the largest int.
+        for (long long y = rect.top(); y <= rect.bottom(); ++y) {
+            for (long long x = rect.left(); x <= rect.right(); ++x) {
                 float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 1.0f;
                 if (!fn(Point{static_cast<float>(x), static_cast<float>(y)}, c0, c1, c2, c3))
                     return true;

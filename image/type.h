@@ -7,7 +7,8 @@ namespace Cellwright {
 // 32-bit float, 16 bits per channel, 32-bit unsigned, 16-bit unsigned, 8-bit
 // unsigned. Only RGBA_U8, RGB_U8 and INDEXED_U8 have a layout that the image
 // operations understand; the others are only recorded.
-enum class Type : int {
+enum class Type : int
+{
     RGBA_64 = 0,
     RGBA_F32,
     RGBA_16,

@@ -66,9 +66,8 @@ const std::vector<std::shared_ptr<Image>>& frames(bool opaque)
 
 void setPixelRate(benchmark::State& state, double pixelsPerIteration)
 {
-    state.counters["Mpx/s"] =
-        benchmark::Counter(pixelsPerIteration / 1e6 * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["Mpx/s"] = benchmark::Counter(pixelsPerIteration / 1e6 * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 void trimFrames(benchmark::State& state, bool opaque)

@@ -19,8 +19,8 @@ unsigned char* pixelAddress(const Image& image, int x, int y)
 
 std::shared_ptr<Image> makeImage(int width, int height, Type type, const std::function<Bytes(int x, int y)>& pixel)
 {
-    auto image = std::make_shared<Image>(static_cast<unsigned short>(width), static_cast<unsigned short>(height), 1,
-                                         type);
+    auto image =
+        std::make_shared<Image>(static_cast<unsigned short>(width), static_cast<unsigned short>(height), 1, type);
     if (pixel && !image->isEmpty() && storedBytesPerPixel(type) > 0) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

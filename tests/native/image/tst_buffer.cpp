@@ -184,7 +184,13 @@ void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
     QTemporaryDir mountPoint;
     QVERIFY(mountPoint.isValid());
     const QByteArray folder = QFile::encodeName(mountPoint.path());
-    enum ChildResult { Passed = 0, LargeImageNotEmpty = 1, SmallImageFailed = 2, NoPrivateFolder = 77 };
+    enum ChildResult
+    {
+        Passed = 0,
+        LargeImageNotEmpty = 1,
+        SmallImageFailed = 2,
+        NoPrivateFolder = 77
+    };
 
     const pid_t child = ::fork();
     QVERIFY(child >= 0);

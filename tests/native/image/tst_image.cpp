@@ -24,8 +24,7 @@ using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 std::shared_ptr<Image> load(FIBITMAP* bitmap, Type type, bool* accepted = nullptr)
 {
     auto image = std::make_shared<Image>(static_cast<unsigned short>(FreeImage_GetWidth(bitmap)),
-                                         static_cast<unsigned short>(FreeImage_GetHeight(bitmap)), 1,
-                                         Type::RGBA_U8);
+                                         static_cast<unsigned short>(FreeImage_GetHeight(bitmap)), 1, Type::RGBA_U8);
     image->setSourceType(type);
     image->setFormat(type);
     const bool result = image->setBitmap(bitmap);
@@ -156,8 +155,11 @@ void ImageTest::copiesAreDeep()
     QVERIFY(copy != *original);
 
     // The palette travels with the copy, in a buffer of its own.
-    auto indexed = makeIndexed(2, 1, [](int x, int) { return static_cast<unsigned char>(x); },
-                               [](int entry) { return Bytes{static_cast<unsigned char>(entry), 0, 0, 255}; });
+    auto indexed = makeIndexed(
+        2, 1, [](int x, int) { return static_cast<unsigned char>(x); },
+        [](int entry) {
+            return Bytes{static_cast<unsigned char>(entry), 0, 0, 255};
+        });
     Image indexedCopy(*indexed);
     QVERIFY(indexedCopy.getPalette() != indexed->getPalette());
     QCOMPARE(paletteBytes(indexedCopy), paletteBytes(*indexed));
@@ -169,20 +171,18 @@ void ImageTest::toQImage_data()
     QTest::addColumn<QVector<QRgb>>("expected"); // picture order, top row first; empty for a null QImage
 
     // Storage row 0 is the picture's bottom row.
-    QTest::newRow("rgba little-endian words, bottom row first")
-        << makeImage(2, 2, Type::RGBA_U8,
-                     [](int x, int y) {
-                         return y == 1 && x == 0 ? Bytes{0x00, 0x00, 0xFF, 0x80} : Bytes{1, 2, 3, 4};
-                     })
-        << QVector<QRgb>{qRgba(3, 2, 1, 4), qRgba(3, 2, 1, 4), qRgba(255, 0, 0, 128), qRgba(3, 2, 1, 4)};
-    QTest::newRow("rgb opaque") << makeImage(2, 1, Type::RGB_U8,
-                                             [](int x, int) {
-                                                 return Bytes{10, 20, static_cast<unsigned char>(30 + x), 0};
-                                             })
-                                << QVector<QRgb>{qRgb(10, 20, 30), qRgb(10, 20, 31)};
+    QTest::newRow("rgba little-endian words, bottom row first") << makeImage(2, 2, Type::RGBA_U8, [](int x, int y) {
+        return y == 1 && x == 0 ? Bytes{0x00, 0x00, 0xFF, 0x80} : Bytes{1, 2, 3, 4};
+    }) << QVector<QRgb>{qRgba(3, 2, 1, 4), qRgba(3, 2, 1, 4), qRgba(255, 0, 0, 128), qRgba(3, 2, 1, 4)};
+    QTest::newRow("rgb opaque") << makeImage(2, 1, Type::RGB_U8, [](int x, int) {
+        return Bytes{10, 20, static_cast<unsigned char>(30 + x), 0};
+    }) << QVector<QRgb>{qRgb(10, 20, 30), qRgb(10, 20, 31)};
     QTest::newRow("indexed through the palette")
-        << makeIndexed(1, 2, [](int, int y) { return static_cast<unsigned char>(y * 5); },
-                       [](int entry) { return Bytes{static_cast<unsigned char>(entry), 1, 2, 0}; })
+        << makeIndexed(
+               1, 2, [](int, int y) { return static_cast<unsigned char>(y * 5); },
+               [](int entry) {
+                   return Bytes{static_cast<unsigned char>(entry), 1, 2, 0};
+               })
         << QVector<QRgb>{qRgba(0, 1, 2, 255), qRgba(5, 1, 2, 255)};
     QTest::newRow("empty") << makeImage(0, 10, Type::RGBA_U8) << QVector<QRgb>{};
     QTest::newRow("unsupported type") << makeImage(2, 2, Type::RGBA_F32) << QVector<QRgb>{};
@@ -248,19 +248,27 @@ void ImageTest::equality_data()
     QTest::newRow("one byte differs") << makeImage(3, 2, Type::RGBA_U8, gradient) << oneOff << false;
     QTest::newRow("same rgb pixels") << makeImage(2, 2, Type::RGB_U8, gradient)
                                      << makeImage(2, 2, Type::RGB_U8, gradient) << true;
-    QTest::newRow("different bits per pixel") << makeImage(2, 2, Type::RGBA_U8) << makeImage(2, 2, Type::RGB_U8)
-                                              << false;
-    QTest::newRow("different sizes, both empty") << makeImage(0, 2, Type::RGBA_U8) << makeImage(0, 3, Type::RGBA_U8)
-                                                 << false;
-    QTest::newRow("same size, both empty") << makeImage(4, 0, Type::RGBA_U8) << makeImage(4, 0, Type::RGBA_U8)
-                                           << true;
+    QTest::newRow("different bits per pixel")
+        << makeImage(2, 2, Type::RGBA_U8) << makeImage(2, 2, Type::RGB_U8) << false;
+    QTest::newRow("different sizes, both empty")
+        << makeImage(0, 2, Type::RGBA_U8) << makeImage(0, 3, Type::RGBA_U8) << false;
+    QTest::newRow("same size, both empty") << makeImage(4, 0, Type::RGBA_U8) << makeImage(4, 0, Type::RGBA_U8) << true;
     QTest::newRow("transposed sizes") << makeImage(2, 3, Type::RGBA_U8) << makeImage(3, 2, Type::RGBA_U8) << false;
-    QTest::newRow("indexed compares indices, not palettes")
-        << makeIndexed(3, 3, indices, [](int) { return Bytes{1, 2, 3, 255}; })
-        << makeIndexed(3, 3, indices, [](int) { return Bytes{9, 8, 7, 255}; }) << true;
-    QTest::newRow("indexed with other indices")
-        << makeIndexed(3, 3, indices, [](int) { return Bytes{1, 2, 3, 255}; })
-        << makeIndexed(3, 3, [](int, int) { return 0; }, [](int) { return Bytes{1, 2, 3, 255}; }) << false;
+    QTest::newRow("indexed compares indices, not palettes") << makeIndexed(3, 3, indices, [](int) {
+        return Bytes{1, 2, 3, 255};
+    }) << makeIndexed(3, 3, indices, [](int) {
+        return Bytes{9, 8, 7, 255};
+    }) << true;
+    QTest::newRow("indexed with other indices") << makeIndexed(3, 3, indices,
+                                                               [](int) {
+                                                                   return Bytes{1, 2, 3, 255};
+                                                               })
+                                                << makeIndexed(
+                                                       3, 3, [](int, int) { return 0; },
+                                                       [](int) {
+                                                           return Bytes{1, 2, 3, 255};
+                                                       })
+                                                << false;
     QTest::newRow("unsupported type") << makeImage(2, 2, Type::RGBA_F32) << makeImage(2, 2, Type::RGBA_F32) << false;
     auto same = makeImage(2, 2, Type::RGBA_F32);
     QTest::newRow("very same memory") << same << same << true;

@@ -25,11 +25,12 @@ std::shared_ptr<Image> numbered(int width, int height, Type type)
 
 std::shared_ptr<Image> numberedIndexed(int width, int height)
 {
-    return makeIndexed(width, height, [](int x, int y) { return static_cast<unsigned char>(10 * y + x); },
-                       [](int entry) {
-                           return Bytes{static_cast<unsigned char>(entry), static_cast<unsigned char>(entry + 1),
-                                        static_cast<unsigned char>(entry + 2), 255};
-                       });
+    return makeIndexed(
+        width, height, [](int x, int y) { return static_cast<unsigned char>(10 * y + x); },
+        [](int entry) {
+            return Bytes{static_cast<unsigned char>(entry), static_cast<unsigned char>(entry + 1),
+                         static_cast<unsigned char>(entry + 2), 255};
+        });
 }
 
 // What blitting one source pixel leaves in a destination of `type`.
@@ -169,8 +170,8 @@ void ImageCopyTest::blit_data()
 {
     QTest::addColumn<Type>("destinationType");
     QTest::addColumn<std::shared_ptr<Image>>("source");
-    QTest::addColumn<QPoint>("position");              // storage coordinates
-    QTest::addColumn<QRect>("written");                // storage rectangle of destination pixels written
+    QTest::addColumn<QPoint>("position"); // storage coordinates
+    QTest::addColumn<QRect>("written");   // storage rectangle of destination pixels written
 
     QTest::newRow("rgba that does not fit is not copied")
         << Type::RGBA_U8 << numbered(10, 10, Type::RGBA_U8) << QPoint(95, 0) << QRect();
@@ -190,12 +191,12 @@ void ImageCopyTest::blit_data()
         << Type::RGB_U8 << numbered(10, 10, Type::RGBA_U8) << QPoint(98, 98) << QRect(98, 98, 2, 2);
     QTest::newRow("rgb into rgb, clipped")
         << Type::RGB_U8 << numbered(10, 10, Type::RGB_U8) << QPoint(93, 5) << QRect(93, 5, 7, 10);
-    QTest::newRow("into a recorded-only type") << Type::RGBA_F32 << numbered(2, 2, Type::RGBA_U8) << QPoint(0, 0)
-                                              << QRect();
-    QTest::newRow("into an indexed picture") << Type::INDEXED_U8 << numbered(2, 2, Type::RGBA_U8) << QPoint(0, 0)
-                                            << QRect();
-    QTest::newRow("from a recorded-only type") << Type::RGBA_U8 << numbered(2, 2, Type::RGBA_F32) << QPoint(0, 0)
-                                              << QRect();
+    QTest::newRow("into a recorded-only type")
+        << Type::RGBA_F32 << numbered(2, 2, Type::RGBA_U8) << QPoint(0, 0) << QRect();
+    QTest::newRow("into an indexed picture")
+        << Type::INDEXED_U8 << numbered(2, 2, Type::RGBA_U8) << QPoint(0, 0) << QRect();
+    QTest::newRow("from a recorded-only type")
+        << Type::RGBA_U8 << numbered(2, 2, Type::RGBA_F32) << QPoint(0, 0) << QRect();
     QTest::newRow("from a picture without memory")
         << Type::RGBA_U8 << numbered(0, 2, Type::RGBA_U8) << QPoint(0, 0) << QRect();
 }
@@ -239,26 +240,33 @@ void ImageCopyTest::blitConvertsPixels_data()
     QTest::addColumn<Type>("destinationType");
     QTest::addColumn<std::shared_ptr<Image>>("source");
     QTest::addColumn<Bytes>("expected");
-    QTest::newRow("rgba keeps its byte order")
-        << Type::RGBA_U8 << makeImage(1, 1, Type::RGBA_U8, [](int, int) { return Bytes{1, 2, 3, 4}; })
-        << Bytes{1, 2, 3, 4};
-    QTest::newRow("rgb becomes blue, green, red, opaque")
-        << Type::RGBA_U8 << makeImage(1, 1, Type::RGB_U8, [](int, int) { return Bytes{10, 20, 30, 0}; })
-        << Bytes{30, 20, 10, 255};
-    QTest::newRow("palette entry becomes blue, green, red, alpha")
-        << Type::RGBA_U8
-        << [] {
-               auto image = makeIndexed(1, 1, [](int, int) { return 9; }, [](int) { return Bytes{10, 20, 30, 255}; });
-               image->getPalette()[9 * 4 + 3] = 77;
-               return image;
-           }()
-        << Bytes{30, 20, 10, 77};
-    QTest::newRow("rgba into rgb drops alpha, keeps order")
-        << Type::RGB_U8 << makeImage(1, 1, Type::RGBA_U8, [](int, int) { return Bytes{1, 2, 3, 4}; })
-        << Bytes{1, 2, 3, 0};
-    QTest::newRow("rgb into rgb") << Type::RGB_U8
-                                  << makeImage(1, 1, Type::RGB_U8, [](int, int) { return Bytes{5, 6, 7, 0}; })
-                                  << Bytes{5, 6, 7, 0};
+    QTest::newRow("rgba keeps its byte order") << Type::RGBA_U8 << makeImage(1, 1, Type::RGBA_U8, [](int, int) {
+        return Bytes{1, 2, 3, 4};
+    }) << Bytes{1, 2, 3, 4};
+    QTest::newRow("rgb becomes blue, green, red, opaque") << Type::RGBA_U8
+                                                          << makeImage(1, 1, Type::RGB_U8,
+                                                                       [](int, int) {
+                                                                           return Bytes{10, 20, 30, 0};
+                                                                       })
+                                                          << Bytes{30, 20, 10, 255};
+    QTest::newRow("palette entry becomes blue, green, red, alpha") << Type::RGBA_U8 << [] {
+        auto image = makeIndexed(
+            1, 1, [](int, int) { return 9; },
+            [](int) {
+                return Bytes{10, 20, 30, 255};
+            });
+        image->getPalette()[9 * 4 + 3] = 77;
+        return image;
+    }() << Bytes{30, 20, 10, 77};
+    QTest::newRow("rgba into rgb drops alpha, keeps order") << Type::RGB_U8
+                                                            << makeImage(1, 1, Type::RGBA_U8,
+                                                                         [](int, int) {
+                                                                             return Bytes{1, 2, 3, 4};
+                                                                         })
+                                                            << Bytes{1, 2, 3, 0};
+    QTest::newRow("rgb into rgb") << Type::RGB_U8 << makeImage(1, 1, Type::RGB_U8, [](int, int) {
+        return Bytes{5, 6, 7, 0};
+    }) << Bytes{5, 6, 7, 0};
 }
 
 void ImageCopyTest::blitConvertsPixels()

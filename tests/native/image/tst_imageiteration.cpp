@@ -26,11 +26,12 @@ std::shared_ptr<Image> numbered(int width, int height, Type type)
 
 std::shared_ptr<Image> numberedIndexed(int width, int height)
 {
-    return makeIndexed(width, height, [width](int x, int y) { return static_cast<unsigned char>(y * width + x); },
-                       [](int entry) {
-                           return Bytes{static_cast<unsigned char>(entry), static_cast<unsigned char>(255 - entry),
-                                        static_cast<unsigned char>(entry / 2), 255};
-                       });
+    return makeIndexed(
+        width, height, [width](int x, int y) { return static_cast<unsigned char>(y * width + x); },
+        [](int entry) {
+            return Bytes{static_cast<unsigned char>(entry), static_cast<unsigned char>(255 - entry),
+                         static_cast<unsigned char>(entry / 2), 255};
+        });
 }
 
 QVector<QPointF> visitsOfFloatWalk(const Image& image, const QRect& rect = QRect())
@@ -271,12 +272,18 @@ void ImageIterationTest::packedValues_data()
 {
     QTest::addColumn<std::shared_ptr<Image>>("image");
     QTest::addColumn<unsigned int>("value");
-    QTest::newRow("rgb adds opaque alpha")
-        << makeImage(1, 1, Type::RGB_U8, [](int, int) { return Bytes{10, 20, 30, 0}; }) << 0xFF1E140Au;
-    QTest::newRow("rgba little-endian word")
-        << makeImage(1, 1, Type::RGBA_U8, [](int, int) { return Bytes{0x00, 0x00, 0xFF, 0x80}; }) << 0x80FF0000u;
-    QTest::newRow("indexed palette entry")
-        << makeIndexed(1, 1, [](int, int) { return 7; }, [](int) { return Bytes{1, 2, 3, 0}; }) << 0xFF030201u;
+    QTest::newRow("rgb adds opaque alpha") << makeImage(1, 1, Type::RGB_U8, [](int, int) {
+        return Bytes{10, 20, 30, 0};
+    }) << 0xFF1E140Au;
+    QTest::newRow("rgba little-endian word") << makeImage(1, 1, Type::RGBA_U8, [](int, int) {
+        return Bytes{0x00, 0x00, 0xFF, 0x80};
+    }) << 0x80FF0000u;
+    QTest::newRow("indexed palette entry") << makeIndexed(
+                                                  1, 1, [](int, int) { return 7; },
+                                                  [](int) {
+                                                      return Bytes{1, 2, 3, 0};
+                                                  })
+                                           << 0xFF030201u;
 }
 
 void ImageIterationTest::packedValues()
@@ -321,8 +328,8 @@ void ImageIterationTest::fill_data()
 void ImageIterationTest::fill()
 {
     QFETCH(std::shared_ptr<Image>, image);
-    for (const auto& colour : {std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f},
-                               std::array<float, 4>{0.5f, 1.5f, -1.0f, 0.3f}}) {
+    for (const auto& colour :
+         {std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}, std::array<float, 4>{0.5f, 1.5f, -1.0f, 0.3f}}) {
         Image byWalk(*image);
         byWalk.forEach([&](const Image::Point&, float& c0, float& c1, float& c2, float& c3) {
             c0 = colour[0];
