@@ -52,6 +52,7 @@ private slots:
     void equality_data();
     void equality();
 
+    void setBitmapFromPaletteBitmap_data();
     void setBitmapFromPaletteBitmap();
     void setBitmapFromTrueColourBitmaps_data();
     void setBitmapFromTrueColourBitmaps();
@@ -284,13 +285,21 @@ void ImageTest::equality()
     QCOMPARE(*left != *right, !equal);
 }
 
+void ImageTest::setBitmapFromPaletteBitmap_data()
+{
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::newRow("8-bit") << 8;
+    QTest::newRow("4-bit") << 4;
+}
+
 void ImageTest::setBitmapFromPaletteBitmap()
 {
-    // A 4-bit palette picture using entries 1, 3 and 14, whose palette also
-    // defines unused and transparent-looking entries.
-    BitmapPtr bitmap(FreeImage_Allocate(5, 3, 4));
+    QFETCH(int, bitsPerPixel);
+    // A palette picture using entries 1, 3 and 14, whose palette also defines
+    // unused and transparent-looking entries.
+    BitmapPtr bitmap(FreeImage_Allocate(5, 3, bitsPerPixel));
     RGBQUAD* palette = FreeImage_GetPalette(bitmap.get());
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < (1 << bitsPerPixel); ++i)
         palette[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 2), static_cast<BYTE>(i * 3), 0};
     const auto indexAt = [](unsigned int x, unsigned int row) { return BYTE(x == 0 ? 1 : row == 2 ? 14 : 3); };
     for (unsigned int row = 0; row < 3; ++row)
