@@ -578,17 +578,28 @@ ListModel {
     }
 
     // Accepts the engine's rectangle values as well as their JSON form (clipboard).
+    // Pasted text is not validated, so a missing or non-numeric part counts as 0
+    // rather than failing half-way through an undo group.
     function privateToRect(value) {
-        return Qt.rect(Number(value.x), Number(value.y), Number(value.width), Number(value.height))
+        if (value === undefined || value === null)
+            return Qt.rect(0, 0, 0, 0)
+        return Qt.rect(Number(value.x) || 0, Number(value.y) || 0, Number(value.width) || 0,
+                       Number(value.height) || 0)
     }
 
     function privateToSize(value) {
-        return Qt.size(Number(value.width), Number(value.height))
+        if (value === undefined || value === null)
+            return Qt.size(0, 0)
+        return Qt.size(Number(value.width) || 0, Number(value.height) || 0)
     }
 
     // A record as the model stores it: rectangles and sizes as values, whatever form
-    // they arrived in. addRect is kept when the record has one.
+    // they arrived in. addRect is kept only while the record still waits for its image
+    // size (the 1 x 1 placeholder): a frame whose size is known already has its final
+    // rectangles, and re-deriving them from addRect would undo its trim.
     function privateCleanRecord(record) {
+        if (record === undefined || record === null || typeof record !== "object")
+            record = {}
         const clean = {
             "name": record.name !== undefined ? String(record.name) : "Green",
             "colorCode": record.colorCode !== undefined ? String(record.colorCode) : "green",
@@ -600,7 +611,8 @@ ListModel {
             "imageClippingRect": privateToRect(record.imageClippingRect),
             "imageTrimRect": privateToRect(record.imageTrimRect)
         }
-        if (record.addRect !== undefined && record.addRect !== null)
+        const waitsForSize = clean.imageSize.width === 1 && clean.imageSize.height === 1
+        if (record.addRect !== undefined && record.addRect !== null && waitsForSize)
             clean.addRect = privateToRect(record.addRect)
         return clean
     }

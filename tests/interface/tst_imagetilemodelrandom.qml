@@ -146,6 +146,9 @@ TestCase {
         const wasEmpty = p.frames.length === 0
         for (let k = 0; k < records.length; ++k) {
             const record = copyFrame(records[k])
+            // Only a frame still waiting for its image size keeps the rectangle it was added with.
+            if (record.size.width !== 1 || record.size.height !== 1)
+                record.add = null
             const index = startIndex + k
             let at = -1
             plainRecord(p, "Insert Model", function () {
