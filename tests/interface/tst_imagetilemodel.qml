@@ -484,17 +484,30 @@ TestCase {
         compare(model.columns, 4)
     }
 
-    function test_clearForgetsPowerOfTwoLayout() {
+    function test_earlierPowerOfTwoLayoutIsForgotten_data() {
+        return [
+            { tag: "after Clear", clear: true, frames: 8, width: 100, height: 50, columns: 1 },
+            // Trimming switches power of two off directly, leaving the columns it chose.
+            { tag: "after a direct switch-off", clear: false, frames: 5, width: 30, height: 20, columns: 4 }
+        ]
+    }
+
+    function test_earlierPowerOfTwoLayoutIsForgotten(data) {
         addSized(5, 30, 20)
         model.setPowerOfTwo(true)
-        model.resetToDefaults()
-        compare(model.count, 0)
-        compare(model.powerOftwo, false)
-        addSized(8, 100, 50)
+        compare(model.columns, 4)
+        if (data.clear) {
+            model.resetToDefaults()
+            compare(model.count, 0)
+            compare(model.powerOftwo, false)
+            addSized(data.frames, data.width, data.height)
+        } else {
+            model.powerOftwo = false
+        }
         model.setPowerOfTwo(true)
-        compare(model.columns, 1)
+        compare(model.columns, data.columns)
         model.setPowerOfTwo(false)
-        compare(model.columns, 1)
+        compare(model.columns, data.columns, "no columns handed back from the earlier layout")
     }
 
     function test_powerOfTwoNotAchievable() {
