@@ -31,8 +31,7 @@ ListModel {
     property int privateDeltaFromPowerOfTwo: 0
 
     // Per-element mirrors kept in step with the rows through the model's own row
-    // signals, so an edit costs one element's work plus a copy of the array instead
-    // of re-reading every element.
+    // signals, so an edit converts one element instead of re-reading every element.
     property var privateJsonEntries: []
     property var privateFrameWidths: []
     property var privateFrameHeights: []
@@ -470,8 +469,11 @@ ListModel {
         }
         const saved = copyModelObject(get(index))
         const columnsWhenRecorded = columns
+        let removed = false
         let leftEmpty = false
         privateRecord(qsTr("Remove"), function () {
+            if (!removed)
+                return
             root.privateWithoutRecording(function () {
                 if (leftEmpty)
                     root.columns = columnsWhenRecorded
@@ -479,7 +481,8 @@ ListModel {
             })
         }, function () {
             root.privateWithoutRecording(function () {
-                if (index >= root.count)
+                removed = index < root.count
+                if (!removed)
                     return
                 leftEmpty = root.count === 1
                 if (leftEmpty)
@@ -500,6 +503,8 @@ ListModel {
 
     function privateRestoreRectAction(index, rectString, oldRect) {
         return function () {
+            if (index >= root.count)
+                return
             root.setProperty(index, rectString, oldRect)
             root.updateFrameClippingRect(index)
         }
@@ -507,6 +512,8 @@ ListModel {
 
     function privateApplyRectAction(index, rectString, target) {
         return function () {
+            if (index >= root.count)
+                return
             const now = root.get(index)[rectString]
             root.setProperty(index, rectString, Qt.rect(target.x !== -1 ? target.x : now.x,
                                                         target.y !== -1 ? target.y : now.y,
