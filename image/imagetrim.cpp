@@ -1,10 +1,10 @@
 #include "image/image.h"
 #include "image/pixelformat.h"
+#include "image/valuecounter.h"
 
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 namespace Cellwright {
 
@@ -133,35 +133,25 @@ bool Image::isAlpha(const QRect& rect) const
 
 unsigned int Image::getChromaKey(const QRect& rect) const
 {
-    std::unordered_map<unsigned int, long long> counts;
+    if (!hasLayout())
+        return 0;
+    ValueCounter counts;
     // Runs of one colour are common in backgrounds: count a run at once.
     unsigned int runValue = 0;
     long long runLength = 0;
-    if (!hasLayout())
-        return 0;
     forEachPacked(*this, clip(rect, getWidth(), getHeight()), paletteEntries(), [&](unsigned int value) {
         if (runLength > 0 && value == runValue) {
             ++runLength;
             return;
         }
         if (runLength > 0)
-            counts[runValue] += runLength;
+            counts.add(runValue, runLength);
         runValue = value;
         runLength = 1;
     });
     if (runLength > 0)
-        counts[runValue] += runLength;
-
-    // The most frequent value; ties go to the smallest value.
-    unsigned int key = 0;
-    long long best = 0;
-    for (const auto& [value, count] : counts) {
-        if (count > best || (count == best && value < key)) {
-            key = value;
-            best = count;
-        }
-    }
-    return key;
+        counts.add(runValue, runLength);
+    return counts.mostFrequent();
 }
 
 void Image::extendBox(Aabb& box, const QRect& rect) const

@@ -4,6 +4,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/buffer.h
   ${CMAKE_CURRENT_LIST_DIR}/buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixelformat.h
+  ${CMAKE_CURRENT_LIST_DIR}/valuecounter.h
   ${CMAKE_CURRENT_LIST_DIR}/image.h
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagebitmap.cpp
