@@ -128,6 +128,49 @@ TestCase {
         compare([0, 1].map(i => model.get(i).imageFrame), ["file:///a.png", "file:///b.png"])
     }
 
+    // The grid re-reads its tiles and the properties panel its fields on modelChanged.
+    function test_viewsAreToldOfChanges_data() {
+        return [
+            { tag: "add", edit: function (m) { m.addImages(["file:///n.png"], -1) } },
+            { tag: "remove", edit: function (m) { m.deleteImages([0]) } },
+            { tag: "image size", edit: function (m) { m.updateImageSize(0, Qt.size(5, 5)) } },
+            { tag: "trim", edit: function (m) { m.setRect([0], Qt.rect(1, 1, 2, 2), "imageTrimRect") } },
+            { tag: "power of two", edit: function (m) { m.setPowerOfTwo(true) } },
+            { tag: "custom size", edit: function (m) { m.overideLargestFrameSize = true } },
+            { tag: "clear", edit: function (m) { m.resetToDefaults() } }
+        ]
+    }
+
+    function test_viewsAreToldOfChanges(data) {
+        addSized(2, 30, 20)
+        const spy = createTemporaryQmlObject("import QtTest 1.15; SignalSpy { signalName: 'modelChanged' }", testCase)
+        spy.target = model
+        data.edit(model)
+        verify(spy.count > 0)
+    }
+
+    function test_noLongerEmptyOnlyFromEmpty() {
+        const spy = createTemporaryQmlObject("import QtTest 1.15; SignalSpy { signalName: 'noLongerEmpty' }", testCase)
+        spy.target = model
+        model.addImages(urls(1), -1)
+        compare(spy.count, 1)
+        model.addImages(urls(2, "more"), -1)
+        compare(spy.count, 1)
+    }
+
+    // Without an undo manager the edits are still carried out.
+    function test_editsWithoutUndoManager() {
+        model.undoStack = null
+        model.addImages(urls(3), -1)
+        model.deleteImages([1])
+        verify(model.setColumns(2))
+        model.setRect([0], Qt.rect(0, 0, 4, 4), "imageTrimRect")
+        compare(model.count, 2)
+        compare(model.columns, 2)
+        compare(model.get(0).frameRect.width, 4)
+        compare(undoStack.undoAllowed, false)
+    }
+
     function test_removeSeveralIsOneCommandEach() {
         model.addImages(urls(5), -1)
         const ids = []
