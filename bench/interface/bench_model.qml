@@ -56,8 +56,9 @@ TestCase {
         compare(model.count, 0)
         compare(model.json.length, 0)
 
+        const perEdit = function (ms) { return (1000 * ms / tail).toFixed(0) + " us" }
         console.log(data.tag + ": add " + (addEnd - addStart) + " ms, undo " + (undoEnd - addEnd) + " ms; "
-                    + "last 100 adds " + (addEnd - tailStart) + " ms, first 100 undos "
-                    + (undoTailEnd - addEnd) + " ms")
+                    + "one add at full size " + perEdit(addEnd - tailStart) + ", one undo at full size "
+                    + perEdit(undoTailEnd - addEnd))
     }
 }
