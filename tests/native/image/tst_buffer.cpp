@@ -1,6 +1,8 @@
 #include "image/buffer.h"
 #include "image/image.h"
 
+#include <FreeImage.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -211,6 +213,12 @@ void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
             }
             if (Buffer(1440000).hasMemory())
                 result = LargeImageNotEmpty;
+            // Decoding: the pixels of a large bitmap find no room either.
+            FIBITMAP* bitmap = FreeImage_Allocate(600, 600, 32);
+            Image decoded(0, 0, 1, Type::RGBA_U8);
+            if (decoded.setBitmap(bitmap) || !decoded.isEmpty())
+                result = LargeImageNotEmpty;
+            FreeImage_Unload(bitmap);
             Image small(100, 100, 1, Type::RGBA_U8);
             small.fill(1.0f, 0.0f, 0.0f, 1.0f);
             if (small.isEmpty() || small.getData()[2] != 0)
