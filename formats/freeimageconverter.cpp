@@ -122,6 +122,26 @@ std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsi
     return decoded;
 }
 
+bool isOversized(unsigned width, unsigned height)
+{
+    return width > Image::maxSide || height > Image::maxSide;
+}
+
+// The size a file declares in its header, for formats whose FreeImage reader
+// can stop after the header. Leaves the stream at its start.
+bool readDeclaredSize(FREE_IMAGE_FORMAT format, FIMEMORY* stream, unsigned& width, unsigned& height)
+{
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return false;
+    const BitmapHandle header(FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS));
+    FreeImage_SeekMemory(stream, 0, SEEK_SET);
+    if (!header)
+        return false;
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
+    return true;
+}
+
 // The writable FreeImage format for a file name, from its extension.
 FREE_IMAGE_FORMAT getFIF(const char* path)
 {
@@ -243,30 +263,34 @@ void FreeImageConverter::open(const QUrl& newUrl)
         return;
     format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
 
+    if (format != FIF_GIF && !FreeImage_FIFSupportsReading(format))
+        return;
+
+    // Refuse a picture that claims an oversized side before decoding it: the
+    // decoder would first allocate memory for all of its pixels, gigabytes
+    // for a header of a few bytes that lies.
+    unsigned width = 0;
+    unsigned height = 0;
+    if (readDeclaredSize(format, stream.get(), width, height) && isOversized(width, height)) {
+        refuseOversized(path, width, height);
+        return;
+    }
+
     BitmapHandle bitmap;
     if (format == FIF_GIF) {
         // FreeImage's GIF reader needs its own file access; the memory copy goes unused.
         stream.reset();
         bitmap.reset(FreeImage_Load(FIF_GIF, QFile::encodeName(path).constData(), 0));
     } else {
-        if (!FreeImage_FIFSupportsReading(format))
-            return;
         bitmap.reset(FreeImage_LoadFromMemory(format, stream.get(), 0));
         if (!bitmap)
             return;
     }
 
-    const unsigned width = bitmap ? FreeImage_GetWidth(bitmap.get()) : 0;
-    const unsigned height = bitmap ? FreeImage_GetHeight(bitmap.get()) : 0;
-    if (width > Image::maxSide || height > Image::maxSide) {
-        // An Image holds 16-bit sides; forgetting the earlier picture keeps
-        // callers from showing it in place of this one.
-        format = FIF_UNKNOWN;
-        image.reset();
-        reportError(translated("Image Too Large"),
-                    translated("Could not open ") + path + translated(": the picture is ") + QString::number(width)
-                        + QStringLiteral(" x ") + QString::number(height)
-                        + translated(" pixels, and pictures can be at most 65535 pixels wide and high"));
+    width = bitmap ? FreeImage_GetWidth(bitmap.get()) : 0;
+    height = bitmap ? FreeImage_GetHeight(bitmap.get()) : 0;
+    if (isOversized(width, height)) {
+        refuseOversized(path, width, height);
         return;
     }
 
@@ -342,6 +366,18 @@ void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
     }
     if (!replacement.commit())
         reportError(protectedTitle, couldNotSave);
+}
+
+void FreeImageConverter::refuseOversized(const QString& path, unsigned width, unsigned height)
+{
+    // An Image holds 16-bit sides. Forgetting the earlier picture keeps
+    // callers from showing it in place of this one.
+    format = FIF_UNKNOWN;
+    image.reset();
+    reportError(translated("Image Too Large"),
+                translated("Could not open ") + path + translated(": the picture is ") + QString::number(width)
+                    + QStringLiteral(" x ") + QString::number(height)
+                    + translated(" pixels, and pictures can be at most 65535 pixels wide and high"));
 }
 
 bool FreeImageConverter::hasFormat() const

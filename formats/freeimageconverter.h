@@ -29,6 +29,8 @@ public:
     void setImage(Image&& image);
 
 private:
+    void refuseOversized(const QString& path, unsigned width, unsigned height);
+
     std::shared_ptr<Image> image;
     QUrl url;
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;

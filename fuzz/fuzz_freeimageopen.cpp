@@ -2,6 +2,7 @@
 // runs the pixel operations that every decoded picture goes through in the
 // program: conversion to QImage, trimming, walks, copies and saving.
 #include "formats/freeimageconverter.h"
+#include "fuzz/pixelworkout.h"
 #include "image/image.h"
 
 #include <FreeImage.h>
@@ -81,30 +82,6 @@ struct Workspace {
     QTemporaryDir dir;
 };
 
-void exercise(const Cellwright::Image& image, const QString& savePath)
-{
-    const QImage picture = image;
-    (void)picture.isNull();
-    (void)image.isBlank();
-    const int width = image.getWidth();
-    const int height = image.getHeight();
-    const QRect whole(0, 0, width, height);
-    (void)image.trim(whole);
-    (void)image.isAlpha(whole);
-    (void)image.getChromaKey(whole);
-    unsigned int sum = 0;
-    image.forEach32([&sum](const Cellwright::Image::Point&, unsigned int value) {
-        sum += value;
-        return true;
-    });
-    if (auto part = image.copyRect(QRect(width / 4, height / 4, width / 2 + 1, height / 2 + 1))) {
-        part->swapRnB();
-        Cellwright::FreeImageConverter().save(QUrl::fromLocalFile(savePath), *part, 32u);
-    }
-    Cellwright::Image copy(image);
-    copy.clear();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -124,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Cellwright::FreeImageConverter converter;
     converter.open(QUrl::fromLocalFile(path));
     if (const std::shared_ptr<Cellwright::Image> image = converter.getImage())
-        exercise(*image, workspace.dir.filePath(QStringLiteral("output.png")));
+        Cellwright::Fuzz::workOut(*image, workspace.dir.filePath(QStringLiteral("output.png")));
     return 0;
 }

@@ -66,6 +66,14 @@ private Q_SLOTS:
         }
         QVERIFY(writeBitmap(grey16.get(), FIF_PNG, pathOf("grey16.png")));
 
+        BitmapHandle greyFloat(FreeImage_AllocateT(FIT_FLOAT, 5, 3));
+        for (int row = 0; row < 3; ++row) {
+            auto* line = reinterpret_cast<float*>(FreeImage_GetScanLine(greyFloat.get(), row));
+            for (int x = 0; x < 5; ++x)
+                line[x] = x / 4.0f + row; // rows above the bottom one go past white
+        }
+        QVERIFY(writeBitmap(greyFloat.get(), FIF_PFM, pathOf("grey.pfm")));
+
         BitmapHandle withBackground = patternBitmap(5, 3, 24);
         RGBQUAD background{51, 102, 204, 0}; // blue, green, red
         QVERIFY(FreeImage_SetBackgroundColor(withBackground.get(), &background));
@@ -96,6 +104,8 @@ private Q_SLOTS:
                                         << bgra(16, 16, 16, 255);
         QTest::newRow("16-bit grey png") << "grey16.png" << Type::RGBA_U8 << Type::RGB_U8 << false
                                          << bgra(16, 16, 16, 255);
+        QTest::newRow("float grey pfm") << "grey.pfm" << Type::RGBA_U8 << Type::RGB_U8 << false
+                                        << bgra(64, 64, 64, 255);
         QTest::newRow("1-bit bmp") << "bw.bmp" << Type::RGBA_U8 << Type::RGB_U8 << false << bgra(0, 0, 0, 255);
     }
 
@@ -296,16 +306,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("70000 x 1") << 70000 << 1;
-        QTest::newRow("1 x 65536") << 1 << 65536;
+        QTest::addColumn<QByteArray>("fileContent"); // empty: a real picture of that size
+
+        QTest::newRow("70000 x 1") << 70000 << 1 << QByteArray();
+        QTest::newRow("1 x 65536") << 1 << 65536 << QByteArray();
+        // A few bytes claiming a picture of 120 GB: refused from the header,
+        // before FreeImage tries to allocate it.
+        QTest::newRow("lying ppm header") << 8 << 2000000000 << QByteArray("P6\n8 2000000000\n255\n\x01\x02\x03");
     }
 
     void oversizedPictureIsRefused()
     {
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(QByteArray, fileContent);
         const QString path = pathOf(QStringLiteral("huge-%1x%2.png").arg(width).arg(height));
-        QVERIFY(writeBitmap(BitmapHandle(FreeImage_Allocate(width, height, 24)).get(), FIF_PNG, path));
+        if (fileContent.isEmpty())
+            QVERIFY(writeBitmap(BitmapHandle(FreeImage_Allocate(width, height, 24)).get(), FIF_PNG, path));
+        else
+            QVERIFY(writeBytes(path, fileContent));
 
         FreeImageConverter converter;
         converter.open(fileUrl(pathOf("rgb.png")));
@@ -314,7 +333,9 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value("title").toString(), QStringLiteral("Image Too Large"));
-        QVERIFY(record.value("description").toString().contains(QDir::toNativeSeparators(path)));
+        const QString description = record.value("description").toString();
+        QVERIFY(description.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(description.contains(QStringLiteral("%1 x %2").arg(width).arg(height)));
         QVERIFY(!converter.hasFormat());
         QVERIFY(!converter.getImage());
     }
