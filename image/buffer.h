@@ -37,6 +37,9 @@ public:
     unsigned char* getData() const { return mData; }
     long long getSize() const { return mSize; }
     bool hasMemory() const { return mData != nullptr; }
+    // The open file behind the memory (-1 without memory), for a decoder
+    // process that writes pixels straight into this buffer.
+    int fileDescriptor() const { return mData ? mFile.handle() : -1; }
 
 private:
     struct Mapping

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,26 @@ public:
     // types are set first. A bitmap wider or taller than maxSide is refused:
     // the image becomes empty and the result is false.
     bool setBitmap(const FIBITMAP* bitmap);
+
+    // What setBitmap makes of a bitmap for a storage type, without taking the
+    // pixels: the split lets another process write them (safe decoding).
+    struct BitmapLayout
+    {
+        unsigned int width = 0;
+        unsigned int height = 0;
+        Type type = Type::RGBA_U8;
+        long long pixelBytes = 0;
+        long long paletteBytes = 0;
+    };
+    // Null for a missing or oversized bitmap. Types without a pixel layout
+    // keep their zero-filled pixels: no bytes are written for them.
+    static std::optional<BitmapLayout> bitmapLayout(const FIBITMAP* bitmap, Type storageType);
+    // Sizes the image and its buffers for `layout`; false when memory could not be had.
+    bool allocateFor(const BitmapLayout& layout);
+    // Writes a bitmap's pixels (and palette) in the layout's form into memory
+    // of the layout's sizes.
+    static bool writeBitmapPixels(const FIBITMAP* bitmap, const BitmapLayout& layout, unsigned char* pixels,
+                                  unsigned char* palette);
 
     // The picture as a non-premultiplied ARGB32 QImage; null when empty or unsupported.
     operator QImage() const;

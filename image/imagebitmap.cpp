@@ -13,54 +13,80 @@ struct BitmapDeleter
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
+// FreeImage's queries take non-const handles but do not modify the bitmap.
+FIBITMAP* mutableBitmap(const FIBITMAP* bitmap)
+{
+    return const_cast<FIBITMAP*>(bitmap);
+}
+
 } // namespace
 
-bool Image::setBitmap(const FIBITMAP* constBitmap)
+std::optional<Image::BitmapLayout> Image::bitmapLayout(const FIBITMAP* constBitmap, Type storageType)
 {
-    // FreeImage's queries take non-const handles but do not modify the bitmap.
-    FIBITMAP* bitmap = const_cast<FIBITMAP*>(constBitmap);
+    FIBITMAP* bitmap = mutableBitmap(constBitmap);
     if (!bitmap)
-        return false;
-    const unsigned int width = FreeImage_GetWidth(bitmap);
-    const unsigned int height = FreeImage_GetHeight(bitmap);
+        return std::nullopt;
+    BitmapLayout layout;
+    layout.width = FreeImage_GetWidth(bitmap);
+    layout.height = FreeImage_GetHeight(bitmap);
     // A side beyond 16 bits would be truncated in the bounds while the pixel
-    // copy still covers the whole bitmap; refuse instead and leave no pixels.
-    if (width > maxSide || height > maxSide) {
-        releasePixels();
-        return false;
+    // copy still covers the whole bitmap.
+    if (layout.width > maxSide || layout.height > maxSide)
+        return std::nullopt;
+    layout.type = storageType;
+    if (storageType == Type::RGBA_U8 || storageType == Type::RGB_U8) {
+        // Both arrive as 32-bit rows; a 32-bit FreeImage row needs no padding.
+        layout.type = Type::RGBA_U8;
+        layout.pixelBytes = static_cast<long long>(layout.width) * 4 * layout.height;
+    } else if (storageType == Type::INDEXED_U8) {
+        layout.pixelBytes = static_cast<long long>(layout.width) * layout.height;
+        layout.paletteBytes = 256 * 4;
     }
-    mBounds = Aabb{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    return layout;
+}
 
-    if (mType == Type::RGBA_U8 || mType == Type::RGB_U8) {
+bool Image::allocateFor(const BitmapLayout& layout)
+{
+    mBounds = Aabb{0.0f, 0.0f, static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    mDepth = 1;
+    mType = layout.type;
+    if (layout.pixelBytes == 0)
+        return true; // no pixel layout: the zero-filled pixels stay
+    mPixels.init(layout.pixelBytes);
+    if (layout.paletteBytes > 0)
+        mPalette.init(layout.paletteBytes);
+    // A failed mapping (for example on a full disk) leaves the image empty.
+    return !isEmpty() && (layout.paletteBytes == 0 || getPalette() != nullptr);
+}
+
+bool Image::writeBitmapPixels(const FIBITMAP* constBitmap, const BitmapLayout& layout, unsigned char* pixels,
+                              unsigned char* palette)
+{
+    FIBITMAP* bitmap = mutableBitmap(constBitmap);
+    if (!bitmap || layout.pixelBytes == 0)
+        return true;
+    if (!pixels)
+        return false;
+    const unsigned int width = layout.width;
+    const unsigned int height = layout.height;
+
+    if (layout.type == Type::RGBA_U8) {
         BitmapPtr converted(FreeImage_ConvertTo32Bits(bitmap));
-        if (!converted)
+        if (!converted || FreeImage_GetPitch(converted.get()) != width * 4)
             return false;
-        mDepth = 1;
-        const unsigned int pitch = FreeImage_GetPitch(converted.get());
-        mPixels.init(static_cast<long long>(pitch) * height);
-        mType = Type::RGBA_U8;
-        // The buffer must hold every row the copy writes; a failed mapping
-        // (for example on a full disk) leaves the image empty instead.
-        if (isEmpty() || pitch < width * 4)
-            return false;
-        FreeImage_ConvertToRawBits(getData(), converted.get(), static_cast<int>(pitch),
+        FreeImage_ConvertToRawBits(pixels, converted.get(), static_cast<int>(width * 4),
                                    FreeImage_GetBPP(converted.get()), 0xFF0000, 0x00FF00, 0x0000FF, FALSE);
         return true;
     }
 
-    if (mType == Type::INDEXED_U8) {
+    if (layout.type == Type::INDEXED_U8) {
         FIBITMAP* converted = FreeImage_ConvertTo8Bits(bitmap);
         if (!converted)
             return false;
         // The conversion may hand back the bitmap itself; only a new one is ours.
         BitmapPtr owned(converted != bitmap ? converted : nullptr);
-        mDepth = 1;
-        mPalette.init((1LL << FreeImage_GetBPP(converted)) * 4);
-        mPixels.init(static_cast<long long>(width) * height);
         const RGBQUAD* sourcePalette = FreeImage_GetPalette(converted);
-        unsigned char* palette = getPalette();
-        unsigned char* pixels = getData();
-        if (!palette || !pixels || !sourcePalette || getPaletteSize() < 256 * 4)
+        if (!palette || !sourcePalette || FreeImage_GetBPP(converted) != 8)
             return false;
         if (width > 0 && height > 0 && !FreeImage_HasPixels(converted))
             return false;
@@ -82,8 +108,24 @@ bool Image::setBitmap(const FIBITMAP* constBitmap)
         }
         return true;
     }
-
     return true;
+}
+
+bool Image::setBitmap(const FIBITMAP* bitmap)
+{
+    if (!bitmap)
+        return false;
+    const std::optional<BitmapLayout> layout = bitmapLayout(bitmap, mType);
+    if (!layout) {
+        releasePixels();
+        return false;
+    }
+    if (layout->pixelBytes == 0) {
+        // No pixel layout: the size is taken, the zero-filled pixels stay.
+        mBounds = Aabb{0.0f, 0.0f, static_cast<float>(layout->width), static_cast<float>(layout->height)};
+        return true;
+    }
+    return allocateFor(*layout) && writeBitmapPixels(bitmap, *layout, getData(), getPalette());
 }
 
 } // namespace Cellwright
