@@ -127,19 +127,21 @@ bool isOversized(unsigned width, unsigned height)
     return width > Image::maxSide || height > Image::maxSide;
 }
 
+enum class Header { Unchecked, Read, Unreadable };
+
 // The size a file declares in its header, for formats whose FreeImage reader
 // can stop after the header. Leaves the stream at its start.
-bool readDeclaredSize(FREE_IMAGE_FORMAT format, FIMEMORY* stream, unsigned& width, unsigned& height)
+Header readDeclaredSize(FREE_IMAGE_FORMAT format, FIMEMORY* stream, unsigned& width, unsigned& height)
 {
     if (!FreeImage_FIFSupportsNoPixels(format))
-        return false;
+        return Header::Unchecked;
     const BitmapHandle header(FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS));
     FreeImage_SeekMemory(stream, 0, SEEK_SET);
     if (!header)
-        return false;
+        return Header::Unreadable;
     width = FreeImage_GetWidth(header.get());
     height = FreeImage_GetHeight(header.get());
-    return true;
+    return Header::Read;
 }
 
 // The writable FreeImage format for a file name, from its extension.
@@ -271,10 +273,15 @@ void FreeImageConverter::open(const QUrl& newUrl)
     // for a header of a few bytes that lies.
     unsigned width = 0;
     unsigned height = 0;
-    if (readDeclaredSize(format, stream.get(), width, height) && isOversized(width, height)) {
+    const Header header = readDeclaredSize(format, stream.get(), width, height);
+    if (header == Header::Read && isOversized(width, height)) {
         refuseOversized(path, width, height);
         return;
     }
+    // A header FreeImage cannot read means a file it cannot decode; trying
+    // anyway would only repeat its error message to the user.
+    if (header == Header::Unreadable && format != FIF_GIF)
+        return;
 
     BitmapHandle bitmap;
     if (format == FIF_GIF) {

@@ -2,6 +2,7 @@
 // files, the one-entry cache, and bad files that must never crash or pass for
 // a picture.
 #include "fixtures.h"
+#include "app/errorreporting.h"
 #include "formats/colourbitmap.h"
 #include "formats/filebuffer.h"
 #include "formats/freeimageconverter.h"
@@ -276,6 +277,34 @@ private Q_SLOTS:
         QCOMPARE(buffer.hasMemory(), !content.isEmpty());
         if (buffer.hasMemory())
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.getData()), int(buffer.getSize())), content);
+    }
+
+    // FreeImage's own messages reach the user through the handler installed
+    // at start-up; reading a header first must not repeat them.
+    void brokenHeaderIsReportedOnce_data()
+    {
+        QTest::addColumn<int>("corruptByte");
+        QTest::newRow("image header checksum") << 30;
+        QTest::newRow("image header type") << 12;
+    }
+
+    void brokenHeaderIsReportedOnce()
+    {
+        QFETCH(int, corruptByte);
+        QFile png(pathOf("rgb.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QByteArray bytes = png.readAll();
+        bytes[corruptByte] = char(bytes[corruptByte] ^ 0x5A);
+        const QString path = pathOf(QStringLiteral("broken-%1.png").arg(corruptByte));
+        QVERIFY(writeBytes(path, bytes));
+
+        FreeImage_SetOutputMessage(freeImageHandeler);
+        QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+        FreeImageConverter converter;
+        converter.open(fileUrl(path));
+        FreeImage_SetOutputMessage(nullptr);
+        QVERIFY(!converter.getImage());
+        QCOMPARE(errors.count(), 1);
     }
 
     void unreadableFileIsNotDecoded()
