@@ -1,7 +1,8 @@
 #include "formats/freeimageconverter.h"
 
 #include "app/errorreporting.h"
-#include "formats/colourbitmap.h"
+#include "formats/bitmapfromimage.h"
+#include "formats/decodedimage.h"
 #include "formats/filebuffer.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimagehandles.h"
@@ -11,12 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstring>
-
-Q_LOGGING_CATEGORY(lcFreeImageConverter, "cellwright.formats.freeimage", QtWarningMsg)
 
 namespace Cellwright {
 
@@ -34,92 +32,6 @@ QString translated(const char* text)
 QString nativePath(const QUrl& url)
 {
     return QDir::toNativeSeparators(url.toLocalFile());
-}
-
-// The pixel type of a decoded bitmap. Greyscale and CMYK pictures are first
-// turned into colour (colourbitmap.h) and arrive here as 32-bit colour.
-std::optional<Type> pixelTypeOf(FREE_IMAGE_COLOR_TYPE colourType, FREE_IMAGE_TYPE imageType)
-{
-    switch (colourType) {
-    case FIC_PALETTE:
-        return Type::INDEXED_U8;
-    case FIC_RGBALPHA:
-        switch (imageType) {
-        case FIT_UINT32: return Type::RGBA_U32;
-        case FIT_FLOAT: return Type::RGBA_F32;
-        case FIT_UINT16: return Type::RGBA_U16;
-        default: return Type::RGBA_U8;
-        }
-    case FIC_RGB:
-        switch (imageType) {
-        case FIT_UINT32: return Type::RGB_U32;
-        case FIT_FLOAT: return Type::RGB_F32;
-        case FIT_UINT16: return Type::RGB_U16;
-        default: return Type::RGB_U8;
-        }
-    default:
-        return std::nullopt;
-    }
-}
-
-bool hasPixelLayout(Type type)
-{
-    return type == Type::RGBA_U8 || type == Type::RGB_U8 || type == Type::INDEXED_U8;
-}
-
-// An image of the picture's size, zero-filled, for a picture whose pixels
-// cannot be taken over; it keeps the type the file had.
-std::shared_ptr<Image> blankImage(unsigned short width, unsigned short height, Type sourceType, Type storageType)
-{
-    auto blank = std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
-    blank->setSourceType(sourceType);
-    blank->setFormat(storageType);
-    return blank;
-}
-
-// The decoded picture of a bitmap (null: FreeImage gave none, an empty image).
-// Pixels that setBitmap takes over get their buffer from setBitmap alone: an
-// image sized up front would map and zero a buffer of its own first, only to
-// have it replaced, which doubles the cost of opening a sprite.
-std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsigned short height)
-{
-    if (!bitmap)
-        return std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
-
-    BitmapHandle colour;
-    std::optional<Type> sourceType;
-    std::optional<Type> storageType;
-    if (needsColourConversion(bitmap)) {
-        colour = toColourBitmap(bitmap);
-        sourceType = FreeImage_IsTransparent(bitmap) ? Type::RGBA_U8 : Type::RGB_U8;
-        storageType = Type::RGBA_U8;
-    } else {
-        sourceType = storageType = pixelTypeOf(FreeImage_GetColorType(bitmap), FreeImage_GetImageType(bitmap));
-    }
-
-    std::shared_ptr<Image> decoded;
-    if (storageType && hasPixelLayout(*storageType)) {
-        decoded = std::make_shared<Image>(0, 0, 1, Type::RGBA_U8);
-        decoded->setSourceType(*sourceType);
-        decoded->setFormat(*storageType);
-        const bool conversionFailed = needsColourConversion(bitmap) && !colour;
-        if (conversionFailed || !decoded->setBitmap(colour ? colour.get() : bitmap) || decoded->isEmpty()) {
-            qCWarning(lcFreeImageConverter) << "could not take over the pixels of a" << width << "x" << height
-                                            << "picture";
-            decoded = blankImage(width, height, *sourceType, decoded->getType());
-        }
-    } else if (storageType) {
-        // Recorded, but no operation understands this layout: zero-filled pixels.
-        decoded = blankImage(width, height, *sourceType, *storageType);
-    } else {
-        decoded = std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
-    }
-
-    RGBQUAD background;
-    if (FreeImage_GetBackgroundColor(bitmap, &background))
-        decoded->setBackgroundColor(background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
-                                    background.rgbBlue / 255.0f);
-    return decoded;
 }
 
 bool isOversized(unsigned width, unsigned height)
@@ -162,63 +74,6 @@ FREE_IMAGE_FORMAT getFIF(const char* path)
         if (format->getExt() == extension)
             return static_cast<FREE_IMAGE_FORMAT>(format->getMediaFormat());
     return FIF_UNKNOWN;
-}
-
-bool holdsPixelsFor(const Image& image, int bytesPerPixel)
-{
-    return !image.isEmpty()
-           && image.getDataSize() >= static_cast<long long>(image.getWidth()) * image.getHeight() * bytesPerPixel;
-}
-
-// The image's red, green, blue, alpha pixels as FreeImage's 8-bit greyscale.
-BitmapHandle greyBitmapFrom(const Image& image)
-{
-    const int width = image.getWidth();
-    const int height = image.getHeight();
-    BitmapHandle wrapper(FreeImage_ConvertFromRawBits(image.getData(), width, height, width * 4, 32,
-                                                      FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK,
-                                                      FALSE));
-    if (!wrapper)
-        return nullptr;
-    for (int row = 0; row < height; ++row) {
-        BYTE* pixel = FreeImage_GetScanLine(wrapper.get(), row);
-        for (int x = 0; x < width; ++x, pixel += 4)
-            std::swap(pixel[0], pixel[2]);
-    }
-    return BitmapHandle(FreeImage_ConvertTo8Bits(wrapper.get()));
-}
-
-// A FreeImage bitmap of an RGBA_U8 (red, green, blue, alpha) or RGB_U8 image.
-// Both count rows from the bottom, so storage row r is scan line r.
-BitmapHandle colourBitmapFrom(const Image& image)
-{
-    const int width = image.getWidth();
-    const int height = image.getHeight();
-    const int bytesPerPixel = image.getType() == Type::RGBA_U8 ? 4 : 3;
-    BitmapHandle bitmap(FreeImage_Allocate(width, height, bytesPerPixel * 8, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
-                                           FI_RGBA_BLUE_MASK));
-    if (!bitmap)
-        return nullptr;
-    const std::size_t rowLength = std::size_t(width) * bytesPerPixel;
-    for (int row = 0; row < height; ++row) {
-        const unsigned char* source = image.getData() + row * rowLength;
-        BYTE* target = FreeImage_GetScanLine(bitmap.get(), row);
-        if (bytesPerPixel == 4) {
-            for (int x = 0; x < width; ++x, source += 4, target += 4) {
-                target[FI_RGBA_BLUE] = source[2];
-                target[FI_RGBA_GREEN] = source[1];
-                target[FI_RGBA_RED] = source[0];
-                target[FI_RGBA_ALPHA] = source[3];
-            }
-        } else {
-            for (int x = 0; x < width; ++x, source += 3, target += 3) {
-                target[FI_RGBA_BLUE] = source[2];
-                target[FI_RGBA_GREEN] = source[1];
-                target[FI_RGBA_RED] = source[0];
-            }
-        }
-    }
-    return bitmap;
 }
 
 } // namespace

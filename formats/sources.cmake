@@ -16,5 +16,9 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filereplacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decodedimage.h
+  ${CMAKE_CURRENT_LIST_DIR}/decodedimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.h
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp)
