@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace Cellwright;
 using namespace Cellwright::FormatsTest;
@@ -163,6 +164,8 @@ private Q_SLOTS:
                                             << "FreeImage Save Encounted and Error Saving" << "Could not save %1";
         QTest::newRow("missing folder") << "nowhere/a.png" << 32 << "pattern"
                                         << "FreeImage cannot write to a protected dir" << "Could not save %1";
+        QTest::newRow("read-only folder") << "locked/a.png" << 32 << "pattern"
+                                          << "FreeImage cannot write to a protected dir" << "Could not save %1";
         QTest::newRow("target is a folder") << "taken.png" << 32 << "pattern"
                                             << "FreeImage cannot write to a protected dir" << "Could not save %1";
     }
@@ -181,6 +184,12 @@ private Q_SLOTS:
         // Something the user already has at the target, which must survive.
         if (target == QLatin1String("taken.png")) {
             QVERIFY(QDir(dir.path()).mkpath("taken.png/inside"));
+        } else if (target.startsWith(QLatin1String("locked/"))) {
+            if (geteuid() == 0)
+                QSKIP("root writes into read-only folders");
+            QVERIFY(QDir(dir.path()).mkpath("locked"));
+            QVERIFY(writeBytes(path, "precious"));
+            QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         } else if (!target.contains('/')) {
             QVERIFY(writeBytes(path, "precious"));
         }
@@ -204,8 +213,13 @@ private Q_SLOTS:
         QCOMPARE(record.value("title").toString(), title);
         QCOMPARE(record.value("description").toString(), description.arg(nativePath));
         QCOMPARE(entriesOf(dir.path()), before);
-        if (before.contains(target))
-            QCOMPARE(contentOf(path), QByteArray("precious").left(QFileInfo(path).isDir() ? 0 : 8));
+        if (QFileInfo(path).isFile())
+            QCOMPARE(contentOf(path), QByteArray("precious"));
+        if (target.startsWith(QLatin1String("locked/"))) {
+            QCOMPARE(entriesOf(dir.filePath("locked")), QStringList{"a.png"});
+            QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner);
+        }
     }
 
     void temporaryNamesAreSixteenDistinctCharacters()
