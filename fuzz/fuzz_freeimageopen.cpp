@@ -100,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Cellwright::FreeImageConverter converter;
     converter.open(QUrl::fromLocalFile(path));
-    if (const std::shared_ptr<Cellwright::Image> image = converter.getImage())
+    // GIF is decoded from its path, past the header check above, and a few
+    // bytes of it may claim a canvas of hundreds of millions of pixels.
+    const std::shared_ptr<Cellwright::Image> image = converter.getImage();
+    if (image && static_cast<unsigned long long>(image->countPixels()) <= kMaxFuzzedPixels)
         Cellwright::Fuzz::workOut(*image, workspace.dir.filePath(QStringLiteral("output.png")));
     return 0;
 }

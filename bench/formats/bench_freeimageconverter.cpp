@@ -3,6 +3,8 @@
 //   open: a 128 x 128 RGBA PNG decoded to 32-bit pixels in memory;
 //   save: a 4096 x 4096 picture written as a 32-bit PNG.
 // Run: bench_freeimageconverter --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Pixel buffers are files in the temporary folder, so where TMPDIR points
+// (disk or tmpfs) shows in the open figures; say which when quoting them.
 #include "formats/freeimageconverter.h"
 #include "formats/freeimagehandles.h"
 #include "image/image.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace Cellwright;
@@ -119,6 +122,18 @@ void openWithFreeImage(benchmark::State& state)
     }
 }
 
+// Not a bar of its own: the cost of the file-backed pixel buffer that every
+// decoded picture gets, which is most of the gap between the two open
+// figures when the temporary folder lies on a disk rather than in memory.
+void pixelBufferOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Image image(128, 128, 1, Type::RGBA_U8);
+        std::memset(image.getData(), 0x7F, 128 * 128 * 4);
+        benchmark::DoNotOptimize(image.getData());
+    }
+}
+
 void saveWithConverter(benchmark::State& state)
 {
     const QString path = pictures().dir.filePath(QStringLiteral("sheet-converter.png"));
@@ -141,6 +156,7 @@ void saveWithFreeImage(benchmark::State& state)
 
 BENCHMARK(openWithConverter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openWithFreeImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pixelBufferOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(saveWithConverter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(saveWithFreeImage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
