@@ -53,36 +53,74 @@ std::optional<Type> pixelTypeOf(FREE_IMAGE_COLOR_TYPE colourType, FREE_IMAGE_TYP
     }
 }
 
-// The decoded picture of a bitmap (null: FreeImage gave none, an empty image).
-// Pixels that setBitmap takes over get their buffer from setBitmap alone: an
-// image sized up front would map and zero a buffer of its own first, only to
-// have it replaced, which doubles the cost of opening a sprite.
-std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsigned short height)
+PreparedBitmap prepareBitmap(FIBITMAP* bitmap)
 {
+    PreparedBitmap prepared;
+    prepared.original = bitmap;
     if (!bitmap)
+        return prepared;
+    if (needsColourConversion(bitmap)) {
+        prepared.colour = toColourBitmap(bitmap);
+        prepared.conversionFailed = !prepared.colour;
+        prepared.sourceType = FreeImage_IsTransparent(bitmap) ? Type::RGBA_U8 : Type::RGB_U8;
+        prepared.storageType = Type::RGBA_U8;
+    } else {
+        prepared.sourceType = prepared.storageType =
+            pixelTypeOf(FreeImage_GetColorType(bitmap), FreeImage_GetImageType(bitmap));
+    }
+    return prepared;
+}
+
+bool PictureDescription::wantsPixels() const
+{
+    return hasBitmap && storageType && hasPixelLayout(*storageType) && !conversionFailed && layout
+           && layout->pixelBytes > 0;
+}
+
+PictureDescription describePicture(const PreparedBitmap* bitmap, unsigned short width, unsigned short height)
+{
+    PictureDescription description;
+    description.width = width;
+    description.height = height;
+    if (!bitmap || !bitmap->original)
+        return description;
+    description.hasBitmap = true;
+    description.sourceType = bitmap->sourceType;
+    description.storageType = bitmap->storageType;
+    description.conversionFailed = bitmap->conversionFailed;
+    if (bitmap->storageType && hasPixelLayout(*bitmap->storageType) && !bitmap->conversionFailed)
+        description.layout = Image::bitmapLayout(bitmap->pixelSource(), *bitmap->storageType);
+    RGBQUAD background;
+    if (FreeImage_GetBackgroundColor(bitmap->original, &background))
+        description.background = {background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
+                                   background.rgbBlue / 255.0f};
+    return description;
+}
+
+// Pixels are written into buffers sized once for their layout: an image sized
+// up front would map and zero a buffer of its own first, only to have it
+// replaced, which doubles the cost of opening a sprite.
+std::shared_ptr<Image> imageFromDescription(const PictureDescription& description, const PixelWriter& writePixels)
+{
+    const unsigned short width = description.width;
+    const unsigned short height = description.height;
+    if (!description.hasBitmap)
         return std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
 
-    BitmapHandle colour;
-    std::optional<Type> sourceType;
-    std::optional<Type> storageType;
-    if (needsColourConversion(bitmap)) {
-        colour = toColourBitmap(bitmap);
-        sourceType = FreeImage_IsTransparent(bitmap) ? Type::RGBA_U8 : Type::RGB_U8;
-        storageType = Type::RGBA_U8;
-    } else {
-        sourceType = storageType = pixelTypeOf(FreeImage_GetColorType(bitmap), FreeImage_GetImageType(bitmap));
-    }
-
     std::shared_ptr<Image> decoded;
+    const std::optional<Type>& sourceType = description.sourceType;
+    const std::optional<Type>& storageType = description.storageType;
     if (storageType && hasPixelLayout(*storageType)) {
         decoded = std::make_shared<Image>(0, 0, 1, Type::RGBA_U8);
         decoded->setSourceType(*sourceType);
         decoded->setFormat(*storageType);
-        const bool conversionFailed = needsColourConversion(bitmap) && !colour;
-        if (conversionFailed || !decoded->setBitmap(colour ? colour.get() : bitmap) || decoded->isEmpty()) {
+        const bool taken = description.wantsPixels() && decoded->allocateFor(*description.layout)
+                           && writePixels(*decoded) && !decoded->isEmpty();
+        if (!taken) {
             qCWarning(lcDecodedImage) << "could not take over the pixels of a" << width << "x" << height
-                                            << "picture";
-            decoded = blankImage(width, height, *sourceType, decoded->getType());
+                                      << "picture";
+            decoded = blankImage(width, height, *sourceType,
+                                 description.layout ? description.layout->type : *storageType);
         }
     } else if (storageType) {
         // Recorded, but no operation understands this layout: zero-filled pixels.
@@ -91,11 +129,21 @@ std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsi
         decoded = std::make_shared<Image>(width, height, 1, Type::RGBA_U8);
     }
 
-    RGBQUAD background;
-    if (FreeImage_GetBackgroundColor(bitmap, &background))
-        decoded->setBackgroundColor(background.rgbRed / 255.0f, background.rgbGreen / 255.0f,
-                                    background.rgbBlue / 255.0f);
+    if (description.background) {
+        const auto& [red, green, blue] = *description.background;
+        decoded->setBackgroundColor(red, green, blue);
+    }
     return decoded;
+}
+
+std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsigned short height)
+{
+    const PreparedBitmap prepared = prepareBitmap(bitmap);
+    const PictureDescription description = describePicture(&prepared, width, height);
+    return imageFromDescription(description, [&](Image& image) {
+        return Image::writeBitmapPixels(prepared.pixelSource(), *description.layout, image.getData(),
+                                        image.getPalette());
+    });
 }
 
 } // namespace Cellwright

@@ -1,12 +1,14 @@
 #include "formats/freeimageconverter.h"
 
 #include "app/errorreporting.h"
+#include "formats/bitmapdecoding.h"
 #include "formats/bitmapfromimage.h"
 #include "formats/decodedimage.h"
 #include "formats/filebuffer.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimagehandles.h"
 #include "formats/getfic.h"
+#include "formats/isolation/isolateddecoding.h"
 #include "image/image.h"
 
 #include <QCoreApplication>
@@ -20,10 +22,6 @@ namespace Cellwright {
 
 namespace {
 
-// FreeImage reads from memory through a 32-bit length; a larger file would be
-// seen truncated, so it is refused instead.
-constexpr long long kMaxMemoryStreamSize = 0xFFFFFFFFLL;
-
 QString translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -32,28 +30,6 @@ QString translated(const char* text)
 QString nativePath(const QUrl& url)
 {
     return QDir::toNativeSeparators(url.toLocalFile());
-}
-
-bool isOversized(unsigned width, unsigned height)
-{
-    return width > Image::maxSide || height > Image::maxSide;
-}
-
-enum class Header { Unchecked, Read, Unreadable };
-
-// The size a file declares in its header, for formats whose FreeImage reader
-// can stop after the header. Leaves the stream at its start.
-Header readDeclaredSize(FREE_IMAGE_FORMAT format, FIMEMORY* stream, unsigned& width, unsigned& height)
-{
-    if (!FreeImage_FIFSupportsNoPixels(format))
-        return Header::Unchecked;
-    const BitmapHandle header(FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS));
-    FreeImage_SeekMemory(stream, 0, SEEK_SET);
-    if (!header)
-        return Header::Unreadable;
-    width = FreeImage_GetWidth(header.get());
-    height = FreeImage_GetHeight(header.get());
-    return Header::Read;
 }
 
 // The writable FreeImage format for a file name, from its extension.
@@ -107,56 +83,55 @@ void FreeImageConverter::open(const QUrl& newUrl)
     url = newUrl;
 
     const QString path = nativePath(newUrl);
-    const FileContent content(path, kMaxMemoryStreamSize);
-    if (!content.data()) {
-        if (content.fileSize() > kMaxMemoryStreamSize)
-            reportError(translated("Image File Too Large"),
-                        translated("Could not open ") + path + translated(": the file is larger than 4 GiB"));
+    // PNG, JPEG, WebP and EXR content goes to maintained libraries and is
+    // decoded here; FreeImage's own decoders run in a decoder process.
+    FileDecode decode = decodeFile(path, true);
+    if (decode.outcome != FileDecode::Outcome::Isolate) {
+        const PreparedBitmap prepared = prepareBitmap(decode.bitmap.get());
+        const PictureDescription picture = describePicture(decode.bitmap ? &prepared : nullptr,
+                                                           static_cast<unsigned short>(decode.width),
+                                                           static_cast<unsigned short>(decode.height));
+        takeOutcome(path, decode.outcome, decode.formatDetected, decode.format, decode.width, decode.height, [&] {
+            return imageFromDescription(picture, [&](Image& target) {
+                return Image::writeBitmapPixels(prepared.pixelSource(), *picture.layout, target.getData(),
+                                                target.getPalette());
+            });
+        });
         return;
     }
 
-    MemoryStreamHandle stream(FreeImage_OpenMemory(content.data(), static_cast<DWORD>(content.size())));
-    if (!stream)
+    const Isolation::IsolatedDecode isolated = Isolation::decodeInDecoderProcess(path);
+    if (!isolated.answered) {
+        // A decoder that crashed, hung or hit its limits: the file is undecodable.
+        format = FIF_UNKNOWN;
         return;
-    format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
+    }
+    const Isolation::DecodeAnswer& answer = isolated.answer;
+    takeOutcome(path, answer.outcome, answer.formatDetected, static_cast<FREE_IMAGE_FORMAT>(answer.format),
+                answer.width, answer.height, [&] { return isolated.image; });
+}
 
-    if (format != FIF_GIF && !FreeImage_FIFSupportsReading(format))
+void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,
+                                     FREE_IMAGE_FORMAT detected, unsigned width, unsigned height,
+                                     const std::function<std::shared_ptr<Image>()>& decodedImage)
+{
+    if (formatDetected)
+        format = detected;
+    switch (outcome) {
+    case FileDecode::Outcome::FileTooLarge:
+        reportError(translated("Image File Too Large"),
+                    translated("Could not open ") + path + translated(": the file is larger than 4 GiB"));
         return;
-
-    // Refuse a picture that claims an oversized side before decoding it: the
-    // decoder would first allocate memory for all of its pixels, gigabytes
-    // for a header of a few bytes that lies.
-    unsigned width = 0;
-    unsigned height = 0;
-    const Header header = readDeclaredSize(format, stream.get(), width, height);
-    if (header == Header::Read && isOversized(width, height)) {
+    case FileDecode::Outcome::Oversized:
         refuseOversized(path, width, height);
         return;
-    }
-    // A header FreeImage cannot read means a file it cannot decode; trying
-    // anyway would only repeat its error message to the user.
-    if (header == Header::Unreadable && format != FIF_GIF)
+    case FileDecode::Outcome::Decoded:
+        image = decodedImage();
         return;
-
-    BitmapHandle bitmap;
-    if (format == FIF_GIF) {
-        // FreeImage's GIF reader needs its own file access; the memory copy goes unused.
-        stream.reset();
-        bitmap.reset(FreeImage_Load(FIF_GIF, QFile::encodeName(path).constData(), 0));
-    } else {
-        bitmap.reset(FreeImage_LoadFromMemory(format, stream.get(), 0));
-        if (!bitmap)
-            return;
+    case FileDecode::Outcome::Unread:
+    case FileDecode::Outcome::Isolate:
+        return; // the earlier picture stays, as FreeImage gave nothing
     }
-
-    width = bitmap ? FreeImage_GetWidth(bitmap.get()) : 0;
-    height = bitmap ? FreeImage_GetHeight(bitmap.get()) : 0;
-    if (isOversized(width, height)) {
-        refuseOversized(path, width, height);
-        return;
-    }
-
-    image = decodedImage(bitmap.get(), static_cast<unsigned short>(width), static_cast<unsigned short>(height));
 }
 
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
@@ -236,10 +211,12 @@ void FreeImageConverter::refuseOversized(const QString& path, unsigned width, un
     // callers from showing it in place of this one.
     format = FIF_UNKNOWN;
     image.reset();
+    const bool sideTooLong = width > kMaxPictureSide || height > kMaxPictureSide;
     reportError(translated("Image Too Large"),
                 translated("Could not open ") + path + translated(": the picture is ") + QString::number(width)
                     + QStringLiteral(" x ") + QString::number(height)
-                    + translated(" pixels, and pictures can be at most 65535 pixels wide and high"));
+                    + (sideTooLong ? translated(" pixels, and pictures can be at most 65535 pixels wide and high")
+                                   : translated(" pixels, and pictures can have at most 100 million pixels")));
 }
 
 bool FreeImageConverter::hasFormat() const

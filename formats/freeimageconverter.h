@@ -1,9 +1,11 @@
 #pragma once
 
+#include "formats/bitmapdecoding.h"
 #include "formats/iconverter.h"
 
 #include <FreeImage.h>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,10 @@ public:
 
 private:
     void refuseOversized(const QString& path, unsigned width, unsigned height);
+    // Moves the converter to the state of a finished decode, in this process or another.
+    void takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,
+                     FREE_IMAGE_FORMAT detected, unsigned width, unsigned height,
+                     const std::function<std::shared_ptr<Image>()>& decodedImage);
 
     std::shared_ptr<Image> image;
     QUrl url;

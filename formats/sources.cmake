@@ -16,6 +16,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filereplacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapdecoding.h
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapdecoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decodedimage.h
   ${CMAKE_CURRENT_LIST_DIR}/decodedimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.h

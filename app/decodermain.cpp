@@ -1,0 +1,63 @@
+// The picture decoder process. FreeImage's own decoders are unmaintained and
+// crash, hang or exhaust memory on malformed files; they run here, under
+// limits, instead of inside the program. The program talks to this process
+// over a socket on standard input (formats/isolation).
+#include "formats/isolation/decoderserver.h"
+
+#include <FreeImage.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Address space for one decode: a 100-megapixel picture, its 32-bit copy and
+// the caller's buffer fit; a file that makes FreeImage ask for gigabytes gets
+// a failed allocation instead.
+constexpr rlim_t kAddressSpace = 3ULL << 30;
+
+bool builtWithAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+void applyLimits()
+{
+    const rlimit noCoreFiles{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCoreFiles);
+    // The sanitizer reserves terabytes of shadow memory up front.
+    if (!builtWithAddressSanitizer()) {
+        const rlimit memory{kAddressSpace, kAddressSpace};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    applyLimits();
+    std::signal(SIGPIPE, SIG_IGN);
+    // Standard output is the conversation's socket: nothing else may write there.
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0)
+        ::dup2(devNull, STDOUT_FILENO);
+
+    FreeImage_Initialise();
+    FreeImage_SetOutputMessage(&Cellwright::Isolation::collectFreeImageMessage);
+    const int result = Cellwright::Isolation::serveDecodeRequests(STDIN_FILENO);
+    FreeImage_DeInitialise();
+    return result;
+}

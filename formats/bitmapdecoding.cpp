@@ -1,0 +1,118 @@
+#include "formats/bitmapdecoding.h"
+
+#include "formats/filebuffer.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace Cellwright {
+
+namespace {
+
+// FreeImage reads from memory through a 32-bit length; a larger file would be
+// seen truncated, so it is refused instead.
+constexpr long long kMaxMemoryStreamSize = 0xFFFFFFFFLL;
+
+enum class Header { Unchecked, Read, Unreadable };
+
+// The size a file declares in its header, for formats whose FreeImage reader
+// can stop after the header. Leaves the stream at its start.
+Header readDeclaredSize(FREE_IMAGE_FORMAT format, FIMEMORY* stream, unsigned& width, unsigned& height)
+{
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return Header::Unchecked;
+    const BitmapHandle header(FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS));
+    FreeImage_SeekMemory(stream, 0, SEEK_SET);
+    if (!header)
+        return Header::Unreadable;
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
+    return Header::Read;
+}
+
+bool startsWith(const unsigned char* data, long long size, const char* magic, std::size_t length,
+                std::size_t offset = 0)
+{
+    return size >= static_cast<long long>(offset + length) && std::memcmp(data + offset, magic, length) == 0;
+}
+
+} // namespace
+
+bool isOversized(unsigned width, unsigned height)
+{
+    return width > kMaxPictureSide || height > kMaxPictureSide
+           || static_cast<unsigned long long>(width) * height > kMaxPictureArea;
+}
+
+bool isLibraryDecodedContent(const unsigned char* data, long long size)
+{
+    return startsWith(data, size, "\x89PNG\r\n\x1a\n", 8) || startsWith(data, size, "\xff\xd8\xff", 3)
+           || (startsWith(data, size, "RIFF", 4) && startsWith(data, size, "WEBP", 4, 8))
+           || startsWith(data, size, "\x76\x2f\x31\x01", 4);
+}
+
+bool isLibraryDecodedFormat(FREE_IMAGE_FORMAT format)
+{
+    return format == FIF_PNG || format == FIF_JPEG || format == FIF_WEBP || format == FIF_EXR;
+}
+
+FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
+{
+    FileDecode decode;
+    const FileContent content(path, kMaxMemoryStreamSize);
+    if (!content.data()) {
+        if (content.fileSize() > kMaxMemoryStreamSize)
+            decode.outcome = FileDecode::Outcome::FileTooLarge;
+        return decode;
+    }
+    if (libraryFormatsOnly && !isLibraryDecodedContent(content.data(), content.size())) {
+        decode.outcome = FileDecode::Outcome::Isolate;
+        return decode;
+    }
+
+    MemoryStreamHandle stream(FreeImage_OpenMemory(content.data(), static_cast<DWORD>(content.size())));
+    if (!stream)
+        return decode;
+    decode.format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
+    decode.formatDetected = true;
+    if (libraryFormatsOnly && !isLibraryDecodedFormat(decode.format)) {
+        decode.outcome = FileDecode::Outcome::Isolate;
+        return decode;
+    }
+    if (decode.format != FIF_GIF && !FreeImage_FIFSupportsReading(decode.format))
+        return decode;
+
+    // Refuse a picture that claims an oversized size before decoding it: the
+    // decoder would first allocate memory for all of its pixels, gigabytes
+    // for a header of a few bytes that lies.
+    const Header header = readDeclaredSize(decode.format, stream.get(), decode.width, decode.height);
+    if (header == Header::Read && isOversized(decode.width, decode.height)) {
+        decode.outcome = FileDecode::Outcome::Oversized;
+        return decode;
+    }
+    // A header FreeImage cannot read means a file it cannot decode; trying
+    // anyway would only repeat its error message to the user.
+    if (header == Header::Unreadable && decode.format != FIF_GIF)
+        return decode;
+
+    if (decode.format == FIF_GIF) {
+        // FreeImage's GIF reader needs its own file access; the memory copy goes unused.
+        stream.reset();
+        decode.bitmap.reset(FreeImage_Load(FIF_GIF, QFile::encodeName(path).constData(), 0));
+    } else {
+        decode.bitmap.reset(FreeImage_LoadFromMemory(decode.format, stream.get(), 0));
+        if (!decode.bitmap)
+            return decode;
+    }
+
+    decode.width = decode.bitmap ? FreeImage_GetWidth(decode.bitmap.get()) : 0;
+    decode.height = decode.bitmap ? FreeImage_GetHeight(decode.bitmap.get()) : 0;
+    decode.outcome = isOversized(decode.width, decode.height) ? FileDecode::Outcome::Oversized
+                                                               : FileDecode::Outcome::Decoded;
+    if (decode.outcome == FileDecode::Outcome::Oversized)
+        decode.bitmap.reset();
+    return decode;
+}
+
+} // namespace Cellwright

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "formats/freeimagehandles.h"
+
+#include <QString>
+
+namespace Cellwright {
+
+// The largest pictures the program decodes: 16-bit sides, as an Image holds,
+// and at most 100 megapixels (400 MB of pixels), far beyond any sprite sheet.
+constexpr unsigned int kMaxPictureSide = 0xFFFF;
+constexpr unsigned long long kMaxPictureArea = 100'000'000ULL;
+bool isOversized(unsigned width, unsigned height);
+
+// Whether a file's first bytes belong to a format that FreeImage hands to a
+// maintained system library (PNG, JPEG, WebP, OpenEXR). Everything else runs
+// through FreeImage's own decoders, which must not run inside the program.
+bool isLibraryDecodedContent(const unsigned char* data, long long size);
+bool isLibraryDecodedFormat(FREE_IMAGE_FORMAT format);
+
+// One file decoded as far as FreeImage goes. Reports nothing: the caller
+// decides what the user hears, in this process or in a decoder process.
+struct FileDecode
+{
+    enum class Outcome {
+        Unread,        // nothing came of the file (missing, empty, unknown, undecodable)
+        FileTooLarge,  // over the 4 GiB a memory stream can hold
+        Oversized,     // the picture's sides or area are over the limits; width and height tell
+        Isolate,       // the content needs a decoder process (only when asked to stay safe)
+        Decoded,       // bitmap holds the picture; null for a GIF that gave none
+    };
+    Outcome outcome = Outcome::Unread;
+    // FreeImage's format for the content, once the content could be looked at.
+    bool formatDetected = false;
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    unsigned width = 0;
+    unsigned height = 0;
+    BitmapHandle bitmap;
+};
+
+// With `libraryFormatsOnly`, content of any other format is not decoded but
+// answered with Isolate.
+FileDecode decodeFile(const QString& path, bool libraryFormatsOnly);
+
+} // namespace Cellwright

@@ -1,0 +1,149 @@
+#include "formats/isolation/decoderserver.h"
+
+#include "formats/isolation/decoderchannel.h"
+#include "formats/isolation/decodeprotocol.h"
+
+#include <QStringList>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace Cellwright::Isolation {
+
+namespace {
+
+QStringList& pendingMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+// Processor time one file may take, on top of what the process used so far:
+// a decoder spinning on a malformed file is stopped by the kernel.
+constexpr rlim_t kSecondsPerFile = 20;
+
+void limitProcessorTimeForNextFile()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const rlim_t used = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CPU, &limit);
+    const rlim_t wanted = used + kSecondsPerFile;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+// Maps a buffer file the caller sent and gives it back on scope exit.
+class MappedFile
+{
+public:
+    MappedFile(int descriptor, long long size) : mSize(static_cast<std::size_t>(size))
+    {
+        if (descriptor >= 0 && size > 0) {
+            void* data = ::mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+            mData = data == MAP_FAILED ? nullptr : static_cast<unsigned char*>(data);
+        }
+    }
+    ~MappedFile()
+    {
+        if (mData)
+            ::munmap(mData, mSize);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    unsigned char* data() const { return mData; }
+
+private:
+    std::size_t mSize;
+    unsigned char* mData = nullptr;
+};
+
+// The caller's buffers are files of exactly the layout's sizes; a shorter one
+// would fault on the write, so its length is checked before mapping.
+bool hasLength(int descriptor, long long size)
+{
+    if (size == 0)
+        return true;
+    const off_t length = ::lseek(descriptor, 0, SEEK_END);
+    return length >= size;
+}
+
+bool writePixels(int socket, const PreparedBitmap& prepared, const PictureDescription& description)
+{
+    std::vector<int> descriptors;
+    const auto request = receiveMessage(socket, Clock::now() + std::chrono::minutes(10), 1024, &descriptors);
+    const auto parsed = request ? parseRequest(*request) : std::nullopt;
+    bool written = false;
+    if (parsed && parsed->first == Request::WritePixels && !descriptors.empty()) {
+        const Image::BitmapLayout& layout = *description.layout;
+        const int pixelFile = descriptors.at(0);
+        const int paletteFile = descriptors.size() > 1 ? descriptors.at(1) : -1;
+        if (hasLength(pixelFile, layout.pixelBytes)
+            && (layout.paletteBytes == 0 || (paletteFile >= 0 && hasLength(paletteFile, layout.paletteBytes)))) {
+            const MappedFile pixels(pixelFile, layout.pixelBytes);
+            const MappedFile palette(paletteFile, layout.paletteBytes);
+            written = pixels.data() && (layout.paletteBytes == 0 || palette.data())
+                      && Image::writeBitmapPixels(prepared.pixelSource(), layout, pixels.data(), palette.data());
+        }
+    }
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
+    if (!parsed)
+        return false;
+    if (parsed->first == Request::SkipPixels)
+        return true;
+    return sendMessage(socket, encodePixelsWritten(written), Clock::now() + std::chrono::minutes(1));
+}
+
+// Decodes one file and answers; false when the caller is gone.
+bool answer(int socket, const QString& path)
+{
+    pendingMessages().clear();
+    limitProcessorTimeForNextFile();
+    FileDecode decode = decodeFile(path, false);
+
+    DecodeAnswer reply;
+    reply.outcome = decode.outcome;
+    reply.formatDetected = decode.formatDetected;
+    reply.format = decode.format;
+    reply.width = decode.width;
+    reply.height = decode.height;
+    PreparedBitmap prepared;
+    if (decode.outcome == FileDecode::Outcome::Decoded) {
+        prepared = prepareBitmap(decode.bitmap.get());
+        reply.description = describePicture(decode.bitmap ? &prepared : nullptr,
+                                            static_cast<unsigned short>(decode.width),
+                                            static_cast<unsigned short>(decode.height));
+    }
+    reply.messages = pendingMessages();
+    if (!sendMessage(socket, encodeAnswer(reply), Clock::now() + std::chrono::minutes(1)))
+        return false;
+    return !reply.description.wantsPixels() || writePixels(socket, prepared, reply.description);
+}
+
+} // namespace
+
+void collectFreeImageMessage(FREE_IMAGE_FORMAT, const char* message)
+{
+    pendingMessages() << QString::fromLatin1(message ? message : "");
+}
+
+int serveDecodeRequests(int socket)
+{
+    for (;;) {
+        // Waits as long as the caller keeps the decoder; a closed socket ends it.
+        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365));
+        if (!message)
+            return 0;
+        const auto request = parseRequest(*message);
+        if (!request || request->first != Request::Decode)
+            return 1;
+        if (!answer(socket, request->second))
+            return 0;
+    }
+}
+
+} // namespace Cellwright::Isolation

@@ -1,0 +1,68 @@
+#include "formats/isolation/isolateddecoding.h"
+
+#include "app/errorreporting.h"
+#include "formats/isolation/decoderpool.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <atomic>
+
+Q_LOGGING_CATEGORY(lcIsolatedDecoding, "cellwright.formats.isolation", QtWarningMsg)
+
+namespace Cellwright::Isolation {
+
+namespace {
+
+void reportMissingDecoderOnce()
+{
+    static std::atomic_bool reported{false};
+    if (reported.exchange(true))
+        return;
+    reportError(QCoreApplication::translate("QObject", "Picture Decoder Missing"),
+                QCoreApplication::translate("QObject", "Could not start the picture decoder ")
+                    + DecoderPool::programPath()
+                    + QCoreApplication::translate("QObject", ": only PNG, JPEG, WebP and EXR pictures can be opened"));
+}
+
+} // namespace
+
+IsolatedDecode decodeInDecoderProcess(const QString& path)
+{
+    IsolatedDecode result;
+    DecoderPool::Lease decoder = DecoderPool::instance().acquire();
+    if (!decoder) {
+        reportMissingDecoderOnce();
+        return result;
+    }
+    const auto reply = decoder->ask(encodeDecodeRequest(path), Clock::now() + DecoderPool::answerTimeout());
+    const auto answer = reply ? parseAnswer(*reply) : std::nullopt;
+    if (!answer) {
+        decoder->terminate();
+        qCWarning(lcIsolatedDecoding) << "the picture decoder gave no answer for" << path;
+        return result;
+    }
+    result.answered = true;
+    result.answer = *answer;
+    for (const QString& message : answer->messages)
+        freeImageHandeler(FIF_UNKNOWN, message.toLatin1().constData());
+    if (answer->outcome != FileDecode::Outcome::Decoded)
+        return result;
+
+    bool asked = false;
+    result.image = imageFromDescription(answer->description, [&](Image& image) {
+        asked = true;
+        std::vector<int> buffers{image.getPixelBuffer().fileDescriptor()};
+        if (answer->description.layout->paletteBytes > 0)
+            buffers.push_back(image.getPaletteBuffer().fileDescriptor());
+        const auto written = decoder->ask(encodeRequest(Request::WritePixels),
+                                          Clock::now() + DecoderPool::answerTimeout(), buffers);
+        return written && parsePixelsWritten(*written);
+    });
+    // The decoder waits for its pixels' buffers; tell it there are none.
+    if (answer->description.wantsPixels() && !asked)
+        decoder->tell(encodeRequest(Request::SkipPixels), Clock::now() + DecoderPool::answerTimeout());
+    return result;
+}
+
+} // namespace Cellwright::Isolation

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "formats/isolation/decodeprotocol.h"
+
+#include <memory>
+
+namespace Cellwright::Isolation {
+
+// A file decoded by a decoder process. Without an answer (the decoder crashed,
+// hung, hit a limit or could not start) the file counts as undecodable.
+struct IsolatedDecode
+{
+    bool answered = false;
+    DecodeAnswer answer;
+    // The picture, when the answer is Decoded; its pixels were written by the decoder.
+    std::shared_ptr<Image> image;
+};
+
+IsolatedDecode decodeInDecoderProcess(const QString& path);
+
+} // namespace Cellwright::Isolation

@@ -1,0 +1,255 @@
+// Files that crash, hang or exhaust FreeImage are decoded in a decoder process:
+// each is a clean failed open, and the program goes on decoding good files.
+#include "fixtures.h"
+#include "formats/bitmapdecoding.h"
+#include "formats/decodedimage.h"
+#include "formats/freeimageconverter.h"
+#include "formats/isolation/decoderprocess.h"
+#include "services/cw.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Cellwright;
+using namespace Cellwright::FormatsTest;
+
+namespace {
+
+QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    for (const auto& [value, size] : fields) {
+        if (size == 1)
+            out << quint8(value);
+        else if (size == 2)
+            out << quint16(value);
+        else
+            out << quint32(value);
+    }
+    return bytes;
+}
+
+// 70 bytes that claim a 30000 x 30000 picture: 2.6 GB once decoded.
+QByteArray hugeBmp()
+{
+    QByteArray bytes = "BM" + littleEndian({{70, 4}, {0, 4}, {54, 4}, {40, 4}, {30000, 4}, {30000, 4}, {1, 2},
+                                             {24, 2}, {0, 4}, {0, 4}, {2835, 4}, {2835, 4}, {0, 4}, {0, 4}});
+    return bytes + QByteArray(70 - bytes.size(), '\x7f');
+}
+
+// A 2 x 2 screen holding one 100 x 100 frame.
+QByteArray gifFrameLargerThanScreen()
+{
+    QByteArray bytes = "GIF89a" + littleEndian({{2, 2}, {2, 2}, {0, 1}, {0, 1}, {0, 1}});
+    bytes += littleEndian({{0x2C, 1}, {0, 2}, {0, 2}, {100, 2}, {100, 2}, {0x80, 1}});
+    bytes += QByteArray("\xff\x00\x00\x00\x00\xff", 6);     // two colours
+    bytes += QByteArray("\x02\x01\x2c\x00\x3b", 5);         // clear, end of data, trailer
+    return bytes;
+}
+
+// A baseline 1 x 1 RGB TIFF, uncompressed.
+QByteArray tinyTiff()
+{
+    QByteArray bytes = "II" + littleEndian({{42, 2}, {8, 4}});
+    const quint32 entries = 10;
+    const quint32 afterIfd = 8 + 2 + entries * 12 + 4;
+    const quint32 bitsOffset = afterIfd;
+    const quint32 pixelOffset = afterIfd + 6;
+    bytes += littleEndian({{entries, 2}});
+    auto entry = [&](quint32 tag, quint32 type, quint32 count, quint32 value) {
+        bytes += littleEndian({{tag, 2}, {type, 2}, {count, 4}});
+        bytes += type == 3 && count == 1 ? littleEndian({{value, 2}, {0, 2}}) : littleEndian({{value, 4}});
+    };
+    entry(256, 3, 1, 1);          // width
+    entry(257, 3, 1, 1);          // height
+    entry(258, 3, 3, bitsOffset); // bits per sample
+    entry(259, 3, 1, 1);          // no compression
+    entry(262, 3, 1, 2);          // RGB
+    entry(273, 4, 1, pixelOffset);
+    entry(277, 3, 1, 3);
+    entry(278, 3, 1, 1);
+    entry(279, 4, 1, 3);
+    entry(284, 3, 1, 1);
+    bytes += littleEndian({{0, 4}, {8, 2}, {8, 2}, {8, 2}});
+    return bytes + QByteArray("\x10\x80\xf0", 3);
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(CELLWRIGHT_DANGEROUS_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSafeDecoding : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QString path(const QString& name) const { return mDir.filePath(name); }
+
+    // The same file decoded in this process, for comparison.
+    std::shared_ptr<Image> decodedHere(const QString& file)
+    {
+        FileDecode decode = decodeFile(file, false);
+        if (decode.outcome != FileDecode::Outcome::Decoded)
+            return nullptr;
+        return decodedImage(decode.bitmap.get(), static_cast<unsigned short>(decode.width),
+                            static_cast<unsigned short>(decode.height));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Hanging files wait this long before their decoder is ended.
+        qputenv("CELLWRIGHT_DECODE_TIMEOUT_MS", "3000");
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 24).get(), FIF_BMP, path("good.bmp")));
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 32).get(), FIF_TARGA, path("good.tga")));
+        QVERIFY(writeBitmap(paletteBitmap(6, 4, 5).get(), FIF_BMP, path("palette.bmp")));
+        QVERIFY(writeBitmap(greyBitmap(6, 4).get(), FIF_PGM, path("grey.pgm")));
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 24).get(), FIF_PPM, path("colour.ppm")));
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 24).get(), FIF_XPM, path("colour.xpm")));
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 32).get(), FIF_PNG, path("good.png")));
+    }
+
+    // Pixels written by the decoder process are exactly those decoded here.
+    void isolatedPicturesMatchInProcess_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("24-bit bmp") << "good.bmp";
+        QTest::newRow("32-bit tga") << "good.tga";
+        QTest::newRow("palette bmp") << "palette.bmp";
+        QTest::newRow("greyscale pgm") << "grey.pgm";
+        QTest::newRow("ppm") << "colour.ppm";
+        QTest::newRow("xpm") << "colour.xpm";
+        QTest::newRow("png, decoded here") << "good.png";
+    }
+
+    void isolatedPicturesMatchInProcess()
+    {
+        QFETCH(QString, name);
+        FreeImageConverter converter;
+        converter.open(fileUrl(path(name)));
+        QVERIFY(converter.hasFormat());
+        const auto image = converter.getImage();
+        const auto expected = decodedHere(path(name));
+        QVERIFY(image && expected);
+        QVERIFY(!image->isEmpty());
+        QCOMPARE(image->getWidth(), expected->getWidth());
+        QCOMPARE(image->getType(), expected->getType());
+        QCOMPARE(image->getSourceType(), expected->getSourceType());
+        QVERIFY(*image == *expected);
+        QCOMPARE(image->getPaletteSize(), expected->getPaletteSize());
+        if (image->getPaletteSize() > 0)
+            QVERIFY(std::equal(image->getPalette(), image->getPalette() + image->getPaletteSize(),
+                               expected->getPalette()));
+    }
+
+    // Every dangerous file is a failed open; the next good file still decodes.
+    void dangerousFilesFailCleanly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("killsDecoder");
+        QTest::newRow("segfaulting psd") << "crash.psd" << fixture("crash.psd") << "" << true;
+        QTest::newRow("aborting psd") << "abort.psd" << fixture("abort.psd") << "" << true;
+        QTest::newRow("hanging xbm") << "hang.xbm" << fixture("hang.xbm") << "" << true;
+        // Never finishes in an unlimited process; the decoder's memory limit ends it early.
+        QTest::newRow("endless pict") << "hang.pict" << fixture("hang.pict") << "" << false;
+        QTest::newRow("30000 x 30000 bmp") << "huge.bmp" << hugeBmp() << "Image Too Large" << false;
+        QTest::newRow("70000 x 1 png") << "wide.png" << pngOf(QImage(70000, 1, QImage::Format_ARGB32))
+                                       << "Image Too Large" << false;
+        QTest::newRow("truncated png") << "cut.png" << pngOf(QImage(64, 64, QImage::Format_RGB32)).left(60) << ""
+                                       << false;
+        QTest::newRow("text named .bmp") << "text.bmp" << QByteArray("not a picture at all\n") << "" << false;
+    }
+
+    void dangerousFilesFailCleanly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, record);
+        QFETCH(bool, killsDecoder);
+        QVERIFY2(!content.isEmpty(), "missing fixture");
+        QVERIFY(writeBytes(path(name), content));
+
+        QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+        const int startedBefore = Isolation::DecoderProcess::startedCount();
+        FreeImageConverter converter;
+        converter.open(fileUrl(path(name)));
+        QVERIFY(!converter.getImage()); // no picture came of it
+        if (!record.isEmpty()) {
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().toMap().value("title").toString(), record);
+        }
+
+        converter.open(fileUrl(path("good.bmp")));
+        QVERIFY(converter.hasFormat());
+        QVERIFY(converter.getImage() && !converter.getImage()->isEmpty());
+        QCOMPARE(converter.getImage()->getWidth(), 7);
+        // A decoder that died on the file was replaced by a new one.
+        if (killsDecoder)
+            QVERIFY(Isolation::DecoderProcess::startedCount() > startedBefore);
+    }
+
+    // Decoded or refused cleanly, as long as nothing crashes and a good file follows.
+    void oddButHarmlessFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("width");
+        QTest::newRow("gif frame larger than its screen") << "frame.gif" << gifFrameLargerThanScreen() << -1;
+        QTest::newRow("tiff named .png") << "tiff.png" << tinyTiff() << 1;
+        // Reads out of bounds in FreeImage's PCX reader (found by the fuzzer under AddressSanitizer).
+        QTest::newRow("pcx that overreads") << "overread.pcx" << fixture("overread.pcx") << -1;
+    }
+
+    void oddButHarmlessFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, width);
+        QVERIFY(writeBytes(path(name), content));
+        FreeImageConverter converter;
+        converter.open(fileUrl(path(name)));
+        if (width >= 0) {
+            QVERIFY(converter.hasFormat());
+            QCOMPARE(converter.getImage()->getWidth(), width);
+        }
+        converter.open(fileUrl(path("good.tga")));
+        QVERIFY(converter.getImage() && !converter.getImage()->isEmpty());
+    }
+
+    void decoderProcessesAreReused()
+    {
+        const int startedBefore = Isolation::DecoderProcess::startedCount();
+        for (int i = 0; i < 30; ++i) {
+            FreeImageConverter converter;
+            converter.open(fileUrl(path(i % 2 ? "good.bmp" : "good.tga")));
+            QVERIFY(converter.hasFormat());
+        }
+        QVERIFY(Isolation::DecoderProcess::startedCount() - startedBefore <= 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeDecoding)
+#include "tst_safedecoding.moc"
