@@ -38,8 +38,8 @@ write photo.jpg -alpha off
 write grey.jpg -alpha off -colorspace gray
 write cmyk.jpg -alpha off -colorspace cmyk
 write rgba.tga
-write rgb.bmp -alpha off
-write mono.bmp -alpha off -monochrome
+write rgb.bmp -alpha off -define bmp:format=bmp3
+write mono.bmp -alpha off -monochrome -define bmp:format=bmp3
 write anim.gif
 write icon.ico
 write picture.pcx -alpha off
@@ -47,6 +47,8 @@ write picture.pict -alpha off
 write layers.psd
 write sun.ras -alpha off
 write picture.sgi
+# WBMP has no signature: FreeImage cannot tell it from content, so this seed only
+# reaches the decoder under a name ending in .wbmp.
 write mono.wbmp -alpha off -monochrome
 write picture.webp
 write mono.xbm -alpha off -monochrome
