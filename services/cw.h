@@ -101,6 +101,10 @@ private:
     void failImport(const QString& reason);
     void ensureImportMachinery();
     QString saveFileFromDialog(const QString& initialPath, const QString& filter);
+    // A remembered folder, or the documents folder when none is stored.
+    QString rememberedFolder(const QString& key);
+    // Stores a folder when it is given and usable (writable or readable, as the caller checked).
+    void rememberFolder(const QString& key, const QString& path, bool usable);
 
     std::unique_ptr<QFutureInterface<QList<QVariant>>> mImportFuture;
     QTimer* mImportTimer = nullptr;

@@ -87,30 +87,36 @@ static QString documentsFolder()
     return documents.isEmpty() ? QString() : documents.first();
 }
 
+QString CW::rememberedFolder(const QString& key)
+{
+    const QString stored = getSetting(key).toString();
+    return stored.isEmpty() ? documentsFolder() : stored;
+}
+
+void CW::rememberFolder(const QString& key, const QString& path, bool usable)
+{
+    if (!path.isEmpty() && usable)
+        saveSetting(key, QFileInfo(path).absoluteFilePath());
+}
+
 QString CW::getLastSavePath()
 {
-    const QString stored = getSetting(lastFilePathSettingsKey).toString();
-    return stored.isEmpty() ? documentsFolder() : stored;
+    return rememberedFolder(lastFilePathSettingsKey);
 }
 
 void CW::setLastSavePath(QString path)
 {
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isWritable())
-        saveSetting(lastFilePathSettingsKey, info.absoluteFilePath());
+    rememberFolder(lastFilePathSettingsKey, path, QFileInfo(path).isWritable());
 }
 
 QString CW::getLastImportPath()
 {
-    const QString stored = getSetting(lastImportFilePathSettingsKey).toString();
-    return stored.isEmpty() ? documentsFolder() : stored;
+    return rememberedFolder(lastImportFilePathSettingsKey);
 }
 
 void CW::setLastImportPath(QString path)
 {
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isReadable())
-        saveSetting(lastImportFilePathSettingsKey, info.absoluteFilePath());
+    rememberFolder(lastImportFilePathSettingsKey, path, QFileInfo(path).isReadable());
 }
 
 QString CW::getMainTempDirectory()
