@@ -48,13 +48,12 @@ bool isOversized(unsigned width, unsigned height)
 bool isLibraryDecodedContent(const unsigned char* data, long long size)
 {
     return startsWith(data, size, "\x89PNG\r\n\x1a\n", 8) || startsWith(data, size, "\xff\xd8\xff", 3)
-           || (startsWith(data, size, "RIFF", 4) && startsWith(data, size, "WEBP", 4, 8))
-           || startsWith(data, size, "\x76\x2f\x31\x01", 4);
+           || (startsWith(data, size, "RIFF", 4) && startsWith(data, size, "WEBP", 4, 8));
 }
 
 bool isLibraryDecodedFormat(FREE_IMAGE_FORMAT format)
 {
-    return format == FIF_PNG || format == FIF_JPEG || format == FIF_WEBP || format == FIF_EXR;
+    return format == FIF_PNG || format == FIF_JPEG || format == FIF_WEBP;
 }
 
 FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)

@@ -13,8 +13,10 @@ constexpr unsigned long long kMaxPictureArea = 100'000'000ULL;
 bool isOversized(unsigned width, unsigned height);
 
 // Whether a file's first bytes belong to a format that FreeImage hands to a
-// maintained system library (PNG, JPEG, WebP, OpenEXR). Everything else runs
-// through FreeImage's own decoders, which must not run inside the program.
+// maintained system library that stands up to malformed files (PNG, JPEG,
+// WebP). Everything else, FreeImage's own decoders and OpenEXR (whose header
+// reader hangs and allocates gigabytes on fuzzed files), must not run inside
+// the program.
 bool isLibraryDecodedContent(const unsigned char* data, long long size);
 bool isLibraryDecodedFormat(FREE_IMAGE_FORMAT format);
 

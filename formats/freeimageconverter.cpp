@@ -83,8 +83,8 @@ void FreeImageConverter::open(const QUrl& newUrl)
     url = newUrl;
 
     const QString path = nativePath(newUrl);
-    // PNG, JPEG, WebP and EXR content goes to maintained libraries and is
-    // decoded here; FreeImage's own decoders run in a decoder process.
+    // PNG, JPEG and WebP content goes to maintained libraries and is decoded
+    // here; everything else runs in a decoder process.
     FileDecode decode = decodeFile(path, true);
     if (decode.outcome != FileDecode::Outcome::Isolate) {
         const PreparedBitmap prepared = prepareBitmap(decode.bitmap.get());

@@ -22,7 +22,7 @@ void reportMissingDecoderOnce()
     reportError(QCoreApplication::translate("QObject", "Picture Decoder Missing"),
                 QCoreApplication::translate("QObject", "Could not start the picture decoder ")
                     + DecoderPool::programPath()
-                    + QCoreApplication::translate("QObject", ": only PNG, JPEG, WebP and EXR pictures can be opened"));
+                    + QCoreApplication::translate("QObject", ": only PNG, JPEG and WebP pictures can be opened"));
 }
 
 } // namespace

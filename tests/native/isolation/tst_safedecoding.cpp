@@ -173,6 +173,9 @@ private Q_SLOTS:
         QTest::newRow("segfaulting psd") << "crash.psd" << fixture("crash.psd") << "" << true;
         QTest::newRow("aborting psd") << "abort.psd" << fixture("abort.psd") << "" << true;
         QTest::newRow("hanging xbm") << "hang.xbm" << fixture("hang.xbm") << "" << true;
+        // OpenEXR's header reader, found by the fuzzer: spins, or asks for gigabytes.
+        QTest::newRow("hanging exr") << "hang.exr" << fixture("hang.exr") << "" << true;
+        QTest::newRow("exr asking for gigabytes") << "oom.exr" << fixture("oom.exr") << "" << false;
         // Never finishes in an unlimited process; the decoder's memory limit ends it early.
         QTest::newRow("endless pict") << "hang.pict" << fixture("hang.pict") << "" << false;
         QTest::newRow("30000 x 30000 bmp") << "huge.bmp" << hugeBmp() << "Image Too Large" << false;
