@@ -91,19 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!worthDecoding(data, size))
         return 0;
 
-    const QString path = workspace.dir.filePath(QStringLiteral("input.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    file.close();
-
-    Cellwright::FreeImageConverter converter;
-    converter.open(QUrl::fromLocalFile(path));
     // GIF is decoded from its path, past the header check above, and a few
     // bytes of it may claim a canvas of hundreds of millions of pixels.
-    const std::shared_ptr<Cellwright::Image> image = converter.getImage();
-    if (image && static_cast<unsigned long long>(image->countPixels()) <= kMaxFuzzedPixels)
-        Cellwright::Fuzz::workOut(*image, workspace.dir.filePath(QStringLiteral("output.png")));
+    Cellwright::Fuzz::openAndWorkOut(workspace.dir.path(), reinterpret_cast<const char*>(data),
+                                     static_cast<qint64>(size), static_cast<long long>(kMaxFuzzedPixels));
     return 0;
 }

@@ -7,9 +7,7 @@
 #include "image/image.h"
 
 #include <FreeImage.h>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,17 +37,7 @@ struct Workspace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Workspace workspace;
-    const QString path = workspace.dir.filePath(QStringLiteral("input.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    file.close();
-
-    Cellwright::FreeImageConverter converter;
-    converter.open(QUrl::fromLocalFile(path));
-    const std::shared_ptr<Cellwright::Image> image = converter.getImage();
-    if (image && image->countPixels() <= kMaxWorkedPixels)
-        Cellwright::Fuzz::workOut(*image, workspace.dir.filePath(QStringLiteral("output.png")));
+    Cellwright::Fuzz::openAndWorkOut(workspace.dir.path(), reinterpret_cast<const char*>(data),
+                                     static_cast<qint64>(size), kMaxWorkedPixels);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "formats/freeimageconverter.h"
 #include "image/image.h"
 
+#include <QFile>
+#include <cstdlib>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -36,6 +38,25 @@ inline void workOut(const Image& image, const QString& savePath)
     }
     Image copy(image);
     copy.clear();
+}
+
+// Writes the input as a file in `folder`, opens it with a fresh converter as
+// the program does, and works out the picture when it is at most `maxPixels`
+// (larger ones only repeat what smaller ones show, at great cost).
+inline void openAndWorkOut(const QString& folder, const char* data, qint64 size, long long maxPixels)
+{
+    const QString path = folder + QStringLiteral("/input.bin");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(data, size);
+    file.close();
+
+    FreeImageConverter converter;
+    converter.open(QUrl::fromLocalFile(path));
+    const std::shared_ptr<Image> image = converter.getImage();
+    if (image && image->countPixels() <= maxPixels)
+        workOut(*image, folder + QStringLiteral("/output.png"));
 }
 
 } // namespace Cellwright::Fuzz
