@@ -20,8 +20,20 @@ int millisecondsUntil(Clock::time_point deadline)
     return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
 }
 
+// How long a receiver keeps checking before it sleeps. The two sides of a
+// conversation answer each other within tens of microseconds; waking a
+// sleeping process on another processor costs about as much again on a
+// virtual machine, several times per picture.
+constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(300);
+
 bool waitFor(int socket, short events, Clock::time_point deadline)
 {
+    const Clock::time_point spinUntil = std::min(deadline, Clock::now() + kSpinBeforeSleeping);
+    while (Clock::now() < spinUntil) {
+        pollfd watched{socket, events, 0};
+        if (::poll(&watched, 1, 0) > 0)
+            return (watched.revents & events) != 0 || (watched.revents & POLLHUP) != 0;
+    }
     for (;;) {
         pollfd watched{socket, events, 0};
         const int ready = ::poll(&watched, 1, millisecondsUntil(deadline));
