@@ -37,6 +37,13 @@ bool startsWith(const unsigned char* data, long long size, const char* magic, st
     return size >= static_cast<long long>(offset + length) && std::memcmp(data + offset, magic, length) == 0;
 }
 
+// The first bytes of a file, enough to tell the library-decoded formats apart.
+QByteArray signatureOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+}
+
 } // namespace
 
 bool isOversized(unsigned width, unsigned height)
@@ -59,6 +66,16 @@ bool isLibraryDecodedFormat(FREE_IMAGE_FORMAT format)
 FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
 {
     FileDecode decode;
+    if (libraryFormatsOnly) {
+        // Content for the decoder process is read there, not twice.
+        const QByteArray signature = signatureOf(path);
+        if (!signature.isEmpty()
+            && !isLibraryDecodedContent(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                        signature.size())) {
+            decode.outcome = FileDecode::Outcome::Isolate;
+            return decode;
+        }
+    }
     const FileContent content(path, kMaxMemoryStreamSize);
     if (!content.data()) {
         if (content.fileSize() > kMaxMemoryStreamSize)
