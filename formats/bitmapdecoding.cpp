@@ -82,11 +82,6 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
             decode.outcome = FileDecode::Outcome::FileTooLarge;
         return decode;
     }
-    if (libraryFormatsOnly && !isLibraryDecodedContent(content.data(), content.size())) {
-        decode.outcome = FileDecode::Outcome::Isolate;
-        return decode;
-    }
-
     MemoryStreamHandle stream(FreeImage_OpenMemory(content.data(), static_cast<DWORD>(content.size())));
     if (!stream)
         return decode;

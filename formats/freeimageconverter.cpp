@@ -87,15 +87,9 @@ void FreeImageConverter::open(const QUrl& newUrl)
     // here; everything else runs in a decoder process.
     FileDecode decode = decodeFile(path, true);
     if (decode.outcome != FileDecode::Outcome::Isolate) {
-        const PreparedBitmap prepared = prepareBitmap(decode.bitmap.get());
-        const PictureDescription picture = describePicture(decode.bitmap ? &prepared : nullptr,
-                                                           static_cast<unsigned short>(decode.width),
-                                                           static_cast<unsigned short>(decode.height));
         takeOutcome(path, decode.outcome, decode.formatDetected, decode.format, decode.width, decode.height, [&] {
-            return imageFromDescription(picture, [&](Image& target) {
-                return Image::writeBitmapPixels(prepared.pixelSource(), *picture.layout, target.getData(),
-                                                target.getPalette());
-            });
+            return decodedImage(decode.bitmap.get(), static_cast<unsigned short>(decode.width),
+                                static_cast<unsigned short>(decode.height));
         });
         return;
     }
@@ -113,7 +107,7 @@ void FreeImageConverter::open(const QUrl& newUrl)
 
 void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,
                                      FREE_IMAGE_FORMAT detected, unsigned width, unsigned height,
-                                     const std::function<std::shared_ptr<Image>()>& decodedImage)
+                                     const std::function<std::shared_ptr<Image>()>& makeImage)
 {
     if (formatDetected)
         format = detected;
@@ -126,7 +120,7 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
         refuseOversized(path, width, height);
         return;
     case FileDecode::Outcome::Decoded:
-        image = decodedImage();
+        image = makeImage();
         return;
     case FileDecode::Outcome::Unread:
     case FileDecode::Outcome::Isolate:

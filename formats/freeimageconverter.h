@@ -35,7 +35,7 @@ private:
     // Moves the converter to the state of a finished decode, in this process or another.
     void takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,
                      FREE_IMAGE_FORMAT detected, unsigned width, unsigned height,
-                     const std::function<std::shared_ptr<Image>()>& decodedImage);
+                     const std::function<std::shared_ptr<Image>()>& makeImage);
 
     std::shared_ptr<Image> image;
     QUrl url;
