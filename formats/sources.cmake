@@ -1,6 +1,8 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.h
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ifileformat.h
   ${CMAKE_CURRENT_LIST_DIR}/supported.h
   ${CMAKE_CURRENT_LIST_DIR}/iconverter.h
