@@ -12,6 +12,11 @@ namespace Cellwright::Test {
 // and, for items, their visual children (popups reparent their content).
 QObject* findByName(QObject* root, const QString& objectName);
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+// Writes `bytes` as the whole content of a file, creating its folder.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 // Clicks the centre of a visible, enabled item with the real mouse.
 // Returns false (and warns) when the item is hidden or disabled.
 bool clickItem(QQuickItem* item);

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "shared/testutils.h"
 
 #include <QFile>
 
@@ -75,8 +76,7 @@ bool writeBitmap(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, const QString& path
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return Cellwright::Test::writeFile(path, bytes);
 }
 
 QUrl fileUrl(const QString& path)

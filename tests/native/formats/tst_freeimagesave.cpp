@@ -2,6 +2,7 @@
 // read back from a real file, the five error records, and the guarantee that
 // a failed save neither loses the old file nor leaves a temporary one behind.
 #include "fixtures.h"
+#include "shared/testutils.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimageconverter.h"
 #include "services/cw.h"
@@ -23,12 +24,6 @@ namespace {
 QStringList entriesOf(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -115,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
         FreeImageConverter().save(fileUrl(path), *patternImage(4, 4), 32u);
-        QVERIFY(contentOf(path).startsWith("\x89PNG"));
+        QVERIFY(Cellwright::Test::readFile(path).startsWith("\x89PNG"));
         // The old file's permissions carry over; a new file would be readable by the group.
         QVERIFY(QFile::permissions(path).testFlag(QFileDevice::WriteOwner));
         QVERIFY(!QFile::permissions(path).testFlag(QFileDevice::ReadGroup));
@@ -214,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(record.value("description").toString(), description.arg(nativePath));
         QCOMPARE(entriesOf(dir.path()), before);
         if (QFileInfo(path).isFile())
-            QCOMPARE(contentOf(path), QByteArray("precious"));
+            QCOMPARE(Cellwright::Test::readFile(path), QByteArray("precious"));
         if (target.startsWith(QLatin1String("locked/"))) {
             QCOMPARE(entriesOf(dir.filePath("locked")), QStringList{"a.png"});
             QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -247,7 +242,7 @@ private Q_SLOTS:
             QVERIFY(writeBytes(replacement.temporaryPath(), "half written"));
         }
         QCOMPARE(entriesOf(dir.path()), QStringList{"keep.png"});
-        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(Cellwright::Test::readFile(target), QByteArray("old"));
     }
 };
 

@@ -1,5 +1,6 @@
 // Paths, temporary storage, random names and writability probes of the service object.
 #include "services/cw.h"
+#include "shared/testutils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,19 +12,12 @@
 
 using Cellwright::V1::CW;
 
+using Cellwright::Test::readFile;
+
 namespace {
 void writeFile(const QString& path, const QByteArray& content)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QVERIFY(Cellwright::Test::writeFile(path, content));
 }
 } // namespace
 
