@@ -32,25 +32,10 @@ bool Image::forEach(const PixelFunction& fn) const
 {
     if (isEmpty() || !fn)
         return false;
-    const int width = getWidth();
-    const int height = getHeight();
     switch (mType) {
     case Type::RGBA_U8:
-    case Type::RGB_U8: {
-        if (!hasLayout())
-            return false;
-        const int bytes = storedBytesPerPixel(mType);
-        const bool hasAlpha = mType == Type::RGBA_U8;
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = getData() + static_cast<size_t>(height - 1 - y) * width * bytes;
-            for (int x = 0; x < width; ++x) {
-                if (!visitFloat(row + static_cast<size_t>(x) * bytes, hasAlpha, static_cast<float>(x),
-                                static_cast<float>(y), fn))
-                    return true;
-            }
-        }
-        return true;
-    }
+    case Type::RGB_U8:
+        return forEach(QRect(0, 0, getWidth(), getHeight()), fn);
     case Type::INDEXED_U8: {
         // The whole-picture walk recolours the palette rather than the pixels.
         if (!paletteEntries())
