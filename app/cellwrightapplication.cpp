@@ -4,6 +4,7 @@
 #include "app/keys.h"
 #include "formats/ffmpegdiscovery.h"
 #include "platform/quickfuture.h"
+#include "scene/imageprovider.h"
 #include "services/cw.h"
 
 #include <QQmlContext>
@@ -70,6 +71,12 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     connectWindow(window);
 
     mEngine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), isFfmpegInstalled());
+
+    // Every picture the shared provider decodes for native callers is
+    // announced to the window as imageWasImported(id); the engine's own
+    // provider stays silent.
+    getImageProvider()->setRequestImageDelegate(
+        [](QVariant id) { V1::CW::getInstance()->emitImageImported(std::move(id)); });
 }
 
 void CellwrightApplication::selectSceneGraphBackend(std::optional<int> backend)
@@ -87,6 +94,9 @@ void CellwrightApplication::registerTypes()
 
 void CellwrightApplication::setUpEngine(QQmlEngine& engine)
 {
+    // The engine owns this instance; native callers use the shared one.
+    engine.addImageProvider(QStringLiteral("cwImageProvider"), new ImageProvider());
+
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("debug"), false);
     context->setContextProperty(QStringLiteral("availableStyles"), mAvailableStyles);

@@ -2,10 +2,13 @@
 // element, and the error, progress and about dialogs driven by native signals.
 #include "app/cellwrightapplication.h"
 #include "app/keys.h"
+#include "scene/imageprovider.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QImage>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickStyle>
@@ -425,6 +428,36 @@ private Q_SLOTS:
         Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("about-dialog"));
         QVERIFY(clickItem(footerButton(about, "closeAbout")));
         QTRY_VERIFY(!about->property("visible").toBool());
+    }
+
+    // The engine serves "image://cwImageProvider/" URLs with an instance of its
+    // own; only pictures decoded through the shared instance are announced.
+    void decodedPicturesReachTheWindow()
+    {
+        QQmlImageProviderBase* engineProvider =
+            mApplication.getEngine()->imageProvider(QStringLiteral("cwImageProvider"));
+        QVERIFY(engineProvider);
+        QVERIFY(engineProvider != Cellwright::getImageProvider());
+
+        QTemporaryDir dir;
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(dir.filePath(QStringLiteral("imported.png"))));
+        const QString id = QUrl::fromLocalFile(dir.filePath(QStringLiteral("imported.png"))).toString();
+        QSignalSpy imported(mWindow, SIGNAL(imageWasImported(QVariant)));
+
+        QQmlComponent component(mApplication.getEngine());
+        component.setData("import QtQuick 2.15\nImage { source: \"image://cwImageProvider/" + id.toUtf8() + "\" }",
+                          QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        QVERIFY2(image, qPrintable(component.errorString()));
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+        QCOMPARE(image->property("implicitWidth").toInt(), 3);
+        QCOMPARE(imported.count(), 0);
+
+        QVERIFY(!Cellwright::getImageProvider()->requestImage(id, nullptr, QSize(-1, -1)).isNull());
+        QCOMPARE(imported.count(), 1);
+        QCOMPARE(imported.first().first().toString(), id);
     }
 
     void helpPageShipsBesideTheProgram()
