@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
 
 namespace Cellwright {
@@ -124,6 +125,20 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
     if (decode.outcome == FileDecode::Outcome::Oversized)
         decode.bitmap.reset();
     return decode;
+}
+
+namespace {
+std::atomic_bool gDecoderProcessUsed{true};
+} // namespace
+
+void setDecoderProcessUsed(bool used)
+{
+    gDecoderProcessUsed = used;
+}
+
+bool decoderProcessUsed()
+{
+    return gDecoderProcessUsed;
 }
 
 } // namespace Cellwright

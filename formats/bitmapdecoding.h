@@ -40,6 +40,12 @@ struct FileDecode
     BitmapHandle bitmap;
 };
 
+// Whether the converter sends foreign content to a decoder process (the
+// default). Benchmarks switch it off to measure what decoding everything in
+// this process would cost; the program never does.
+void setDecoderProcessUsed(bool used);
+bool decoderProcessUsed();
+
 // With `libraryFormatsOnly`, content of any other format is not decoded but
 // answered with Isolate.
 FileDecode decodeFile(const QString& path, bool libraryFormatsOnly);

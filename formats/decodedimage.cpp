@@ -114,8 +114,8 @@ std::shared_ptr<Image> imageFromDescription(const PictureDescription& descriptio
         decoded = std::make_shared<Image>(0, 0, 1, Type::RGBA_U8);
         decoded->setSourceType(*sourceType);
         decoded->setFormat(*storageType);
-        const bool taken = description.wantsPixels() && decoded->allocateFor(*description.layout)
-                           && writePixels(*decoded) && !decoded->isEmpty();
+        const bool taken =
+            description.wantsPixels() && writePixels(*decoded, *description.layout) && !decoded->isEmpty();
         if (!taken) {
             qCWarning(lcDecodedImage) << "could not take over the pixels of a" << width << "x" << height
                                       << "picture";
@@ -140,9 +140,9 @@ std::shared_ptr<Image> decodedImage(FIBITMAP* bitmap, unsigned short width, unsi
 {
     const PreparedBitmap prepared = prepareBitmap(bitmap);
     const PictureDescription description = describePicture(&prepared, width, height);
-    return imageFromDescription(description, [&](Image& image) {
-        return Image::writeBitmapPixels(prepared.pixelSource(), *description.layout, image.getData(),
-                                        image.getPalette());
+    return imageFromDescription(description, [&](Image& image, const Image::BitmapLayout& layout) {
+        return image.allocateFor(layout)
+               && Image::writeBitmapPixels(prepared.pixelSource(), layout, image.getData(), image.getPalette());
     });
 }
 

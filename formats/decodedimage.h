@@ -49,8 +49,10 @@ struct PictureDescription
 // `bitmap` may be null (a GIF that gave no picture).
 PictureDescription describePicture(const PreparedBitmap* bitmap, unsigned short width, unsigned short height);
 
-// Writes the pixels into an image already sized for the description's layout.
-using PixelWriter = std::function<bool(Image& image)>;
+// Gives an image the description's layout with its pixels: sizes its buffers
+// (Image::allocateFor, or Image::adoptPixels for pixels written elsewhere) and
+// fills them.
+using PixelWriter = std::function<bool(Image& image, const Image::BitmapLayout& layout)>;
 
 // The Image for a description. Types that no image operation understands keep
 // zero-filled pixels of the picture's size; so does a picture whose pixels

@@ -85,7 +85,7 @@ void FreeImageConverter::open(const QUrl& newUrl)
     const QString path = nativePath(newUrl);
     // PNG, JPEG and WebP content goes to maintained libraries and is decoded
     // here; everything else runs in a decoder process.
-    FileDecode decode = decodeFile(path, true);
+    FileDecode decode = decodeFile(path, decoderProcessUsed());
     if (decode.outcome != FileDecode::Outcome::Isolate) {
         takeOutcome(path, decode.outcome, decode.formatDetected, decode.format, decode.width, decode.height, [&] {
             return decodedImage(decode.bitmap.get(), static_cast<unsigned short>(decode.width),

@@ -71,16 +71,18 @@ void* Buffer::bigMalloc(long long size)
 {
     if (size <= 0)
         return nullptr;
+    if (!mFile)
+        mFile = std::make_unique<QTemporaryFile>();
     // The first open creates the file; later opens reuse it.
-    if (!mFile.isOpen() && !mFile.open())
+    if (!mFile->isOpen() && !mFile->open())
         return nullptr;
-    if (!reserveZeroed(mFile, size)) {
-        mFile.close();
+    if (!reserveZeroed(*mFile, size)) {
+        mFile->close();
         return nullptr;
     }
-    void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, mFile.handle(), 0);
+    void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, mFile->handle(), 0);
     if (data == MAP_FAILED) {
-        mFile.close();
+        mFile->close();
         return nullptr;
     }
     mMappings.push_back({data, static_cast<size_t>(size)});
@@ -99,7 +101,8 @@ void Buffer::bigFree(void* data)
     }
     if (data == mData)
         mData = nullptr;
-    mFile.close();
+    if (mFile)
+        mFile->close();
 }
 
 void Buffer::init(long long size)
@@ -109,6 +112,32 @@ void Buffer::init(long long size)
     bigFree(mData);
     mData = static_cast<unsigned char*>(bigMalloc(size));
     mSize = size;
+}
+
+bool Buffer::shrinkTo(long long size)
+{
+    if (!mData || size <= 0 || size > mSize)
+        return false;
+    if (size == mSize)
+        return true;
+    const auto mapping =
+        std::find_if(mMappings.begin(), mMappings.end(), [this](const Mapping& m) { return m.address == mData; });
+    if (mapping == mMappings.end() || !mFile->resize(size))
+        return false;
+    // Shrinking a mapping never moves it; pages past the new end are dropped.
+    void* shrunk = ::mremap(mapping->address, mapping->length, static_cast<size_t>(size), 0);
+    if (shrunk != MAP_FAILED)
+        mapping->length = static_cast<size_t>(size);
+    mSize = size;
+    return true;
+}
+
+void Buffer::swap(Buffer& other) noexcept
+{
+    std::swap(mFile, other.mFile);
+    std::swap(mData, other.mData);
+    std::swap(mSize, other.mSize);
+    std::swap(mMappings, other.mMappings);
 }
 
 } // namespace Cellwright

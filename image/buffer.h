@@ -3,6 +3,7 @@
 #include <QTemporaryFile>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Cellwright {
@@ -31,6 +32,13 @@ public:
     // Replaces the memory by a new zeroed mapping of `size` bytes. A size of 0
     // keeps the current memory. The size is recorded even when mapping fails.
     void init(long long size);
+    // Cuts the buffer back to its first `size` bytes, keeping their contents
+    // and giving the rest of the file back; false (and nothing changed) when
+    // the buffer has no memory or is smaller than `size`.
+    bool shrinkTo(long long size);
+    // Exchanges memory, file and size with another buffer, so memory written
+    // elsewhere can be handed over without copying it.
+    void swap(Buffer& other) noexcept;
 
     // The mapped memory, or null. The pointer is not const because const
     // images still write through it (the float walks write back).
@@ -39,7 +47,7 @@ public:
     bool hasMemory() const { return mData != nullptr; }
     // The open file behind the memory (-1 without memory), for a decoder
     // process that writes pixels straight into this buffer.
-    int fileDescriptor() const { return mData ? mFile.handle() : -1; }
+    int fileDescriptor() const { return mData ? mFile->handle() : -1; }
 
 private:
     struct Mapping
@@ -48,7 +56,8 @@ private:
         std::size_t length;
     };
 
-    QTemporaryFile mFile;
+    // Held by pointer so that buffers can swap files; created on first use.
+    std::unique_ptr<QTemporaryFile> mFile;
     unsigned char* mData = nullptr;
     long long mSize = 0;
     // Every live mapping of the file with its length, for munmap.

@@ -107,6 +107,11 @@ public:
     static std::optional<BitmapLayout> bitmapLayout(const FIBITMAP* bitmap, Type storageType);
     // Sizes the image and its buffers for `layout`; false when memory could not be had.
     bool allocateFor(const BitmapLayout& layout);
+    // Sizes the image for `layout` and takes over buffers that already hold
+    // its pixels (and palette), cut back to the layout's sizes; the image's
+    // old buffers go to the arguments. False, with nothing taken, when a
+    // buffer is smaller than the layout needs.
+    bool adoptPixels(const BitmapLayout& layout, Buffer& pixels, Buffer& palette);
     // Writes a bitmap's pixels (and palette) in the layout's form into memory
     // of the layout's sizes.
     static bool writeBitmapPixels(const FIBITMAP* bitmap, const BitmapLayout& layout, unsigned char* pixels,

@@ -59,6 +59,21 @@ bool Image::allocateFor(const BitmapLayout& layout)
     return !isEmpty() && (layout.paletteBytes == 0 || getPalette() != nullptr);
 }
 
+bool Image::adoptPixels(const BitmapLayout& layout, Buffer& pixels, Buffer& palette)
+{
+    if (layout.pixelBytes <= 0 || !pixels.shrinkTo(layout.pixelBytes))
+        return false;
+    if (layout.paletteBytes > 0 && !palette.shrinkTo(layout.paletteBytes))
+        return false;
+    mBounds = Aabb{0.0f, 0.0f, static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    mDepth = 1;
+    mType = layout.type;
+    mPixels.swap(pixels);
+    if (layout.paletteBytes > 0)
+        mPalette.swap(palette);
+    return !isEmpty();
+}
+
 bool Image::writeBitmapPixels(const FIBITMAP* constBitmap, const BitmapLayout& layout, unsigned char* pixels,
                               unsigned char* palette)
 {

@@ -90,11 +90,18 @@ void openInThisProcess(benchmark::State& state, FREE_IMAGE_FORMAT format)
 }
 
 void BM_Open1000Bmp_DecoderProcess(benchmark::State& state) { openThroughConverter(state, FIF_BMP); }
+void BM_Open1000Bmp_ConverterInThisProcess(benchmark::State& state)
+{
+    setDecoderProcessUsed(false);
+    openThroughConverter(state, FIF_BMP);
+    setDecoderProcessUsed(true);
+}
 void BM_Open1000Bmp_InThisProcess(benchmark::State& state) { openInThisProcess(state, FIF_BMP); }
 void BM_Open1000Png_Converter(benchmark::State& state) { openThroughConverter(state, FIF_PNG); }
 void BM_Open1000Png_InThisProcess(benchmark::State& state) { openInThisProcess(state, FIF_PNG); }
 
 BENCHMARK(BM_Open1000Bmp_InThisProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Open1000Bmp_ConverterInThisProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Open1000Bmp_DecoderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Open1000Png_InThisProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Open1000Png_Converter)->Unit(benchmark::kMillisecond)->UseRealTime();

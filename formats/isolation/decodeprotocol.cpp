@@ -6,7 +6,7 @@ namespace Cellwright::Isolation {
 
 namespace {
 
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 void writeType(QDataStream& out, const std::optional<Type>& type)
 {
@@ -25,11 +25,12 @@ std::optional<Type> readType(QDataStream& in)
 
 } // namespace
 
-QByteArray encodeDecodeRequest(const QString& path)
+QByteArray encodeDecodeRequest(const DecodeRequest& request)
 {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << kVersion << quint8(Request::Decode) << path;
+    out << kVersion << quint8(Request::Decode) << request.path << request.sparePixelBytes
+        << request.sparePaletteBytes;
     return message;
 }
 
@@ -41,7 +42,7 @@ QByteArray encodeRequest(Request request)
     return message;
 }
 
-std::optional<std::pair<Request, QString>> parseRequest(const QByteArray& message)
+std::optional<std::pair<Request, DecodeRequest>> parseRequest(const QByteArray& message)
 {
     QDataStream in(message);
     quint32 version = 0;
@@ -49,12 +50,12 @@ std::optional<std::pair<Request, QString>> parseRequest(const QByteArray& messag
     in >> version >> kind;
     if (version != kVersion || kind < quint8(Request::Decode) || kind > quint8(Request::SkipPixels))
         return std::nullopt;
-    QString path;
+    DecodeRequest request;
     if (Request(kind) == Request::Decode)
-        in >> path;
-    if (in.status() != QDataStream::Ok)
+        in >> request.path >> request.sparePixelBytes >> request.sparePaletteBytes;
+    if (in.status() != QDataStream::Ok || request.sparePixelBytes < 0 || request.sparePaletteBytes < 0)
         return std::nullopt;
-    return std::make_pair(Request(kind), path);
+    return std::make_pair(Request(kind), request);
 }
 
 QByteArray encodeAnswer(const DecodeAnswer& answer)
@@ -63,7 +64,7 @@ QByteArray encodeAnswer(const DecodeAnswer& answer)
     QDataStream out(&message, QIODevice::WriteOnly);
     const PictureDescription& picture = answer.description;
     out << kVersion << qint32(answer.outcome) << answer.formatDetected << qint32(answer.format)
-        << quint32(answer.width) << quint32(answer.height) << answer.messages;
+        << quint32(answer.width) << quint32(answer.height) << answer.messages << answer.pixelsInSpares;
     out << picture.hasBitmap << quint16(picture.width) << quint16(picture.height);
     writeType(out, picture.sourceType);
     writeType(out, picture.storageType);
@@ -87,7 +88,8 @@ std::optional<DecodeAnswer> parseAnswer(const QByteArray& message)
     quint32 version = 0;
     qint32 outcome = 0, format = 0;
     quint32 width = 0, height = 0;
-    in >> version >> outcome >> answer.formatDetected >> format >> width >> height >> answer.messages;
+    in >> version >> outcome >> answer.formatDetected >> format >> width >> height >> answer.messages
+        >> answer.pixelsInSpares;
     if (version != kVersion || outcome < 0 || outcome > qint32(FileDecode::Outcome::Decoded))
         return std::nullopt;
     answer.outcome = FileDecode::Outcome(outcome);

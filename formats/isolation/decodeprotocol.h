@@ -12,13 +12,24 @@
 namespace Cellwright::Isolation {
 
 // The conversation with a decoder process, one file at a time:
-//   caller  -> decoder: Decode(path)
+//   caller  -> decoder: Decode(path), with spare buffer files attached
 //   decoder -> caller : DecodeAnswer
-// and, only when the answer's description wants pixels:
+// When the pixels fit the spare buffers the decoder writes them there and the
+// answer says so: one exchange per picture. Otherwise, and only when the
+// answer's description wants pixels:
 //   caller  -> decoder: WritePixels with the image's buffer files attached
 //                       (or SkipPixels when the buffers could not be had)
 //   decoder -> caller : PixelsWritten(ok)
 enum class Request : quint8 { Decode = 1, WritePixels = 2, SkipPixels = 3 };
+
+struct DecodeRequest
+{
+    QString path;
+    // Sizes of the attached spare buffers for pixels and palette; 0 when
+    // none is attached. The pixel buffer comes first.
+    qint64 sparePixelBytes = 0;
+    qint64 sparePaletteBytes = 0;
+};
 
 struct DecodeAnswer
 {
@@ -28,14 +39,16 @@ struct DecodeAnswer
     unsigned width = 0;
     unsigned height = 0;
     PictureDescription description;
+    // The pixels (and palette) are in the spare buffers of the request.
+    bool pixelsInSpares = false;
     // What FreeImage said while decoding, for the caller to pass on.
     QStringList messages;
 };
 
-QByteArray encodeDecodeRequest(const QString& path);
+QByteArray encodeDecodeRequest(const DecodeRequest& request);
 QByteArray encodeRequest(Request request);
-// The request kind and, for Decode, the path.
-std::optional<std::pair<Request, QString>> parseRequest(const QByteArray& message);
+// The request kind and, for Decode, what to decode.
+std::optional<std::pair<Request, DecodeRequest>> parseRequest(const QByteArray& message);
 
 QByteArray encodeAnswer(const DecodeAnswer& answer);
 std::optional<DecodeAnswer> parseAnswer(const QByteArray& message);

@@ -45,8 +45,10 @@ DecoderPool::Lease DecoderPool::acquire()
 void DecoderPool::giveBack(std::unique_ptr<DecoderProcess> process)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    // Keep no more idle decoders than can be busy at once.
-    if (static_cast<int>(mIdle.size()) < QThread::idealThreadCount())
+    // Keep no more idle decoders than can be busy at once. The count is read
+    // once: Qt reads it from a system file on every call.
+    static const int processors = QThread::idealThreadCount();
+    if (static_cast<int>(mIdle.size()) < processors)
         mIdle.push_back(std::move(process));
 }
 

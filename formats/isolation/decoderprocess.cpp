@@ -68,25 +68,28 @@ DecoderProcess::~DecoderProcess()
 std::optional<QByteArray> DecoderProcess::ask(const QByteArray& request, Clock::time_point deadline,
                                               const std::vector<int>& descriptors)
 {
-    if (!isAlive())
+    if (!tell(request, deadline, descriptors))
         return std::nullopt;
-    std::optional<QByteArray> answer;
-    if (sendMessage(mSocket, request, deadline, descriptors))
-        answer = receiveMessage(mSocket, deadline);
+    return listen(deadline);
+}
+
+bool DecoderProcess::tell(const QByteArray& message, Clock::time_point deadline, const std::vector<int>& descriptors)
+{
+    if (isAlive() && sendMessage(mSocket, message, deadline, descriptors))
+        return true;
+    terminate();
+    return false;
+}
+
+std::optional<QByteArray> DecoderProcess::listen(Clock::time_point deadline)
+{
+    std::optional<QByteArray> answer = isAlive() ? receiveMessage(mSocket, deadline) : std::nullopt;
     if (!answer) {
         terminate();
         return std::nullopt;
     }
     ++mServed;
     return answer;
-}
-
-bool DecoderProcess::tell(const QByteArray& message, Clock::time_point deadline)
-{
-    if (isAlive() && sendMessage(mSocket, message, deadline))
-        return true;
-    terminate();
-    return false;
 }
 
 void DecoderProcess::terminate()

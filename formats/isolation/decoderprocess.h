@@ -27,8 +27,12 @@ public:
     // when the decoder does not answer by the deadline.
     std::optional<QByteArray> ask(const QByteArray& request, Clock::time_point deadline,
                                   const std::vector<int>& descriptors = {});
-    // Sends a message that has no answer; false (and the process ended) when it cannot be sent.
-    bool tell(const QByteArray& message, Clock::time_point deadline);
+    // Sends a message without waiting for an answer; false (and the process
+    // ended) when it cannot be sent.
+    bool tell(const QByteArray& message, Clock::time_point deadline, const std::vector<int>& descriptors = {});
+    // Waits for the answer to what was told; null (and the process ended)
+    // when none comes by the deadline.
+    std::optional<QByteArray> listen(Clock::time_point deadline);
     bool isAlive() const { return mPid > 0; }
     int requestsServed() const { return mServed; }
     // Ends the process at once and reaps it.

@@ -71,26 +71,39 @@ bool hasLength(int descriptor, long long size)
     return length >= size;
 }
 
+// Writes the prepared pixels into the caller's buffer files, which must be
+// at least the layout's sizes.
+bool writeIntoFiles(const PreparedBitmap& prepared, const Image::BitmapLayout& layout, int pixelFile,
+                    int paletteFile)
+{
+    if (pixelFile < 0 || !hasLength(pixelFile, layout.pixelBytes))
+        return false;
+    if (layout.paletteBytes > 0 && (paletteFile < 0 || !hasLength(paletteFile, layout.paletteBytes)))
+        return false;
+    const MappedFile pixels(pixelFile, layout.pixelBytes);
+    const MappedFile palette(paletteFile, layout.paletteBytes);
+    return pixels.data() && (layout.paletteBytes == 0 || palette.data())
+           && Image::writeBitmapPixels(prepared.pixelSource(), layout, pixels.data(), palette.data());
+}
+
+void closeAll(std::vector<int>& descriptors)
+{
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
+    descriptors.clear();
+}
+
+// The second exchange, for pictures that did not fit the spare buffers.
 bool writePixels(int socket, const PreparedBitmap& prepared, const PictureDescription& description)
 {
     std::vector<int> descriptors;
     const auto request = receiveMessage(socket, Clock::now() + std::chrono::minutes(10), 1024, &descriptors);
     const auto parsed = request ? parseRequest(*request) : std::nullopt;
     bool written = false;
-    if (parsed && parsed->first == Request::WritePixels && !descriptors.empty()) {
-        const Image::BitmapLayout& layout = *description.layout;
-        const int pixelFile = descriptors.at(0);
-        const int paletteFile = descriptors.size() > 1 ? descriptors.at(1) : -1;
-        if (hasLength(pixelFile, layout.pixelBytes)
-            && (layout.paletteBytes == 0 || (paletteFile >= 0 && hasLength(paletteFile, layout.paletteBytes)))) {
-            const MappedFile pixels(pixelFile, layout.pixelBytes);
-            const MappedFile palette(paletteFile, layout.paletteBytes);
-            written = pixels.data() && (layout.paletteBytes == 0 || palette.data())
-                      && Image::writeBitmapPixels(prepared.pixelSource(), layout, pixels.data(), palette.data());
-        }
-    }
-    for (const int descriptor : descriptors)
-        ::close(descriptor);
+    if (parsed && parsed->first == Request::WritePixels && !descriptors.empty())
+        written = writeIntoFiles(prepared, *description.layout, descriptors.at(0),
+                                 descriptors.size() > 1 ? descriptors.at(1) : -1);
+    closeAll(descriptors);
     if (!parsed)
         return false;
     if (parsed->first == Request::SkipPixels)
@@ -98,12 +111,21 @@ bool writePixels(int socket, const PreparedBitmap& prepared, const PictureDescri
     return sendMessage(socket, encodePixelsWritten(written), Clock::now() + std::chrono::minutes(1));
 }
 
+// Whether the request's spare buffers can take the picture's pixels.
+bool sparesFit(const DecodeRequest& request, const std::vector<int>& spares, const Image::BitmapLayout& layout)
+{
+    const bool pixelsFit = !spares.empty() && layout.pixelBytes <= request.sparePixelBytes;
+    const bool paletteFits =
+        layout.paletteBytes == 0 || (spares.size() > 1 && layout.paletteBytes <= request.sparePaletteBytes);
+    return pixelsFit && paletteFits;
+}
+
 // Decodes one file and answers; false when the caller is gone.
-bool answer(int socket, const QString& path)
+bool answer(int socket, const DecodeRequest& request, std::vector<int>& spares)
 {
     pendingMessages().clear();
     limitProcessorTimeForNextFile();
-    FileDecode decode = decodeFile(path, false);
+    FileDecode decode = decodeFile(request.path, false);
 
     DecodeAnswer reply;
     reply.outcome = decode.outcome;
@@ -118,10 +140,15 @@ bool answer(int socket, const QString& path)
                                             static_cast<unsigned short>(decode.width),
                                             static_cast<unsigned short>(decode.height));
     }
+    const bool wantsPixels = reply.description.wantsPixels();
+    if (wantsPixels && sparesFit(request, spares, *reply.description.layout))
+        reply.pixelsInSpares = writeIntoFiles(prepared, *reply.description.layout, spares.at(0),
+                                              spares.size() > 1 ? spares.at(1) : -1);
+    closeAll(spares);
     reply.messages = pendingMessages();
     if (!sendMessage(socket, encodeAnswer(reply), Clock::now() + std::chrono::minutes(1)))
         return false;
-    return !reply.description.wantsPixels() || writePixels(socket, prepared, reply.description);
+    return !wantsPixels || reply.pixelsInSpares || writePixels(socket, prepared, reply.description);
 }
 
 } // namespace
@@ -135,13 +162,16 @@ int serveDecodeRequests(int socket)
 {
     for (;;) {
         // Waits as long as the caller keeps the decoder; a closed socket ends it.
-        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365));
+        std::vector<int> spares;
+        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365), 1 << 20, &spares);
         if (!message)
             return 0;
         const auto request = parseRequest(*message);
-        if (!request || request->first != Request::Decode)
+        if (!request || request->first != Request::Decode) {
+            closeAll(spares);
             return 1;
-        if (!answer(socket, request->second))
+        }
+        if (!answer(socket, request->second, spares))
             return 0;
     }
 }

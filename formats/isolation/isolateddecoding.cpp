@@ -2,6 +2,7 @@
 
 #include "app/errorreporting.h"
 #include "formats/isolation/decoderpool.h"
+#include "formats/isolation/sparebuffers.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -35,7 +36,15 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
         reportMissingDecoderOnce();
         return result;
     }
-    const auto reply = decoder->ask(encodeDecodeRequest(path), Clock::now() + DecoderPool::answerTimeout());
+    SpareBuffers& spares = SpareBuffers::forThisThread();
+    spares.ready();
+    const DecodeRequest request{path, spares.pixelBytes(), spares.paletteBytes()};
+    const Clock::time_point deadline = Clock::now() + DecoderPool::answerTimeout();
+    std::optional<QByteArray> reply;
+    if (decoder->tell(encodeDecodeRequest(request), deadline, spares.descriptors())) {
+        spares.prepareNext();
+        reply = decoder->listen(deadline);
+    }
     const auto answer = reply ? parseAnswer(*reply) : std::nullopt;
     if (!answer) {
         decoder->terminate();
@@ -48,19 +57,25 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
         freeImageHandeler(FIF_UNKNOWN, message.toLatin1().constData());
     if (answer->outcome != FileDecode::Outcome::Decoded)
         return result;
+    if (answer->description.layout)
+        spares.expect(*answer->description.layout);
 
     bool asked = false;
-    result.image = imageFromDescription(answer->description, [&](Image& image) {
+    result.image = imageFromDescription(answer->description, [&](Image& image, const Image::BitmapLayout& layout) {
+        if (answer->pixelsInSpares)
+            return spares.handOver(image, layout);
+        if (!image.allocateFor(layout))
+            return false;
         asked = true;
         std::vector<int> buffers{image.getPixelBuffer().fileDescriptor()};
-        if (answer->description.layout->paletteBytes > 0)
+        if (layout.paletteBytes > 0)
             buffers.push_back(image.getPaletteBuffer().fileDescriptor());
         const auto written = decoder->ask(encodeRequest(Request::WritePixels),
                                           Clock::now() + DecoderPool::answerTimeout(), buffers);
         return written && parsePixelsWritten(*written);
     });
     // The decoder waits for its pixels' buffers; tell it there are none.
-    if (answer->description.wantsPixels() && !asked)
+    if (answer->description.wantsPixels() && !answer->pixelsInSpares && !asked)
         decoder->tell(encodeRequest(Request::SkipPixels), Clock::now() + DecoderPool::answerTimeout());
     return result;
 }

@@ -75,6 +75,9 @@ private slots:
     void copiesAreDeepAndSeparateFiles();
     void assignmentFromEmptyRecordsNoSize();
     void fullDiskLeavesTheBufferWithoutMemory();
+    void shrinkKeepsTheStartAndGivesBackTheRest_data();
+    void shrinkKeepsTheStartAndGivesBackTheRest();
+    void swapExchangesMemoryAndFiles();
 };
 
 void BufferTest::memoryIsAZeroedTemporaryFileRemovedWithTheBuffer()
@@ -181,6 +184,66 @@ void BufferTest::assignmentFromEmptyRecordsNoSize()
 // empty image rather than a mapping that faults on the first write. The check
 // runs in a child process with a 1 MiB temporary folder of its own (a private
 // mount namespace), so a fault kills the child, not the test.
+void BufferTest::shrinkKeepsTheStartAndGivesBackTheRest_data()
+{
+    QTest::addColumn<long long>("size");
+    QTest::addColumn<long long>("newSize");
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("to a page") << 40000LL << 4096LL << true;
+    QTest::newRow("within a page") << 10000LL << 9999LL << true;
+    QTest::newRow("to one byte") << 10000LL << 1LL << true;
+    QTest::newRow("same size") << 10000LL << 10000LL << true;
+    QTest::newRow("larger is refused") << 10000LL << 10001LL << false;
+    QTest::newRow("zero is refused") << 10000LL << 0LL << false;
+    QTest::newRow("no memory") << 0LL << 0LL << false;
+}
+
+void BufferTest::shrinkKeepsTheStartAndGivesBackTheRest()
+{
+    QFETCH(long long, size);
+    QFETCH(long long, newSize);
+    QFETCH(bool, shrunk);
+    Buffer buffer(size);
+    for (long long i = 0; i < size; ++i)
+        buffer.getData()[i] = static_cast<unsigned char>(i * 7 + 1);
+    unsigned char* const data = buffer.getData();
+
+    QCOMPARE(buffer.shrinkTo(newSize), shrunk);
+    const long long kept = shrunk ? newSize : size;
+    QCOMPARE(buffer.getSize(), kept);
+    QCOMPARE(buffer.getData(), data);
+    for (long long i = 0; i < kept; ++i)
+        QCOMPARE(buffer.getData()[i], static_cast<unsigned char>(i * 7 + 1));
+    // The file behind the memory is cut back too.
+    if (buffer.hasMemory())
+        QCOMPARE(static_cast<long long>(::lseek(buffer.fileDescriptor(), 0, SEEK_END)), kept);
+}
+
+void BufferTest::swapExchangesMemoryAndFiles()
+{
+    Buffer big(20000);
+    Buffer none;
+    big.getData()[19999] = 42;
+    unsigned char* const data = big.getData();
+    const int descriptor = big.fileDescriptor();
+
+    none.swap(big);
+    QCOMPARE(none.getData(), data);
+    QCOMPARE(none.getSize(), 20000LL);
+    QCOMPARE(none.fileDescriptor(), descriptor);
+    QCOMPARE(none.getData()[19999], static_cast<unsigned char>(42));
+    QVERIFY(!big.hasMemory());
+    QCOMPARE(big.getSize(), 0LL);
+    QCOMPARE(big.fileDescriptor(), -1);
+
+    // Both go on working as buffers of their own afterwards.
+    big.init(100);
+    QVERIFY(big.hasMemory());
+    QVERIFY(big.fileDescriptor() != none.fileDescriptor());
+    const Buffer copy(none);
+    QCOMPARE(copy.getData()[19999], static_cast<unsigned char>(42));
+}
+
 void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
 {
     QTemporaryDir mountPoint;

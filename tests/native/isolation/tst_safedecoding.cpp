@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Cellwright;
 using namespace Cellwright::FormatsTest;
 
@@ -240,6 +242,51 @@ private Q_SLOTS:
         }
         converter.open(fileUrl(path("good.tga")));
         QVERIFY(converter.getImage() && !converter.getImage()->isEmpty());
+    }
+
+    // The decoder writes pixels into buffers made ready before it is asked,
+    // sized like the last picture: a run of pictures that are alike, larger,
+    // smaller, indexed or too large for a ready buffer all come out exactly
+    // as decoded here, from one decoder process.
+    void picturesOfChangingSizesMatchInProcess()
+    {
+        struct Picture
+        {
+            const char* name;
+            std::function<BitmapHandle()> make;
+            FREE_IMAGE_FORMAT format;
+        };
+        const std::vector<Picture> pictures{
+            {"sprite.bmp", [] { return patternBitmap(64, 64, 24); }, FIF_BMP},
+            {"sprite2.bmp", [] { return patternBitmap(64, 64, 24); }, FIF_BMP},
+            {"wider.tga", [] { return patternBitmap(300, 200, 32); }, FIF_TARGA},
+            {"wider2.tga", [] { return patternBitmap(300, 200, 32); }, FIF_TARGA},
+            {"small.bmp", [] { return patternBitmap(10, 3, 24); }, FIF_BMP},
+            {"indexed.bmp", [] { return paletteBitmap(40, 30, 7); }, FIF_BMP},
+            {"indexed2.bmp", [] { return paletteBitmap(20, 10, 3); }, FIF_BMP},
+            {"colour-after-indexed.tga", [] { return patternBitmap(20, 10, 32); }, FIF_TARGA},
+            {"large.bmp", [] { return patternBitmap(1100, 1000, 24); }, FIF_BMP},
+            {"after-large.bmp", [] { return patternBitmap(64, 64, 24); }, FIF_BMP},
+        };
+        const int startedBefore = Isolation::DecoderProcess::startedCount();
+        for (const Picture& picture : pictures) {
+            const QString file = path(QString::fromLatin1(picture.name));
+            QVERIFY(writeBitmap(picture.make().get(), picture.format, file));
+            FreeImageConverter converter;
+            converter.open(fileUrl(file));
+            const auto image = converter.getImage();
+            const auto expected = decodedHere(file);
+            QVERIFY2(image && expected && !image->isEmpty(), picture.name);
+            QCOMPARE(image->getType(), expected->getType());
+            QVERIFY2(*image == *expected, picture.name);
+            QCOMPARE(image->getPixelBuffer().getSize(), expected->getPixelBuffer().getSize());
+            QCOMPARE(image->getPaletteSize(), expected->getPaletteSize());
+            if (image->getPaletteSize() > 0)
+                QVERIFY(std::equal(image->getPalette(), image->getPalette() + image->getPaletteSize(),
+                                   expected->getPalette()));
+        }
+        // No answer went astray: a decoder that lost track would have been ended.
+        QVERIFY(Isolation::DecoderProcess::startedCount() - startedBefore <= 1);
     }
 
     void decoderProcessesAreReused()
