@@ -1,11 +1,14 @@
 // Opening many small frames through the still-image converter, as the frame
 // tiles do (a private converter per frame), against decoding the same files in
 // this process. BMP goes to the decoder process; PNG stays in the program.
+// The provider cases ask for the frames the way the grid's tiles do, all at
+// once on the global thread pool.
 // Run: bench_safedecoding --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "formats/bitmapdecoding.h"
 #include "formats/decodedimage.h"
 #include "formats/freeimageconverter.h"
 #include "formats/freeimagehandles.h"
+#include "scene/imageprovider.h"
 
 #include <FreeImage.h>
 #include <QCoreApplication>
@@ -88,6 +91,36 @@ void openInThisProcess(benchmark::State& state, FREE_IMAGE_FORMAT format)
     }
     state.counters["frames/s"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// Every frame through the image provider on the thread pool, with or without
+// the decoder process. 1000 ids cycle through a 99-entry cache, so every
+// request decodes.
+void requestThroughProvider(benchmark::State& state, FREE_IMAGE_FORMAT format, bool decoderProcess)
+{
+    std::vector<QString> ids;
+    for (const QString& path : frames(format))
+        ids.push_back(QUrl::fromLocalFile(path).toString());
+    setDecoderProcessUsed(decoderProcess);
+    ImageProvider provider;
+    for (auto _ : state) {
+        std::vector<QFuture<QImage>> requests;
+        requests.reserve(ids.size());
+        for (const QString& id : ids)
+            requests.push_back(provider.requestImageAsync(id, QSize(-1, -1)));
+        for (QFuture<QImage>& request : requests)
+            if (request.result().width() != kSide)
+                std::abort();
+    }
+    setDecoderProcessUsed(true);
+    state.counters["frames/s"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Provider1000Bmp_InThisProcess(benchmark::State& state) { requestThroughProvider(state, FIF_BMP, false); }
+void BM_Provider1000Bmp_DecoderProcess(benchmark::State& state) { requestThroughProvider(state, FIF_BMP, true); }
+void BM_Provider1000Png(benchmark::State& state) { requestThroughProvider(state, FIF_PNG, true); }
+BENCHMARK(BM_Provider1000Bmp_InThisProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Provider1000Bmp_DecoderProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Provider1000Png)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Open1000Bmp_DecoderProcess(benchmark::State& state) { openThroughConverter(state, FIF_BMP); }
 void BM_Open1000Bmp_ConverterInThisProcess(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "formats/decodedimage.h"
 #include "formats/freeimageconverter.h"
 #include "formats/isolation/decoderprocess.h"
+#include "scene/imageprovider.h"
 #include "services/cw.h"
 
 #include <QBuffer>
@@ -214,6 +215,33 @@ private Q_SLOTS:
         // A decoder that died on the file was replaced by a new one.
         if (killsDecoder)
             QVERIFY(Isolation::DecoderProcess::startedCount() > startedBefore);
+    }
+
+    // What a frame tile sees: the provider's placeholder and its record, and
+    // the next frame decodes.
+    void dangerousFilesThroughTheProvider_data() { dangerousFilesFailCleanly_data(); }
+    void dangerousFilesThroughTheProvider()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, record);
+        const QString file = path(QStringLiteral("provider-") + name);
+        QVERIFY(writeBytes(file, content));
+        const QString id = fileUrl(file).toString();
+
+        QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+        const QImage placeholder = getImageProvider()->requestImage(id, nullptr, QSize(-1, -1));
+        QCOMPARE(placeholder.size(), QSize(8, 8));
+        QCOMPARE(placeholder.format(), QImage::Format_Alpha8);
+        QVERIFY(!errors.isEmpty());
+        if (!record.isEmpty())
+            QCOMPARE(errors.first().first().toMap().value("title").toString(), record);
+        const QVariantMap last = errors.last().first().toMap();
+        QCOMPARE(last.value("title").toString(), QStringLiteral("Error: Request Image"));
+        QVERIFY(last.value("description").toString().endsWith(id));
+
+        const QString good = fileUrl(path("good.tga")).toString();
+        QCOMPARE(getImageProvider()->requestImageAsync(good, QSize(-1, -1)).result().size(), QSize(7, 5));
     }
 
     // Decoded or refused cleanly, as long as nothing crashes and a good file follows.
