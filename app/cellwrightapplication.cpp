@@ -6,6 +6,7 @@
 #include "platform/quickfuture.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"
+#include "services/qmlutil.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -88,6 +89,7 @@ void CellwrightApplication::selectSceneGraphBackend(std::optional<int> backend)
 
 void CellwrightApplication::registerTypes()
 {
+    qRegisterMetaType<QMLUtil>("Cellwright::QMLUtil");
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
 }

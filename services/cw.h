@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -71,6 +72,10 @@ public:
     Q_INVOKABLE int checkForUpdate(bool showNoUpdate = true);
     Q_INVOKABLE bool hasDarkMode(QString style);
     Q_INVOKABLE bool isDarkMode(QString style);
+    Q_INVOKABLE QSize imageSize(QUrl fileName);
+    Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
+    Q_INVOKABLE QString imageFormat(QUrl fileName);
+    Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
 
     QVariant getSetting(QString key);
     void setUpdateFunction(const std::function<int(bool)>& fn);
