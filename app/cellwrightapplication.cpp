@@ -5,6 +5,7 @@
 #include "formats/ffmpegdiscovery.h"
 #include "platform/quickfuture.h"
 #include "scene/imageprovider.h"
+#include "scene/qimagemodelitem.h"
 #include "services/cw.h"
 #include "services/qmlutil.h"
 
@@ -31,7 +32,8 @@ CellwrightApplication::~CellwrightApplication()
     mEngine.reset();
     mArguments.clear();
     mAvailableStyles.clear();
-    mApp.reset();
+    // The trimming service, the web-channel text and, last, the application
+    // instance go in reverse order of declaration.
 }
 
 QString CellwrightApplication::getBuldNumber()
@@ -89,6 +91,8 @@ void CellwrightApplication::selectSceneGraphBackend(std::optional<int> backend)
 
 void CellwrightApplication::registerTypes()
 {
+    qRegisterMetaType<ImageModelv1::QImageModelItem>("Cellwright::ImageModelv1::QImageModelItem");
+    qRegisterMetaType<QDeadSpace>("Cellwright::QDeadSpace");
     qRegisterMetaType<QMLUtil>("Cellwright::QMLUtil");
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
@@ -102,6 +106,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("debug"), false);
     context->setContextProperty(QStringLiteral("availableStyles"), mAvailableStyles);
+    context->setContextProperty(QStringLiteral("trimmer"), &mTrimmer);
     context->setContextProperty(QStringLiteral("visualDebug"), false);
     context->setContextProperty(QStringLiteral("startFrameKey"), startFrameKey);
     context->setContextProperty(QStringLiteral("endFrameKey"), endFrameKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/qdeadspace.h"
+
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QStringList>
@@ -51,6 +53,7 @@ public:
 private:
     std::unique_ptr<QApplication> mApp;
     QString mWebChannelScript;
+    QDeadSpace mTrimmer;
     std::unique_ptr<QQmlApplicationEngine> mEngine;
     QStringList mArguments;
     QStringList mAvailableStyles;

@@ -1,4 +1,8 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/objectcache.h
   ${CMAKE_CURRENT_LIST_DIR}/imageprovider.h
-  ${CMAKE_CURRENT_LIST_DIR}/imageprovider.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/imageprovider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qimagemodelitem.h
+  ${CMAKE_CURRENT_LIST_DIR}/qimagemodelitem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qdeadspace.h
+  ${CMAKE_CURRENT_LIST_DIR}/qdeadspace.cpp)

@@ -3,9 +3,11 @@
 #include <QFuture>
 #include <QFutureInterface>
 #include "platform/quickfuture.h"
+#include "scene/qimagemodelitem.h"
 #include <QList>
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QSet>
@@ -76,6 +78,8 @@ public:
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
+    // A frame item for the trimming service: `url` is a URL text or a local path.
+    Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
 
     QVariant getSetting(QString key);
     void setUpdateFunction(const std::function<int(bool)>& fn);

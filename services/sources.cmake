@@ -5,5 +5,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cwimport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwformats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimagequeries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.h
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.cpp)
