@@ -4,12 +4,15 @@
 #include "app/keys.h"
 #include "formats/ffmpegdiscovery.h"
 #include "platform/quickfuture.h"
+#include "scene/checkerfill.h"
 #include "scene/imageprovider.h"
 #include "scene/qimagemodelitem.h"
+#include "scene/tileimage.h"
 #include "services/cw.h"
 #include "services/qmlutil.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSysInfo>
@@ -95,6 +98,8 @@ void CellwrightApplication::registerTypes()
     qRegisterMetaType<QDeadSpace>("Cellwright::QDeadSpace");
     qRegisterMetaType<QMLUtil>("Cellwright::QMLUtil");
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
+    qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
+    qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
 }
 

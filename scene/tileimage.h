@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QQuickItem>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QSGTexture;
+
+namespace Cellwright {
+
+// Draws one frame: a region of a decoded picture at one screen pixel per
+// picture pixel, and sizes itself to that region. The region is `imageRect`
+// (the frame within its source picture), or `trimRect` when that is a real
+// trim of it. Pictures come from the shared image provider, so every load goes
+// through the decoded-image cache; asynchronous loads run on the global thread
+// pool and show a transparent placeholder until they finish.
+//
+// The setters run on the interface thread; updatePaintNode runs on the render
+// thread while the interface thread is blocked, so the fields need no lock.
+class TileImage : public QQuickItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QRect trimRect READ trimRect WRITE setTrimRect NOTIFY trimRectChanged)
+    Q_PROPERTY(QRect imageRect READ imageRect WRITE setImageRect NOTIFY imageRectChanged)
+    Q_PROPERTY(QString imageSource READ imageSource WRITE setImageSource NOTIFY imageSourceChanged)
+    Q_PROPERTY(bool async READ async WRITE setAsync NOTIFY asyncChanged)
+
+public:
+    TileImage();
+    explicit TileImage(QQuickItem* parent);
+    ~TileImage() override;
+
+    QRect trimRect() const { return mTrimRect; }
+    QRect imageRect() const { return mImageRect; }
+    QString imageSource() const { return mImageSource; }
+    bool async() const { return mAsync; }
+
+    void setTrimRect(QRect trimRect);
+    void setImageRect(QRect imageRect);
+    void setImageSource(QString imageSource);
+    void setAsync(bool async);
+
+    // True when trimRect is valid and narrower or lower than imageRect.
+    Q_INVOKABLE bool hasTrim() const;
+
+Q_SIGNALS:
+    void trimRectChanged(QRect newTrimRect);
+    void imageRectChanged(QRect newTrimRect);
+    void imageSourceChanged(QString newImageSource);
+    void asyncChanged(bool newAsync);
+    // Once per finished load, with the decoded picture's size (never the
+    // loading placeholder's).
+    void imageSizeChanged(QSize newImageSize);
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+
+private:
+    // Loads or keeps loading mImageSource; true when mPicture was replaced.
+    bool load();
+    bool loadAsync();
+    void announceImageSize(QSize size);
+    // Runs `change` now on the item's own thread, or queues it there from the
+    // render thread.
+    template <typename Change> void onItemThread(Change change);
+
+    QImage mPicture;
+    QFuture<QImage> mFuture;
+    QFutureWatcher<QImage> mWatcher;
+    // Owned by the image node that shows it, so that it goes with the node on
+    // the render thread. Null when the node holding it was dropped.
+    QSGTexture* mTexture = nullptr;
+    QRect mTrimRect;
+    QRect mImageRect;
+    QString mImageSource;
+    // The source mFuture loads; a result for an older source is dropped.
+    QString mPendingSource;
+    bool mDirty = true;
+    bool mPending = false;
+    bool mAsync = true;
+};
+
+} // namespace Cellwright
