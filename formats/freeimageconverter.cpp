@@ -121,6 +121,7 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
         return;
     case FileDecode::Outcome::Decoded:
         image = makeImage();
+        mPictureUrl = url;
         return;
     case FileDecode::Outcome::Unread:
     case FileDecode::Outcome::Isolate:
@@ -226,11 +227,13 @@ std::shared_ptr<Image> FreeImageConverter::getImage() const
 void FreeImageConverter::setImage(const Image& newImage)
 {
     image = std::make_shared<Image>(newImage);
+    mPictureUrl.clear();
 }
 
 void FreeImageConverter::setImage(Image&& newImage)
 {
     image = std::make_shared<Image>(newImage);
+    mPictureUrl.clear();
 }
 
 } // namespace Cellwright

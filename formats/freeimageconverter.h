@@ -27,6 +27,11 @@ public:
 
     bool hasFormat() const;
     std::shared_ptr<Image> getImage() const;
+    // The file the current picture was decoded from. A file that gives no
+    // picture leaves the previous one in place, so callers that must not
+    // show another file's picture compare this with what they opened. Empty
+    // before any decode and after setImage.
+    QUrl pictureUrl() const { return mPictureUrl; }
     void setImage(const Image& image);
     void setImage(Image&& image);
 
@@ -39,6 +44,7 @@ private:
 
     std::shared_ptr<Image> image;
     QUrl url;
+    QUrl mPictureUrl;
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
 };
 

@@ -145,7 +145,9 @@ QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize
     if (isExistingLocalFile(url)) {
         const std::shared_ptr<FreeImageConverter> converter = getFIC();
         converter->open(url);
-        const ImageHandle opened = converter->getImage();
+        // Only a picture of this file: a file that gives none leaves the
+        // converter holding the previous file's.
+        const ImageHandle opened = converter->pictureUrl() == url ? converter->getImage() : ImageHandle();
         if (wantsRegion(requestedSize)) {
             if (opened)
                 image = regionOf(*opened, requestedSize);

@@ -43,25 +43,11 @@ QRect rectOfBox(const Image::Aabb& box, const QRect& frame)
                  static_cast<int>(box.maxY - box.minY + 1));
 }
 
-// The file this service decoded last and its picture, as the shared
-// converter keeps them until someone opens another file.
-struct LastDecode
-{
-    QUrl url;
-    std::weak_ptr<Image> picture;
-};
-
-LastDecode& lastDecode()
-{
-    static LastDecode last;
-    return last;
-}
-
 // The pictures of frames' files, through the shared converter. The converter
 // keeps its previous picture when a file cannot be decoded, and skips the URL
 // it opened last without a second try; a frame must never be measured on
-// another file's picture, so a picture counts as a file's only when it is
-// known to come from that file.
+// another file's picture, so a picture counts only when the converter says it
+// came from the frame's file.
 class FramePictures
 {
 public:
@@ -83,28 +69,14 @@ private:
     {
         if (url.isEmpty())
             return nullptr;
-        const std::shared_ptr<Image> before = mConverter->getImage();
         mConverter->open(url);
-        if (mConverter->getImage() != before)
-            return remember(url, mConverter->getImage());
-        if (!before)
-            return nullptr;
-        if (url == lastDecode().url && before == lastDecode().picture.lock())
-            return before; // still the picture decoded from this file earlier
-        // The same picture as before the open: either the converter had this
-        // URL open already (someone else opened it) or the file failed and the
-        // picture belongs to another one. Opening it afresh decides.
+        if (mConverter->pictureUrl() == url)
+            return mConverter->getImage();
+        // The converter may have skipped the file because its last open was
+        // this very file, which failed then; it may have been fixed since.
         mConverter->open(QUrl());
         mConverter->open(url);
-        if (mConverter->getImage() != before)
-            return remember(url, mConverter->getImage());
-        return nullptr;
-    }
-
-    static std::shared_ptr<Image> remember(const QUrl& url, std::shared_ptr<Image> picture)
-    {
-        lastDecode() = LastDecode{url, picture};
-        return picture;
+        return mConverter->pictureUrl() == url ? mConverter->getImage() : nullptr;
     }
 
     std::shared_ptr<FreeImageConverter> mConverter;

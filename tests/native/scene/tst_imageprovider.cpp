@@ -254,6 +254,34 @@ private Q_SLOTS:
         QVERIFY(!provider.isCached(id));
     }
 
+    // The engine's entry opens with the shared converter, which keeps the
+    // last good picture when a file gives none: that picture must not be
+    // shown for the broken file, whole or as a region.
+    void undecodableFileThroughPixmapShowsThePlaceholder_data()
+    {
+        QTest::addColumn<QSize>("requestedSize");
+        QTest::newRow("whole") << noRequestedSize;
+        QTest::newRow("requested size") << QSize(2, 2);
+    }
+    void undecodableFileThroughPixmapShowsThePlaceholder()
+    {
+        QFETCH(QSize, requestedSize);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        ImageProvider provider;
+        QVERIFY(!provider
+                     .requestPixmap(writePicture(QStringLiteral("good-before-%1.png").arg(tag), patternPicture(3, 3)),
+                                    nullptr, noRequestedSize)
+                     .isNull());
+        const QString broken = writeBrokenPng(QStringLiteral("broken-%1.png").arg(tag));
+
+        QSignalSpy posted(CW::getInstance(), &CW::postError);
+        QSize size(-7, -7);
+        const QImage delivered = provider.requestPixmap(broken, &size, requestedSize).toImage();
+        QVERIFY(isTransparentPlaceholder(delivered));
+        QCOMPARE(size, QSize(8, 8));
+        QCOMPARE(requestErrors(posted).size(), 1);
+    }
+
     void sizeOfNoFileIsInvalidAndNotCached_data()
     {
         QTest::addColumn<QString>("id");
