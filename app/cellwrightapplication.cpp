@@ -35,8 +35,8 @@ CellwrightApplication::~CellwrightApplication()
     mEngine.reset();
     mArguments.clear();
     mAvailableStyles.clear();
-    // The trimming service, the web-channel text and, last, the application
-    // instance go in reverse order of declaration.
+    // The trimming service, the exporter, the web-channel text and, last,
+    // the application instance go in reverse order of declaration.
 }
 
 QString CellwrightApplication::getBuldNumber()
@@ -166,6 +166,9 @@ void CellwrightApplication::connectWindow(QObject* window)
 {
     V1::CW* cw = V1::CW::getInstance();
 
+    QObject::connect(window, SIGNAL(exportAsFile(QVariant)), &mExporter, SLOT(processAsFiles(QVariant)));
+    QObject::connect(window, SIGNAL(exportAsSheet(QVariant)), &mExporter, SLOT(processAsSheet(QVariant)));
+    QObject::connect(window, SIGNAL(exportAsMovie(QVariant)), &mExporter, SLOT(processAsMovie(QVariant)));
     QObject::connect(cw, SIGNAL(postError(QVariant)), window, SIGNAL(errorEmitted(QVariant)));
     QObject::connect(cw, SIGNAL(imageImported(QVariant)), window, SIGNAL(imageWasImported(QVariant)));
     QObject::connect(cw, SIGNAL(logInfo(QVariant)), window, SIGNAL(logInfoEmitted(QVariant)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/imageutil.h"
 #include "scene/qdeadspace.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ public:
 private:
     std::unique_ptr<QApplication> mApp;
     QString mWebChannelScript;
+    // Receives the window's export signals.
+    ImageUtil mExporter;
     QDeadSpace mTrimmer;
     std::unique_ptr<QQmlApplicationEngine> mEngine;
     QStringList mArguments;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace Cellwright {
+
+// Typed reads of an export request: the map the main window builds from the
+// document and an export dialog. Sizes and rectangles arrive as real numbers
+// from scripts and are rounded to whole pixels; a missing key reads as an
+// empty value (0, an empty text, an invalid rectangle).
+class ExportRecord
+{
+public:
+    explicit ExportRecord(QVariantMap values);
+
+    // The record held by `value`, or none when it cannot be read as a map.
+    static std::optional<ExportRecord> from(const QVariant& value);
+
+    bool contains(const QString& key) const { return mValues.contains(key); }
+    QString text(const QString& key) const;
+    long long integer(const QString& key) const;
+    unsigned int unsignedInteger(const QString& key) const;
+    QSize size(const QString& key) const;
+    // The frames in document order ("Model").
+    QVariantList frames() const;
+
+    const QVariantMap& values() const { return mValues; }
+    // A copy with `key` set to `value`.
+    ExportRecord with(const QString& key, const QVariant& value) const;
+
+    // A rectangle of a frame element, rounded to whole pixels.
+    static QRect rect(const QVariantMap& element, const QString& key);
+
+private:
+    QVariantMap mValues;
+};
+
+} // namespace Cellwright

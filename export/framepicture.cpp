@@ -1,0 +1,60 @@
+#include "export/framepicture.h"
+
+#include "export/exportrecord.h"
+#include "formats/freeimageconverter.h"
+#include "image/image.h"
+
+namespace Cellwright {
+
+namespace {
+
+// A frame counts as trimmed while its content rectangle is a proper part of
+// its clipping rectangle.
+bool hasTrim(const QRect& trim, const QRect& clip)
+{
+    return trim.isValid() && (clip.width() > trim.width() || clip.height() > trim.height());
+}
+
+} // namespace
+
+FramePicture::FramePicture(const QVariant& element)
+{
+    const QVariantMap values = element.toMap();
+    mSourceText = values.value(QStringLiteral("source")).toString();
+    mClip = ExportRecord::rect(values, QStringLiteral("imageSheetClippingRect"));
+    mTrim = ExportRecord::rect(values, QStringLiteral("imageTrimRect"));
+}
+
+QUrl FramePicture::sourceUrl() const
+{
+    return QUrl(mSourceText, QUrl::TolerantMode);
+}
+
+QRect FramePicture::sourceRect() const
+{
+    return hasTrim(mTrim, mClip) ? mTrim : mClip;
+}
+
+bool FramePicture::open(FreeImageConverter& converter) const
+{
+    const QUrl url = sourceUrl();
+    converter.open(url);
+    // A file that gives no picture leaves the previous file's picture in the
+    // converter; that picture must never stand in for this frame.
+    return converter.hasFormat() && converter.getImage() && converter.pictureUrl() == url;
+}
+
+std::shared_ptr<Image> FramePicture::cut(const FreeImageConverter& converter) const
+{
+    const std::shared_ptr<Image> source = converter.getImage();
+    if (!source)
+        return {};
+    return source->copyRect(sourceRect());
+}
+
+int FramePicture::centringOffset(int cell, int picture)
+{
+    return cell > picture ? cell / 2 - picture / 2 : 0;
+}
+
+} // namespace Cellwright

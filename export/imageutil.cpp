@@ -1,0 +1,453 @@
+#include "export/imageutil.h"
+
+#include "app/errorreporting.h"
+#include "app/keys.h"
+#include "export/exportrecord.h"
+#include "export/framepicture.h"
+#include "export/moviecommand.h"
+#include "export/movieoutput.h"
+#include "formats/ffmpegconverter.h"
+#include "formats/freeimageconverter.h"
+#include "formats/getfic.h"
+#include "image/image.h"
+#include "services/cw.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcExport, "cellwright.export", QtWarningMsg)
+
+namespace Cellwright {
+
+namespace {
+
+const QString exportFileNameKey = QStringLiteral("exportFileName");
+
+bool isSupportedBitDepth(unsigned int depth)
+{
+    return depth == 8 || depth == 24 || depth == 32;
+}
+
+bool fitsImageSide(long long side)
+{
+    return side >= 1 && side <= Image::maxSide;
+}
+
+// An existing file, or a link that a rename would replace.
+bool pathIsTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool containsSeparator(const QString& text)
+{
+    return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
+}
+
+// The document positions a range takes: start and end inclusive, cut to the
+// list's size. A negative start counts from the first frame.
+struct FrameRange
+{
+    long long first = 0;
+    long long last = -1;
+    long long count() const { return last >= first ? last - first + 1 : 0; }
+};
+
+FrameRange frameRange(long long start, long long end, long long frameCount)
+{
+    return FrameRange{std::max(start, 0LL), std::min(end, frameCount - 1)};
+}
+
+// Process output as text: UTF-8 up to the first NUL byte.
+QString processText(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+bool isSavableMovieExtension(const QString& ext)
+{
+    const Supported movies = getFFMPEGIC()->supports(false);
+    return std::any_of(movies.begin(), movies.end(),
+                       [&](const auto& format) { return format->getExt() == ext.toLower(); });
+}
+
+// The frame rate as ffmpeg is given it: a positive number, written plainly.
+std::optional<QString> frameRateText(const QString& text)
+{
+    bool ok = false;
+    const double rate = text.trimmed().toDouble(&ok);
+    if (!ok || !(rate > 0.0) || rate > 1000.0)
+        return std::nullopt;
+    return QString::number(rate);
+}
+
+// The intermediate frames of a movie always carry these settings, whatever
+// the record says: the encoder reads 32-bit PNG files of this name.
+const QString movieFrameName = QStringLiteral("movieFrame");
+
+} // namespace
+
+ImageUtil::ImageUtil(QObject* parent)
+    : QObject(parent)
+{
+    mPollTimer.setInterval(100);
+    connect(&mPollTimer, &QTimer::timeout, this, &ImageUtil::updateProgress);
+    connect(&mEncoder, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            mEncoderFailedToStart = true;
+    });
+}
+
+ImageUtil::~ImageUtil()
+{
+    mPollTimer.stop();
+    if (mEncoder.state() != QProcess::NotRunning) {
+        mEncoder.kill();
+        mEncoder.waitForFinished(3000);
+    }
+    // The unfinished movie goes; the file it would have replaced stays.
+    mMovieOutput.reset();
+}
+
+void ImageUtil::processAsFiles(QVariant dateToProcess)
+{
+    processAsFiles(std::move(dateToProcess), std::nullopt);
+}
+
+void ImageUtil::processAsSheet(QVariant dataToProcess)
+{
+    processAsSheet(std::move(dataToProcess), std::nullopt);
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess)
+{
+    processAsMovie(std::move(dataToProcess), std::nullopt);
+}
+
+void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveFileUrl)
+{
+    const std::optional<ExportRecord> record = ExportRecord::from(dateToProcess);
+    if (!record)
+        return;
+    const QUrl folderUrl = saveFileUrl ? *saveFileUrl : QUrl::fromUserInput(record->text(saveFolderPathKey));
+    const QString folderPath = QDir::toNativeSeparators(folderUrl.toLocalFile());
+
+    const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
+    if (!isSupportedBitDepth(bitDepth)) {
+        reportError(tr("Unsupported Save Bit Depth"),
+                    tr("Could not save ") + folderPath + tr(" with bit depth ") + QString::number(bitDepth));
+        return;
+    }
+    writeFrames(*record, folderPath);
+}
+
+bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath)
+{
+    const QVariantList frames = record.frames();
+    const long long start = record.integer(startFrameKey);
+    const long long end = record.integer(endFrameKey);
+    if (start > end)
+        return false;
+    const FrameRange range = frameRange(start, end, frames.size());
+
+    const QString title = tr("Export Frames");
+    if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
+        reportError(title, tr("Could not find the folder ")
+                               + (folderPath.isEmpty() ? record.text(saveFolderPathKey) : folderPath));
+        return false;
+    }
+    const QSize cell = record.size(QStringLiteral("cellSize"));
+    if (!fitsImageSide(cell.width()) || !fitsImageSide(cell.height())) {
+        reportError(title, tr("Could not make frames of ") + QString::number(cell.width()) + QStringLiteral(" x ")
+                               + QString::number(cell.height()) + tr(" pixels"));
+        return false;
+    }
+    const QString prefix = record.text(frameNameKey);
+    const QString ext = record.text(fileExtKey);
+    if (containsSeparator(prefix) || containsSeparator(ext)) {
+        reportError(title, tr("A frame file name cannot contain a folder separator: ") + prefix
+                               + QStringLiteral("0.") + ext);
+        return false;
+    }
+
+    QStringList paths;
+    QStringList taken;
+    for (long long n = 0; n < range.count(); ++n) {
+        paths << folderPath + QDir::separator() + prefix + QString::number(n) + Dot + ext;
+        if (pathIsTaken(paths.last()))
+            taken << QFileInfo(paths.last()).fileName();
+    }
+    // Nothing in the export asked the user about replacing files, so files
+    // already in the folder are never written over.
+    if (!taken.isEmpty()) {
+        const int shown = 5;
+        QString names = QStringList(taken.mid(0, shown)).join(QStringLiteral(", "));
+        if (taken.size() > shown)
+            names += tr(" and ") + QString::number(taken.size() - shown) + tr(" more");
+        reportError(title, tr("Could not save into ") + folderPath
+                               + tr(" without replacing files that are there already: ") + names);
+        return false;
+    }
+
+    const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
+    const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    bool complete = true;
+    for (long long n = 0; n < range.count(); ++n) {
+        const FramePicture frame(frames.at(int(range.first + n)));
+        Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
+                      Type::RGBA_U8);
+        picture.clear();
+        if (frame.open(*converter)) {
+            if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
+                const int dx = FramePicture::centringOffset(cell.width(), content->getWidth());
+                const int dy = FramePicture::centringOffset(cell.height(), content->getHeight());
+                picture.blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *content);
+            }
+        } else {
+            // The cell stays transparent so that the numbering of the files
+            // still matches the frames.
+            complete = false;
+            reportError(tr("Save Error Load Source Image For Frame "),
+                        tr("Could load source from ") + frame.sourceText());
+        }
+        picture.swapRnB();
+        const QString& path = paths.at(int(n));
+        qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
+        converter->save(QUrl::fromLocalFile(path), picture, bitDepth);
+        if (!QFileInfo::exists(path))
+            complete = false;
+    }
+    return complete && range.count() > 0;
+}
+
+void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath)
+{
+    const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
+    if (!record)
+        return;
+    const QVariantList frames = record->frames();
+    const QSize canvas = record->size(QStringLiteral("canvasSize"));
+    const long long columns = record->integer(QStringLiteral("columns"));
+    const QSize cell = record->size(QStringLiteral("cellSize"));
+    const QString ext = record->text(fileExtKey);
+    const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
+    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const QSize padding = record->size(sheetPaddingKey);
+    if (record->contains(exportFileNameKey))
+        saveFilePath = record->text(exportFileNameKey);
+
+    if (!isSupportedBitDepth(bitDepth)) {
+        reportError(tr("Unsupported Save Bit Depth"), tr("Could not save with bit depth ") + QString::number(bitDepth));
+        return;
+    }
+    const QString title = tr("Export Sheet");
+    if (columns < 1) {
+        reportError(title, tr("Could not lay out a sheet in ") + QString::number(columns) + tr(" columns"));
+        return;
+    }
+    const long long sheetWidth = static_cast<long long>(canvas.width()) + padding.width();
+    const long long sheetHeight = static_cast<long long>(canvas.height()) + padding.height();
+    if (!fitsImageSide(sheetWidth) || !fitsImageSide(sheetHeight) || padding.width() < 0 || padding.height() < 0) {
+        reportError(title, tr("Could not make a sheet of ") + QString::number(sheetWidth) + QStringLiteral(" x ")
+                               + QString::number(sheetHeight)
+                               + tr(" pixels: a sheet is 1 to 65535 pixels wide and high"));
+        return;
+    }
+
+    const QString path = outputPath(saveFilePath, ext, title);
+    if (path.isEmpty())
+        return;
+
+    Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
+    sheet.clear();
+    const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    long long column = 0;
+    for (long long p = 0; p < range.count(); ++p) {
+        const FramePicture frame(frames.at(int(range.first + p)));
+        if (!frame.open(*converter)) {
+            reportError(tr("Save Error Load Source Image For Frame "),
+                        tr("Could load source from ") + frame.sourceText());
+        } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
+            const long long x =
+                column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
+            const long long y =
+                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), content->getHeight());
+            // Storage rows count from the bottom of the sheet.
+            const long long row = sheetHeight - content->getHeight() - y;
+            // A cell outside the sheet (a record whose canvas is smaller than
+            // its grid) stays out rather than wrapping round to another place.
+            if (x >= 0 && x < sheetWidth && row >= 0 && row < sheetHeight)
+                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *content);
+        }
+        if (++column >= columns)
+            column = 0;
+    }
+    sheet.swapRnB();
+    converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
+}
+
+QString ImageUtil::outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title)
+{
+    const bool chosenInDialog = !givenPath;
+    QString path = givenPath ? *givenPath
+                             : V1::CW::getInstance()->getSaveFileNameFromDialog(
+                                 ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
+                                 tr("UntitledAnimation"));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(ext, Qt::CaseInsensitive)) {
+        path += Dot + ext;
+        // The dialog asked about replacing the name it returned, not this one.
+        if (chosenInDialog && pathIsTaken(path)) {
+            reportError(title, tr("Could not save ") + path
+                                   + tr(": a file of that name is there already. Choose it in the save dialog to "
+                                        "replace it."));
+            return {};
+        }
+    }
+    return path;
+}
+
+void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
+{
+    const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
+    if (!record)
+        return;
+    const QString ext = record->text(fileExtMovieKey);
+    const QString title = tr("Export Movie");
+    const QString couldNotSave = tr("Could not save") + QStringLiteral("\n");
+    // A second export would take the frame folder from under the running encoder.
+    if (isEncoding()) {
+        reportError(title, couldNotSave + tr("Another movie is still being exported"));
+        return;
+    }
+    if (!isSavableMovieExtension(ext)) {
+        reportError(title, couldNotSave + tr("Movies cannot be saved in the format ") + ext);
+        return;
+    }
+    const std::optional<QString> frameRate = frameRateText(record->text(movieFPSKey));
+    if (!frameRate) {
+        reportError(title, couldNotSave + tr("The frame rate is not a positive number: ")
+                               + record->text(movieFPSKey));
+        return;
+    }
+    const QVariantList frames = record->frames();
+    const FrameRange range =
+        frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    if (range.count() == 0) {
+        reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ")
+                               + record->text(endFrameKey));
+        return;
+    }
+
+    mFrameFolder = std::make_unique<QTemporaryDir>();
+    if (!mFrameFolder->isValid()) {
+        reportError(title, couldNotSave + tr("Could not make a folder for the frames: ") + mFrameFolder->errorString());
+        return;
+    }
+    const QString frameFolder = mFrameFolder->path();
+
+    if (saveFileUrl && saveFileUrl->startsWith(QStringLiteral("file:")))
+        saveFileUrl = QUrl(*saveFileUrl).toLocalFile();
+    QString path = outputPath(saveFileUrl, ext, title);
+    if (path.isEmpty())
+        return;
+    // Absolute, so that ffmpeg never takes the path for an option.
+    path = QFileInfo(path).absoluteFilePath();
+
+    const ExportRecord frameRecord = record->with(frameNameKey, movieFrameName)
+                                         .with(fileExtKey, QStringLiteral("png"))
+                                         .with(bitDepthKey, 32);
+    if (!writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()))) {
+        reportError(title, couldNotSave + tr("Not every frame could be written, so no movie was made"));
+        return;
+    }
+
+    auto output = std::make_unique<MovieOutput>(path, ext.toLower());
+    if (!output->prepare()) {
+        reportError(title, couldNotSave + tr("Could not write into the folder of ") + path);
+        return;
+    }
+    mMovieOutput = std::move(output);
+
+    if (MovieCommand::isGif(path))
+        makeGifPalette(frameFolder, movieFrameName);
+
+    mEncoder.setWorkingDirectory(V1::CW::getInstance()->getBinaryPath());
+    mEncoder.setArguments(
+        MovieCommand::encoderArguments(frameFolder, movieFrameName, *frameRate, mMovieOutput->temporaryPath()));
+    mEncoder.setProgram(QStringLiteral("ffmpeg"));
+    qCDebug(lcExport) << "movie" << path << "from" << mEncoder.arguments();
+    mEncoderStarted = false;
+    mEncoderFailedToStart = false;
+    mEncoderErrors.clear();
+    mPollTimer.start(100);
+
+    V1::CW* cw = V1::CW::getInstance();
+    Q_EMIT cw->progressStatus(tr("Exporting Movie: ") + path);
+    Q_EMIT cw->progressDetails(tr("Starting Exporting of Movie"));
+}
+
+void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameName)
+{
+    QProcess palette;
+    palette.setWorkingDirectory(V1::CW::getInstance()->getBinaryPath());
+    palette.setArguments(MovieCommand::paletteArguments(frameFolder, frameName));
+    palette.setProgram(QStringLiteral("ffmpeg"));
+    palette.start(QIODevice::ReadWrite);
+    palette.closeWriteChannel();
+    // Without a finished palette the encoder fails and reports why.
+    if (!palette.waitForFinished(30000) && palette.state() != QProcess::NotRunning) {
+        palette.kill();
+        palette.waitForFinished(3000);
+    }
+}
+
+void ImageUtil::updateProgress()
+{
+    if (mEncoder.state() == QProcess::NotRunning && !mEncoderStarted) {
+        mEncoderStarted = true;
+        mEncoder.start(QIODevice::ReadWrite);
+        // Nothing is ever written to ffmpeg: an open input could leave it waiting on a question.
+        mEncoder.closeWriteChannel();
+    }
+    const bool ended = mEncoderStarted && mEncoder.state() == QProcess::NotRunning;
+
+    const QString output = processText(mEncoder.readAllStandardOutput());
+    const QString errors = processText(mEncoder.readAllStandardError());
+    mEncoderErrors += errors;
+    if (!(output + errors).isEmpty())
+        Q_EMIT V1::CW::getInstance()->progressDetails(output + errors);
+
+    if (ended)
+        finishEncoding();
+}
+
+void ImageUtil::finishEncoding()
+{
+    mEncoderStarted = false;
+    std::optional<QString> problem;
+    if (mEncoderFailedToStart)
+        problem = tr("ffmpeg could not be started: ") + mEncoder.errorString();
+    else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0)
+        problem = mEncoderErrors.isEmpty() ? mEncoder.errorString() : mEncoderErrors;
+    else if (!mMovieOutput || !mMovieOutput->commit())
+        problem = tr("ffmpeg made no movie, or it could not be moved to its place");
+    if (problem) {
+        reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + *problem);
+    }
+    mMovieOutput.reset();
+    mEncoderErrors.clear();
+
+    mPollTimer.stop();
+    V1::CW* cw = V1::CW::getInstance();
+    Q_EMIT cw->progressStatus(tr("Finished"));
+    Q_EMIT cw->progressFinished();
+}
+
+} // namespace Cellwright

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace Cellwright {
+
+class ExportRecord;
+class MovieOutput;
+
+// The export pipeline: numbered frame files, one sprite sheet, or a movie
+// encoded by ffmpeg from frames written into a temporary folder. The window's
+// export signals reach the one-argument slots with an export request record
+// (a map, see ExportRecord). Frames and sheets are written before the call
+// returns; a movie is encoded by a child process that a 100 ms poll watches,
+// forwarding its output to the progress channel. Problems become error records.
+class ImageUtil : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImageUtil(QObject* parent = nullptr);
+    ~ImageUtil() override;
+
+    // Frames export into the folder `saveFileUrl`, or the record's "saveFolderPath".
+    Q_INVOKABLE void processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveFileUrl);
+    // Sheet export to the record's "exportFileName", `saveFilePath`, or a path
+    // the user picks in a save dialog.
+    Q_INVOKABLE void processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath);
+    // Movie export to `saveFileUrl` (a local path) or a path the user picks.
+    Q_INVOKABLE void processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl);
+
+    // Whether a movie export is waiting for or running its encoder.
+    bool isEncoding() const { return mPollTimer.isActive(); }
+
+public Q_SLOTS:
+    void processAsFiles(QVariant dateToProcess);
+    void processAsSheet(QVariant dataToProcess);
+    void processAsMovie(QVariant dataToProcess);
+    // The poll of a running movie encoding.
+    void updateProgress();
+
+private:
+    // Writes the frames of `record` into `folderPath`; true when every frame
+    // of the range was read and written. Reports every problem.
+    bool writeFrames(const ExportRecord& record, const QString& folderPath);
+    // The path the user chose for a sheet or movie with extension `ext`,
+    // completed with the extension; empty when cancelled or refused.
+    QString outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title);
+    // Runs the palette pass of a GIF export, waiting for it at most 30 seconds.
+    void makeGifPalette(const QString& frameFolder, const QString& frameName);
+    void finishEncoding();
+
+    QProcess mEncoder;
+    QTimer mPollTimer;
+    std::unique_ptr<QTemporaryDir> mFrameFolder;
+    std::unique_ptr<MovieOutput> mMovieOutput;
+    // True from the poll's start of the encoder until the poll sees it stopped.
+    bool mEncoderStarted = false;
+    bool mEncoderFailedToStart = false;
+    // Everything the encoder wrote to its error channel in this run.
+    QString mEncoderErrors;
+};
+
+} // namespace Cellwright

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace Cellwright {
+
+// The file an encoder writes a movie into before it becomes the user's file.
+// It lies beside the target (same folder, so the same file system) under a
+// hidden name that keeps the target's extension, which is what tells ffmpeg
+// the container. Only a finished, non-empty movie is renamed over the target
+// in one atomic step; until then an existing file of that name is untouched.
+// An output that is not committed removes its file.
+class MovieOutput
+{
+public:
+    MovieOutput(const QString& targetPath, const QString& extension);
+    ~MovieOutput();
+    MovieOutput(const MovieOutput&) = delete;
+    MovieOutput& operator=(const MovieOutput&) = delete;
+
+    const QString& targetPath() const { return mTargetPath; }
+    const QString& temporaryPath() const { return mTemporaryPath; }
+
+    // Reserves the temporary name with an empty file; false when the target's
+    // folder is missing or cannot be written to.
+    bool prepare();
+    // Moves the finished movie over the target. False, with the temporary
+    // file removed, when there is no movie in it or the move fails.
+    bool commit();
+    void discard();
+
+private:
+    QString mTargetPath;
+    QString mTemporaryPath;
+    bool mCreated = false;
+    bool mDone = false;
+};
+
+} // namespace Cellwright

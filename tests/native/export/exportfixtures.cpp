@@ -1,0 +1,134 @@
+#include "exportfixtures.h"
+
+#include <FreeImage.h>
+#include <QFile>
+#include <QRectF>
+#include <QSizeF>
+#include <QUrl>
+
+#include <cstring>
+#include <memory>
+
+namespace Cellwright::ExportTest {
+
+QColor frameColour(int index)
+{
+    return QColor(200 - index * 15, 40 + index * 10, 10 + index * 20, 255);
+}
+
+bool writeSolidPng(const QString& path, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+QColor patternColour(int x, int y)
+{
+    return QColor(10 + x * 17 % 240, 20 + y * 23 % 230, 100 + (x + y) % 150, 255);
+}
+
+bool writePatternPng(const QString& path, QSize size, int border)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = border; y < size.height() - border; ++y)
+        for (int x = border; x < size.width() - border; ++x)
+            image.setPixelColor(x, y, patternColour(x, y));
+    return image.save(path, "PNG");
+}
+
+QColor paletteColour(int x, int y)
+{
+    static const QColor entries[4] = {QColor(250, 0, 30), QColor(0, 200, 60), QColor(20, 40, 220),
+                                      QColor(240, 220, 10)};
+    return entries[(x + y) % 4];
+}
+
+bool writePalettePng(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({paletteColour(0, 0).rgb(), paletteColour(1, 0).rgb(), paletteColour(2, 0).rgb(),
+                         paletteColour(3, 0).rgb()});
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, uint((x + y) % 4));
+    return image.save(path, "PNG");
+}
+
+QVariantMap frameElement(const QString& path, const QRectF& clip, const QRectF& trim)
+{
+    return {
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("source"), QUrl::fromLocalFile(path).toString()},
+        {QStringLiteral("frameRect"), clip},
+        {QStringLiteral("imageSize"), clip.size()},
+        {QStringLiteral("imageSheetClippingRect"), clip},
+        {QStringLiteral("imageClippingRect"), QRectF(0, 0, 0, 0)},
+        {QStringLiteral("imageTrimRect"), trim},
+        {QStringLiteral("id"), -1999999999},
+    };
+}
+
+QVariantMap wholeFrame(const QString& path, QSize size)
+{
+    const QRectF whole(QPointF(0, 0), QSizeF(size));
+    return frameElement(path, whole, whole);
+}
+
+QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas)
+{
+    return {
+        {QStringLiteral("version"), 1.0},
+        {QStringLiteral("cellSize"), cell},
+        {QStringLiteral("columns"), columns},
+        {QStringLiteral("rows"), columns > 0 ? (frames.size() + columns - 1) / columns : 0},
+        {QStringLiteral("canvasSize"), canvas},
+        {QStringLiteral("Model"), frames},
+    };
+}
+
+QImage decodeWritten(const QString& path, int* bitsPerPixel)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.constData(), 0);
+    if (format == FIF_UNKNOWN)
+        return {};
+    using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
+    const Bitmap bitmap(FreeImage_Load(format, name.constData(), 0), &FreeImage_Unload);
+    if (!bitmap)
+        return {};
+    if (bitsPerPixel)
+        *bitsPerPixel = int(FreeImage_GetBPP(bitmap.get()));
+    const Bitmap colour(FreeImage_ConvertTo32Bits(bitmap.get()), &FreeImage_Unload);
+    if (!colour)
+        return {};
+    const int width = int(FreeImage_GetWidth(colour.get()));
+    const int height = int(FreeImage_GetHeight(colour.get()));
+    QImage image(width, height, QImage::Format_ARGB32);
+    // FreeImage keeps blue, green, red, alpha in memory, as ARGB32 does on
+    // this machine; its rows run from the bottom.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), FreeImage_GetScanLine(colour.get(), height - 1 - y), size_t(width) * 4);
+    return image;
+}
+
+QRect contentBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied)
+{
+    QList<QVariantMap> records;
+    for (const QList<QVariant>& arguments : spied)
+        records << arguments.value(0).toMap();
+    return records;
+}
+
+} // namespace Cellwright::ExportTest

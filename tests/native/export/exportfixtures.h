@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+namespace Cellwright::ExportTest {
+
+// The colour of frame `index` in the fixtures: opaque, with red and blue far
+// apart so that an exchange of the two shows.
+QColor frameColour(int index);
+
+// Writes a PNG of `size` filled with `colour`; true on success.
+bool writeSolidPng(const QString& path, QSize size, QColor colour);
+// Writes a PNG whose pixel (x, y) is patternColour(x, y), with a transparent
+// border `border` pixels wide.
+bool writePatternPng(const QString& path, QSize size, int border = 0);
+QColor patternColour(int x, int y);
+// An 8-bit palette PNG whose pixel (x, y) is the palette entry (x + y) % 4.
+bool writePalettePng(const QString& path, QSize size);
+QColor paletteColour(int x, int y);
+
+// A frame element of an export request, as the window's frame model builds
+// it: real-valued rectangles and sizes.
+QVariantMap frameElement(const QString& path, const QRectF& clip, const QRectF& trim);
+// The same taking the whole picture of `size`.
+QVariantMap wholeFrame(const QString& path, QSize size);
+
+// The common part of an export request: the document layout and its frames.
+QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas);
+
+// A written picture decoded by FreeImage, top row first, as ARGB32; its bits
+// per pixel in `bitsPerPixel`. Null when it cannot be read.
+QImage decodeWritten(const QString& path, int* bitsPerPixel = nullptr);
+// The smallest rectangle holding every pixel with alpha above 0.
+QRect contentBox(const QImage& image);
+
+// The error records posted while a spy on the service object's postError ran.
+QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied);
+
+} // namespace Cellwright::ExportTest

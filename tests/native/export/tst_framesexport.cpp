@@ -1,0 +1,427 @@
+// Frames export: numbered files of one cell each, checked by decoding what was written.
+#include "app/keys.h"
+#include "export/imageutil.h"
+#include "exportfixtures.h"
+#include "services/cw.h"
+#include "shared/testutils.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Cellwright;
+using namespace Cellwright::ExportTest;
+using Cellwright::V1::CW;
+
+class TestFramesExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    int mFolders = 0;
+
+    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
+
+    QString freshFolder()
+    {
+        const QString path = mDir.filePath(QStringLiteral("out%1").arg(++mFolders));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    static QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end,
+                                    const QString& folder, const QString& ext = QStringLiteral("png"),
+                                    const QVariant& bitDepth = QStringLiteral("32"))
+    {
+        QVariantMap record = documentRecord(frames, cell, 1, cell);
+        record.insert(startFrameKey, start);
+        record.insert(endFrameKey, end);
+        record.insert(saveFolderPathKey, QUrl::fromLocalFile(folder).toString());
+        record.insert(frameNameKey, QStringLiteral("Frame"));
+        record.insert(fileExtKey, ext);
+        record.insert(bitDepthKey, bitDepth);
+        return record;
+    }
+
+    QVariantList solidFrames(int count) const
+    {
+        QVariantList frames;
+        for (int i = 0; i < count; ++i)
+            frames << wholeFrame(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
+        return frames;
+    }
+
+    static QStringList written(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
+        QVERIFY(writeSolidPng(source(QStringLiteral("big.png")), QSize(24, 24), frameColour(2)));
+        QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(40, 30)));
+        QVERIFY(writePatternPng(source(QStringLiteral("sheet.png")), QSize(12, 8)));
+        QVERIFY(writePalettePng(source(QStringLiteral("palette.png")), QSize(10, 6)));
+        QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
+    }
+
+    void rangeChoosesFramesAndNumbersFromZero_data()
+    {
+        QTest::addColumn<long long>("start");
+        QTest::addColumn<long long>("end");
+        QTest::addColumn<QList<int>>("frames");
+        QTest::newRow("middle of ten") << 3LL << 5LL << QList<int>{3, 4, 5};
+        QTest::newRow("past the last") << 0LL << 11LL << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("last only") << 9LL << 9LL << QList<int>{9};
+        QTest::newRow("start after end") << 5LL << 4LL << QList<int>{};
+        QTest::newRow("negative start") << -2LL << 1LL << QList<int>{0, 1};
+        QTest::newRow("beyond the document") << 10LL << 12LL << QList<int>{};
+    }
+
+    void rangeChoosesFramesAndNumbersFromZero()
+    {
+        QFETCH(long long, start);
+        QFETCH(long long, end);
+        QFETCH(QList<int>, frames);
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord(solidFrames(10), QSizeF(8, 8), start, end, folder));
+
+        QCOMPARE(errors.count(), 0);
+        QStringList expectedNames;
+        for (int n = 0; n < frames.size(); ++n)
+            expectedNames << QStringLiteral("Frame%1.png").arg(n);
+        QStringList names = written(folder);
+        std::sort(expectedNames.begin(), expectedNames.end());
+        QCOMPARE(names, expectedNames);
+        for (int n = 0; n < frames.size(); ++n) {
+            const QImage picture = decodeWritten(folder + QStringLiteral("/Frame%1.png").arg(n));
+            QCOMPARE(picture.size(), QSize(8, 8));
+            QCOMPARE(contentBox(picture), QRect(2, 2, 4, 4));
+            QCOMPARE(picture.pixelColor(4, 4), frameColour(frames.at(n)));
+        }
+    }
+
+    void frameSitsInTheMiddleOfItsCell_data()
+    {
+        QTest::addColumn<QSizeF>("cell");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRect>("content");
+        // Offsets count from the left and from the bottom of the cell.
+        QTest::newRow("64 cell, 30 x 20 frame") << QSizeF(64, 64) << QSize(30, 20) << QRect(17, 64 - 22 - 20, 30, 20);
+        QTest::newRow("10 cell, 5 x 5 frame") << QSizeF(10, 10) << QSize(5, 5) << QRect(3, 10 - 3 - 5, 5, 5);
+        QTest::newRow("odd sides") << QSizeF(9, 7) << QSize(4, 2) << QRect(2, 7 - 2 - 2, 4, 2);
+        QTest::newRow("real-valued cell rounds") << QSizeF(63.6, 64.4) << QSize(30, 20) << QRect(17, 22, 30, 20);
+        QTest::newRow("exact fit") << QSizeF(6, 6) << QSize(6, 6) << QRect(0, 0, 6, 6);
+        QTest::newRow("wider than the cell") << QSizeF(8, 8) << QSize(10, 4) << QRect();
+        QTest::newRow("taller than the cell") << QSizeF(8, 8) << QSize(4, 10) << QRect();
+    }
+
+    void frameSitsInTheMiddleOfItsCell()
+    {
+        QFETCH(QSizeF, cell);
+        QFETCH(QSize, frame);
+        QFETCH(QRect, content);
+        const QString folder = freshFolder();
+        const QRectF clip(0, 0, frame.width(), frame.height());
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(
+            framesRecord({frameElement(source(QStringLiteral("pattern.png")), clip, clip)}, cell, 0, 0, folder));
+
+        QCOMPARE(errors.count(), 0);
+        const QImage picture = decodeWritten(folder + QStringLiteral("/Frame0.png"));
+        QCOMPARE(picture.size(), cell.toSize());
+        QCOMPARE(contentBox(picture), content);
+        for (int y = 0; y < content.height(); ++y)
+            for (int x = 0; x < content.width(); ++x)
+                QCOMPARE(picture.pixelColor(content.x() + x, content.y() + y), patternColour(x, y));
+    }
+
+    void palettePictureIsCutAtTheCellEdges()
+    {
+        // A palette frame that does not fit is cut off at the right and at the
+        // top: its bottom-left part fills the cell.
+        const QString folder = freshFolder();
+        const QRectF clip(0, 0, 10, 6);
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord({frameElement(source(QStringLiteral("palette.png")), clip, clip)},
+                                             QSizeF(8, 4), 0, 0, folder));
+        const QImage picture = decodeWritten(folder + QStringLiteral("/Frame0.png"));
+        QCOMPARE(picture.size(), QSize(8, 4));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                QCOMPARE(picture.pixelColor(x, y), paletteColour(x, y + 2));
+    }
+
+    void trimmedOrClippedRectangle_data()
+    {
+        QTest::addColumn<QRectF>("clip");
+        QTest::addColumn<QRectF>("trim");
+        QTest::addColumn<QRect>("taken");
+        const QRectF rightCell(6, 0, 6, 8);
+        QTest::newRow("trim as large as the clip") << rightCell << rightCell << QRect(6, 0, 6, 8);
+        QTest::newRow("same size elsewhere") << rightCell << QRectF(0, 0, 6, 8) << QRect(6, 0, 6, 8);
+        QTest::newRow("smaller trim") << rightCell << QRectF(7, 2, 3, 4) << QRect(7, 2, 3, 4);
+        QTest::newRow("narrower only") << rightCell << QRectF(7, 0, 5, 8) << QRect(7, 0, 5, 8);
+        QTest::newRow("zero-width trim") << rightCell << QRectF(7, 2, 0, 4) << QRect(6, 0, 6, 8);
+        QTest::newRow("real values round") << QRectF(5.6, 0.4, 6.2, 7.6) << QRectF(6.6, 1.5, 2.8, 3.4)
+                                           << QRect(7, 2, 2, 3);
+    }
+
+    void trimmedOrClippedRectangle()
+    {
+        QFETCH(QRectF, clip);
+        QFETCH(QRectF, trim);
+        QFETCH(QRect, taken);
+        const QString folder = freshFolder();
+
+        ImageUtil exporter;
+        exporter.processAsFiles(
+            framesRecord({frameElement(source(QStringLiteral("sheet.png")), clip, trim)}, QSizeF(12, 12), 0, 0,
+                         folder));
+
+        const QImage picture = decodeWritten(folder + QStringLiteral("/Frame0.png"));
+        const QRect content = contentBox(picture);
+        QCOMPARE(content.size(), taken.size());
+        QCOMPARE(content.left(), 6 - taken.width() / 2);
+        QCOMPARE(12 - 1 - content.bottom(), 6 - taken.height() / 2);
+        for (int y = 0; y < taken.height(); ++y)
+            for (int x = 0; x < taken.width(); ++x)
+                QCOMPARE(picture.pixelColor(content.x() + x, content.y() + y),
+                         patternColour(taken.x() + x, taken.y() + y));
+    }
+
+    void formatsAndBitDepths_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QVariant>("bitDepth");
+        QTest::addColumn<int>("bitsPerPixel");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("png 32") << "png" << QVariant(QStringLiteral("32")) << 32 << 0;
+        QTest::newRow("png 24") << "png" << QVariant(QStringLiteral("24")) << 24 << 0;
+        QTest::newRow("png 8") << "png" << QVariant(QStringLiteral("8")) << 8 << 2;
+        QTest::newRow("png 32 as a number") << "png" << QVariant(32) << 32 << 0;
+        QTest::newRow("tga 32") << "tga" << QVariant(QStringLiteral("32")) << 32 << 0;
+        QTest::newRow("tga 24") << "tga" << QVariant(QStringLiteral("24")) << 24 << 0;
+        QTest::newRow("bmp 24") << "bmp" << QVariant(QStringLiteral("24")) << 24 << 0;
+        QTest::newRow("jpeg 24") << "jpeg" << QVariant(QStringLiteral("24")) << 24 << 12;
+    }
+
+    void formatsAndBitDepths()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QVariant, bitDepth);
+        QFETCH(int, bitsPerPixel);
+        QFETCH(int, tolerance);
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        // A frame large enough that the JPEG blocks round the middle hold its colour alone.
+        QVariantList frames = solidFrames(3);
+        frames[2] = wholeFrame(source(QStringLiteral("big.png")), QSize(24, 24));
+        exporter.processAsFiles(framesRecord(frames, QSizeF(32, 32), 2, 2, folder, ext, bitDepth));
+
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(written(folder), QStringList{QStringLiteral("Frame0.") + ext});
+        int bits = 0;
+        const QImage picture = decodeWritten(folder + QStringLiteral("/Frame0.") + ext, &bits);
+        QCOMPARE(bits, bitsPerPixel);
+        QCOMPARE(picture.size(), QSize(32, 32));
+        const QColor colour = frameColour(2);
+        QColor expected = colour;
+        if (bitsPerPixel == 8) {
+            const int grey = qRound(0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue());
+            expected = QColor(grey, grey, grey);
+        }
+        const QColor centre = picture.pixelColor(12, 12);
+        QVERIFY2(qAbs(centre.red() - expected.red()) <= tolerance && qAbs(centre.green() - expected.green()) <= tolerance
+                     && qAbs(centre.blue() - expected.blue()) <= tolerance,
+                 qPrintable(centre.name() + QStringLiteral(" instead of ") + expected.name()));
+        if (bitsPerPixel == 32) {
+            QCOMPARE(picture.pixelColor(12, 12).alpha(), 255);
+            QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
+        }
+    }
+
+    void unsupportedBitDepthWritesNothing_data()
+    {
+        QTest::addColumn<QVariant>("bitDepth");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("16") << QVariant(QStringLiteral("16")) << "16";
+        QTest::newRow("empty text") << QVariant(QString()) << "0";
+        QTest::newRow("missing") << QVariant() << "0";
+        QTest::newRow("64 as a number") << QVariant(64) << "64";
+    }
+
+    void unsupportedBitDepthWritesNothing()
+    {
+        QFETCH(QVariant, bitDepth);
+        QFETCH(QString, shown);
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
+        if (bitDepth.isValid())
+            record.insert(bitDepthKey, bitDepth);
+        else
+            record.remove(bitDepthKey);
+        ImageUtil exporter;
+        exporter.processAsFiles(record);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Unsupported Save Bit Depth"));
+        QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(folder) + QStringLiteral(" with bit depth ")
+                     + shown);
+        QVERIFY(written(folder).isEmpty());
+    }
+
+    void unreadableSourceLeavesItsCellEmpty_data()
+    {
+        QTest::addColumn<QString>("badSource");
+        QTest::newRow("missing file") << "absent.png";
+        QTest::newRow("text under a picture's name") << "text.png";
+    }
+
+    void unreadableSourceLeavesItsCellEmpty()
+    {
+        // The frame before it must not stand in for the unreadable one.
+        QFETCH(QString, badSource);
+        const QString folder = freshFolder();
+        QVariantList frames = solidFrames(3);
+        frames[1] = wholeFrame(source(badSource), QSize(4, 4));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 2, folder));
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Save Error Load Source Image For Frame "));
+        QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+        QCOMPARE(written(folder).size(), 3);
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
+        QCOMPARE(contentBox(decodeWritten(folder + QStringLiteral("/Frame1.png"))), QRect());
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame2.png")).pixelColor(4, 4), frameColour(2));
+    }
+
+    void existingFilesAreNeverReplaced()
+    {
+        const QString folder = freshFolder();
+        const QString kept = folder + QStringLiteral("/Frame1.png");
+        QVERIFY(Test::writeFile(kept, "the user's own file"));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder));
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Frames"));
+        QVERIFY(records.first().value(QStringLiteral("description")).toString().contains(QStringLiteral("Frame1.png")));
+        QCOMPARE(written(folder), QStringList{QStringLiteral("Frame1.png")});
+        QCOMPARE(Test::readFile(kept), QByteArray("the user's own file"));
+    }
+
+    void unusableFolderWritesNothing_data()
+    {
+        QTest::addColumn<QString>("folderText");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("recordCount");
+        // Even root cannot create files in /proc.
+        QTest::newRow("folder that refuses files") << QUrl::fromLocalFile(QStringLiteral("/proc")).toString()
+                                                   << "FreeImage cannot write to a protected dir" << 2;
+        QTest::newRow("missing folder") << QUrl::fromLocalFile(mDir.filePath(QStringLiteral("nowhere"))).toString()
+                                        << "Export Frames" << 1;
+        QTest::newRow("empty folder text") << QString() << "Export Frames" << 1;
+    }
+
+    void unusableFolderWritesNothing()
+    {
+        QFETCH(QString, folderText);
+        QFETCH(QString, title);
+        QFETCH(int, recordCount);
+        QVariantMap record = framesRecord(solidFrames(2), QSizeF(8, 8), 0, 1, QString());
+        record.insert(saveFolderPathKey, folderText);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(record);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), recordCount);
+        for (const QVariantMap& error : records)
+            QCOMPARE(error.value(QStringLiteral("title")).toString(), title);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/Frame0.png")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/Frame0.png")));
+    }
+
+    void nameWithAFolderSeparatorIsRefused()
+    {
+        const QString folder = freshFolder();
+        QDir().mkpath(folder + QStringLiteral("/inner"));
+        QVariantMap record = framesRecord(solidFrames(1), QSizeF(8, 8), 0, 0, folder + QStringLiteral("/inner"));
+        record.insert(frameNameKey, QStringLiteral("../Frame"));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(record);
+
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(written(folder), QStringList{});
+        QCOMPARE(written(folder + QStringLiteral("/inner")), QStringList{});
+    }
+
+    void folderArgumentWinsOverTheRecord()
+    {
+        const QString chosen = freshFolder();
+        const QString inRecord = freshFolder();
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord(solidFrames(2), QSizeF(8, 8), 0, 1, inRecord),
+                                QUrl::fromLocalFile(chosen));
+        QCOMPARE(written(chosen), (QStringList{QStringLiteral("Frame0.png"), QStringLiteral("Frame1.png")}));
+        QVERIFY(written(inRecord).isEmpty());
+    }
+
+    void valueThatIsNotARecordDoesNothing_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("nothing") << QVariant();
+        QTest::newRow("number") << QVariant(42);
+        QTest::newRow("list") << QVariant(QVariantList{1, 2});
+        QTest::newRow("text") << QVariant(QStringLiteral("{\"Model\": []}"));
+    }
+
+    void valueThatIsNotARecordDoesNothing()
+    {
+        QFETCH(QVariant, value);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy status(CW::getInstance(), &CW::progressStatus);
+        ImageUtil exporter;
+        // Any of them going on would report a problem or open a save dialog.
+        exporter.processAsFiles(value);
+        exporter.processAsSheet(value);
+        exporter.processAsMovie(value);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(status.count(), 0);
+        QVERIFY(!exporter.isEncoding());
+    }
+};
+
+QTEST_MAIN(TestFramesExport)
+#include "tst_framesexport.moc"
