@@ -1,0 +1,217 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Views 1.0
+
+// One cell of the frame grid: the frame centred in the cell, its border, its
+// number and its selection highlight. Dragging the frame onto another cell
+// reorders the document; all moves of one drag become one undo step "Move".
+//
+// The grid hands every delegate its view, through which the frame model
+// (`viewModel`), the undo manager (`undoMangerStack`), the cell size and the
+// zoom factor (`scaleFactor`) are reached; while files are dragged over the
+// grid its `containsFileDrag` is true and keeps tool tips away. The frame's
+// fields come from the model roles; the highlight colour from the main
+// window's settings (`qApp.settings`).
+Rectangle {
+    id: root
+    objectName: "tileRoot_" + visualIndex
+    width: frameWidth
+    height: frameHeight
+    color: "transparent"
+
+    property int frameWidth: 0
+    property int frameHeight: 0
+    property int visualIndex: 0
+    property var view: null
+    property bool isOutlined: false
+    property bool isHighlighted: false
+    property int objID: privateElement ? privateElement.objID : 0
+    property string objIDStr: String(objID)
+
+    // The delegate context's model object, or null where the delegate was made
+    // outside a view.
+    readonly property var privateElement: typeof model !== "undefined" && model ? model : null
+    readonly property color privateHighlightColor: typeof qApp !== "undefined" && qApp && qApp.settings
+                                                   ? qApp.settings.highlightColor : "blue"
+    // Set on the dragged delegate when its drag opened the undo group, so that
+    // the drag closes only its own group and never one that is still collecting
+    // someone else's edits (an import running in the background).
+    property bool privateOwnsMoveGroup: false
+
+    function refreshTile() {
+        const element = privateElement
+        if (!element)
+            return
+        tile.trimRect = privateWholeRect(element.imageTrimRect)
+        tile.imageRect = privateWholeRect(element.imageSheetClippingRect)
+        tile.imageSource = element.imageFrame
+    }
+
+    function privateWholeRect(rect) {
+        if (!rect)
+            return Qt.rect(0, 0, 0, 0)
+        return Qt.rect(Math.floor(rect.x), Math.floor(rect.y), Math.floor(rect.width), Math.floor(rect.height))
+    }
+
+    // A tile dragged from `source` entered this cell: move its frame here.
+    function privateMoveHere(source) {
+        // Drags that do not come from a tile of this grid (files, other views)
+        // carry no visual index of this model.
+        if (!source || typeof source.visualIndex !== "number" || source.view !== root.view || !root.view)
+            return
+        const from = source.visualIndex
+        const to = root.visualIndex
+        if (from === to)
+            return
+        const stack = root.view.undoMangerStack
+        const frames = root.view.viewModel
+        if (!stack.isCreatingGroup) {
+            stack.beginGroup(qsTr("Move"))
+            source.privateOwnsMoveGroup = true
+        }
+        // A group collects without performing, except while the undo manager is
+        // told to perform at once; the move must happen exactly once.
+        const performedByPush = stack.autoCallRedoGroup || !stack.enabled
+        stack.push(qsTr("Move"), function () {
+            frames.move(to, from, 1)
+            frames.updateJSON()
+        }, function () {
+            frames.move(from, to, 1)
+            frames.updateJSON()
+        })
+        if (!performedByPush) {
+            frames.move(from, to, 1)
+            frames.updateJSON()
+        }
+    }
+
+    // The moves were performed while dragging; closing the group only records them.
+    function privateEndDrag() {
+        const ownsGroup = privateOwnsMoveGroup
+        privateOwnsMoveGroup = false
+        if (!ownsGroup || !root.view)
+            return
+        const stack = root.view.undoMangerStack
+        if (!stack || !stack.isCreatingGroup)
+            return
+        stack.autoCallRedo = false
+        try {
+            stack.endGroup()
+        } finally {
+            stack.autoCallRedo = true
+        }
+    }
+
+    Connections {
+        target: root.view
+        ignoreUnknownSignals: true
+        function onViewModelUpdated() {
+            root.refreshTile()
+        }
+    }
+
+    Tile {
+        id: tile
+        objectName: "tileImage"
+        anchors.horizontalCenter: root.horizontalCenter
+        anchors.verticalCenter: root.verticalCenter
+        scale: root.view ? root.view.scaleFactor : 1
+
+        Drag.active: mouseArea.drag.active
+        Drag.source: root
+        // The tile is centred in the cell, so its centre is the cell's centre.
+        Drag.hotSpot.x: width / 2
+        Drag.hotSpot.y: height / 2
+        Drag.onActiveChanged: {
+            if (!Drag.active)
+                root.privateEndDrag()
+        }
+
+        onImageSizeChanged: function (newImageSize) {
+            if (!root.view)
+                return
+            root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
+            root.refreshTile()
+        }
+
+        Component.onCompleted: root.refreshTile()
+
+        states: State {
+            name: "drag"
+            when: tile.Drag.active
+            ParentChange {
+                target: tile
+                parent: root.view
+            }
+            AnchorChanges {
+                target: tile
+                anchors.horizontalCenter: undefined
+                anchors.verticalCenter: undefined
+            }
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "tileDropArea"
+        anchors.fill: parent
+        anchors.margins: 15
+        onEntered: function (drag) {
+            root.privateMoveHere(drag.source)
+        }
+    }
+
+    Rectangle {
+        id: border
+        objectName: "tileBorder"
+        anchors.fill: parent
+        color: "transparent"
+        border.width: root.isOutlined ? 8 : 2
+        border.color: root.isOutlined ? "#7f000000" : "black"
+    }
+
+    Text {
+        id: number
+        objectName: "tileNumber"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        text: root.visualIndex
+        color: "white"
+    }
+
+    Rectangle {
+        id: highlight
+        objectName: "tileHighlight"
+        anchors.fill: parent
+        color: root.privateHighlightColor
+        opacity: 0.3
+        visible: root.isHighlighted
+    }
+
+    // Presses start drags; clicks go on to the grid view below, which selects.
+    MouseArea {
+        id: mouseArea
+        objectName: "tileMouseArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        propagateComposedEvents: true
+        drag.target: root.view ? tile : null
+        onClicked: function (mouse) {
+            mouse.accepted = false
+        }
+        onDoubleClicked: function (mouse) {
+            mouse.accepted = false
+        }
+
+        readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
+
+        ToolTip.delay: 1500
+        ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid
+        ToolTip.text: root.privateElement && root.view
+                      ? root.privateElement.imageFrame + "\n"
+                        + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
+                        + root.privateElement.frameRect.height + "\n"
+                        + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
+                      : ""
+    }
+}
