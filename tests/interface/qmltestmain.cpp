@@ -2,12 +2,33 @@
 // program publishes, and the program's resource bundle compiled in.
 #include "app/cellwrightapplication.h"
 #include "app/keys.h"
+#include "scene/imageprovider.h"
+#include "services/cw.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <memory>
+
+// What suites need that scripts cannot do themselves: make fixture files with
+// other programs (an animated picture with ffmpeg).
+class QmlTestHelper : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool runProgram(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+        process.closeWriteChannel();
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+};
 
 class Setup : public QObject
 {
@@ -20,11 +41,20 @@ public Q_SLOTS:
         Cellwright::CellwrightApplication::registerTypes();
         mApplication = std::make_unique<Cellwright::CellwrightApplication>();
     }
-    void qmlEngineAvailable(QQmlEngine* engine) { mApplication->setUpEngine(*engine); }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        mApplication->setUpEngine(*engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("qmlTestHelper"), &mHelper);
+        // As the program does once its window is up: every picture the shared
+        // provider decodes is announced through CW.imageImported.
+        Cellwright::getImageProvider()->setRequestImageDelegate(
+            [](QVariant id) { Cellwright::V1::CW::getInstance()->emitImageImported(std::move(id)); });
+    }
     void cleanupTestCase() {}
 
 private:
     std::unique_ptr<Cellwright::CellwrightApplication> mApplication;
+    QmlTestHelper mHelper;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(cellwright, Setup)

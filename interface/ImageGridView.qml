@@ -1,0 +1,785 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QuickFuture 1.0
+import Views 1.0
+
+// The document editor: the frames on their canvas, selection by mouse, the
+// editing commands, zoom, file drops and the import of new frames.
+//
+// The main window's `qApp` (theme, preferences, progress signals) and its
+// `progressDialog` and `sliceDialog` are reached through the enclosing
+// document when they exist there.
+Rectangle {
+    id: root
+    objectName: "imageGridView"
+    color: privateDarkMode ? "#1f1f1f" : "lightgray"
+    focus: true
+
+    property alias model: grid.delegateModel
+    property alias viewModel: grid.model
+    property alias currentPreviewIndex: grid.currentPreviewtIndex
+    readonly property int columns: grid.model.columns
+    property int rows: grid.model.rows
+    property real cellWidth: grid.model.cellWidth
+    property real cellHeight: grid.model.cellHeight
+    property alias contentWidth: grid.width
+    property alias contentHeight: grid.height
+    property alias view: grid
+    property alias undoMangerStack: grid.undoStack
+    property alias repeaterGrid: grid.repeaterView
+    property var currentlySelectedItems: ({})
+    property var lastClicked: null
+    property real scaleFactor: 1
+    property real minScaleFactor: 0.01
+    property real maxScaleFactor: 10
+    property bool isSelectedItems: false
+    property int selectedItemCount: 0
+    property bool hasCopy: false
+    property alias canvasBackground: checker
+    // Tiles keep their tool tips away while files are dragged over the grid.
+    readonly property bool containsFileDrag: fileDropArea.containsDrag
+
+    property alias undoAction: undoAction
+    property alias redoAction: redoAction
+    property alias cutAction: cutAction
+    property alias copyAction: copyAction
+    property alias pasteAction: pasteAction
+    property alias selectAllAction: selectAllAction
+    property alias sliceAction: sliceAction
+    property alias trimFramesKeepCenteredAction: trimFramesKeepCenteredAction
+    property alias deleteSelectedItemsAction: deleteSelectedItemsAction
+    property alias zoomInAction: zoomIn
+    property alias zoomOutAction: zoomOut
+    property alias contextMenu: contextMenu
+    property alias privateImportObjct: privateImportObjct
+
+    // Selection order: the map above keeps no order of its own for ids that
+    // look like array indexes.
+    property var privateSelectionOrder: []
+    readonly property bool privateHasFrames: grid.model.count > 0
+    readonly property var privateApp: typeof qApp !== "undefined" ? qApp : null
+    readonly property bool privateDarkMode: privateApp !== null && privateApp.isdarkMode === true
+    readonly property var privateSettings: privateApp !== null && privateApp.settings ? privateApp.settings : null
+    readonly property var privateProgressDialog: typeof progressDialog !== "undefined" ? progressDialog : null
+    readonly property var privateSliceDialog: typeof sliceDialog !== "undefined" ? sliceDialog : null
+
+    signal selectedItemsChanged()
+    signal frameClick(int modelIndex)
+    signal viewModelUpdated()
+    signal viewModelCount()
+    signal importedUrl(var url)
+
+    Component.onCompleted: {
+        deselectAllItems()
+        grid.model.undoStack = grid.undoStack
+        forceActiveFocus()
+    }
+
+    onImportedUrl: function (url) {
+        if (privateImportObjct.running)
+            privateImportObjct.updateProgress(url)
+    }
+
+    Connections {
+        target: grid.model
+        function onModelChanged() {
+            root.viewModelUpdated()
+        }
+        function onCountChanged() {
+            root.viewModelCount()
+        }
+    }
+
+    // Commands --------------------------------------------------------------
+
+    Action {
+        id: zoomIn
+        objectName: "zoomInAction"
+        text: qsTr("Zoom In")
+        shortcut: StandardKey.ZoomIn
+        enabled: root.scaleFactor < root.maxScaleFactor && root.privateHasFrames
+        onTriggered: root.resetScroll(root.scaleFactor + 0.1)
+    }
+
+    Action {
+        id: zoomOut
+        objectName: "zoomOutAction"
+        text: qsTr("Zoom Out")
+        shortcut: StandardKey.ZoomOut
+        enabled: root.scaleFactor > root.minScaleFactor && root.privateHasFrames
+        onTriggered: root.resetScroll(root.scaleFactor - 0.1)
+    }
+
+    Action {
+        id: selectAllAction
+        objectName: "selectAllAction"
+        text: qsTr("Select All")
+        shortcut: "Ctrl+A"
+        enabled: root.privateHasFrames
+        onTriggered: root.selectAllItems()
+    }
+
+    Action {
+        id: undoAction
+        objectName: "undoAction"
+        text: qsTr("Undo ") + grid.undoStack.undoText
+        shortcut: StandardKey.Undo
+        enabled: grid.undoStack.undoAllowed
+        onTriggered: {
+            grid.undoStack.undo()
+            root.deselectAllItems()
+        }
+    }
+
+    Action {
+        id: redoAction
+        objectName: "redoAction"
+        text: qsTr("Redo ") + grid.undoStack.redoText
+        shortcut: "Ctrl+Shift+Z"
+        enabled: grid.undoStack.redoAllowed
+        onTriggered: {
+            grid.undoStack.redo()
+            root.deselectAllItems()
+        }
+    }
+
+    Action {
+        id: copyAction
+        objectName: "copyAction"
+        text: qsTr("Copy")
+        shortcut: StandardKey.Copy
+        enabled: root.isSelectedItems
+        onTriggered: root.privateCopy()
+    }
+
+    Action {
+        id: cutAction
+        objectName: "cutAction"
+        text: qsTr("Cut")
+        shortcut: StandardKey.Cut
+        enabled: root.isSelectedItems
+        onTriggered: root.privateCut()
+    }
+
+    Action {
+        id: pasteAction
+        objectName: "pasteAction"
+        text: qsTr("Paste")
+        shortcut: StandardKey.Paste
+        enabled: root.hasCopy
+        onTriggered: root.privatePaste()
+    }
+
+    Action {
+        id: sliceAction
+        objectName: "sliceAction"
+        text: qsTr("Slice Frame")
+        shortcut: "Ctrl+K"
+        enabled: root.selectedItemCount === 1
+        onTriggered: {
+            root.sliceAnim(root.currentlySelectedItems)
+            root.deselectAllItems()
+        }
+    }
+
+    Action {
+        id: trimFramesKeepCenteredAction
+        objectName: "trimFramesKeepCenteredAction"
+        text: qsTr("Trim Extra Alpha")
+        shortcut: "Ctrl+T"
+        enabled: root.privateHasFrames
+        onTriggered: root.trimFrames(false)
+    }
+
+    Action {
+        id: deleteSelectedItemsAction
+        objectName: "deleteSelectedItemsAction"
+        text: qsTr("Delete Selected Frame(s) ")
+        shortcut: "Backspace"
+        enabled: root.isSelectedItems
+        onTriggered: root.privateDeleteSelected()
+    }
+
+    // Functions for other components ---------------------------------------
+
+    function resetToDefaults() {
+        deselectAllItems()
+        grid.model.resetToDefaults()
+        grid.undoStack.clear()
+    }
+
+    function onDeleteKey() {
+        if (!deleteSelectedItemsAction.enabled)
+            return false
+        deleteSelectedItemsAction.trigger()
+        return true
+    }
+
+    // Cells jump rather than slide for a second after each zoom change.
+    function resetScroll(factor) {
+        grid.state = "scaling"
+        let clamped = factor
+        if (clamped <= minScaleFactor)
+            clamped = minScaleFactor
+        else if (clamped > maxScaleFactor)
+            clamped = maxScaleFactor
+        scaleFactor = clamped
+        scalingTimer.restart()
+    }
+
+    function importUrls(urls, insertionIndex) {
+        const future = CW.getFramesOfAnimations(urls)
+        const dialog = privateProgressDialog
+        if (dialog) {
+            dialog.progressView.indeterminate = true
+            dialog.progressView.value = 0
+            dialog.progressView.details = qsTr("Importing...\n")
+            dialog.title = qsTr("Importing Images Progress")
+            dialog.progressView.status = qsTr("Importing ") + urls.length
+            dialog.visible = true
+            dialog.cancelFunction = function () {
+                CW.cancelImport()
+            }
+        }
+        const position = insertionIndex
+        Future.onFinished(future, function (frameUrls) {
+            root.privateFramesExtracted(frameUrls, position)
+        })
+    }
+
+    function trimFrames(perFrame) {
+        const frames = grid.model
+        if (frames.count === 0)
+            return
+        const items = []
+        for (let i = 0; i < frames.count; ++i) {
+            const element = frames.get(i)
+            items.push(CW.imageModelItem(element.imageSheetClippingRect, element.imageFrame))
+        }
+        const rects = perFrame ? trimmer.extractRects(items) : trimmer.extractRectsPreserveLocation(items)
+        // The trimming service reports its own failures and hands back nothing.
+        if (!rects || rects.length !== items.length)
+            return
+        grid.undoStack.beginGroup(qsTr("Trim Frames"))
+        frames.powerOftwo = false
+        frames.overideLargestFrameSize = false
+        for (let i = 0; i < rects.length; ++i)
+            frames.setRect([i], rects[i], "imageTrimRect")
+        grid.undoStack.endGroup()
+    }
+
+    function sliceAnim(selectedItems) {
+        const dialog = privateSliceDialog
+        if (!dialog) {
+            console.warn("ImageGridView: no slice dialog to open")
+            return
+        }
+        let item = null
+        for (const key in selectedItems)
+            item = selectedItems[key]
+        if (!item)
+            return
+        const frames = grid.model
+        const stack = grid.undoStack
+        const index = item.visualIndex
+        const source = frames.get(index).imageFrame
+        dialog.preSliceFunction = function () {
+            stack.beginGroup(qsTr("Slice"))
+        }
+        dialog.postSliceFunction = function () {
+            item.isHighlighted = false
+            frames.deleteImages([index])
+            if (frames.columns === 1)
+                frames.setColumns(dialog.columns)
+            stack.endGroup()
+        }
+        dialog.sliceFunction = function (urls, rects) {
+            frames.addImagesWithRect(urls, -1, rects)
+        }
+        dialog.imageSource = source
+        dialog.visible = true
+    }
+
+    // Selection ------------------------------------------------------------
+
+    function selectItem(item) {
+        if (!item)
+            return
+        const key = String(item.objID)
+        if (currentlySelectedItems[key] === undefined)
+            privateSelectionOrder.push(key)
+        currentlySelectedItems[key] = item
+        item.isHighlighted = true
+        privateRefreshSelection()
+    }
+
+    function deselectItem(item) {
+        if (!item)
+            return
+        privateForget(String(item.objID))
+        item.isHighlighted = false
+        privateRefreshSelection()
+    }
+
+    function selectAllItems() {
+        for (let i = 0; i < grid.repeaterView.count; ++i)
+            selectItem(grid.repeaterView.itemAt(i))
+    }
+
+    function deselectAllItems() {
+        const keys = privateSelectionOrder.slice()
+        for (let k = keys.length - 1; k >= 0; --k) {
+            const item = currentlySelectedItems[keys[k]]
+            privateForget(keys[k])
+            // A frame removed by an undo takes its delegate with it.
+            if (item)
+                item.isHighlighted = false
+        }
+        privateRefreshSelection()
+    }
+
+    function hasSelectedItems() {
+        return privateSelectionOrder.length > 0
+    }
+
+    function isModelIdSelected(id) {
+        return currentlySelectedItems[String(id)] !== undefined
+    }
+
+    function isItemSelected(item) {
+        return item !== null && item !== undefined && isModelIdSelected(item.objID)
+    }
+
+    function getlastSelectedIndex() {
+        const keys = privateSelectionOrder
+        if (keys.length === 0)
+            return 0
+        const item = currentlySelectedItems[keys[keys.length - 1]]
+        return item ? item.visualIndex + 1 : 0
+    }
+
+    function getObjectsToCopy() {
+        const objects = []
+        for (const key of privateSelectionOrder) {
+            const item = currentlySelectedItems[key]
+            if (!item)
+                continue
+            const index = item.visualIndex
+            objects.push({ "model": privateRecordOf(grid.model.get(index)), "index": index })
+        }
+        return objects
+    }
+
+    function privateForget(key) {
+        delete currentlySelectedItems[key]
+        const at = privateSelectionOrder.indexOf(key)
+        if (at >= 0)
+            privateSelectionOrder.splice(at, 1)
+    }
+
+    function privateRefreshSelection() {
+        selectedItemCount = privateSelectionOrder.length
+        isSelectedItems = selectedItemCount > 0
+    }
+
+    function privateRecordOf(element) {
+        const record = {}
+        const fields = ["name", "colorCode", "imageFrame", "objID", "frameRect", "imageSize",
+                        "imageSheetClippingRect", "imageClippingRect", "imageTrimRect", "addRect"]
+        for (const field of fields) {
+            const value = element[field]
+            if (value !== undefined && value !== null)
+                record[field] = value
+        }
+        return record
+    }
+
+    // The delegate under a point of this view, or null over empty space.
+    function privateFrameAt(x, y) {
+        const point = grid.mapFromItem(root, x, y)
+        const child = grid.childAt(point.x, point.y)
+        return child && typeof child.visualIndex === "number" ? child : null
+    }
+
+    function privateApplySelection(frame, button, modifiers) {
+        if (!frame) {
+            deselectAllItems()
+            return
+        }
+        const shift = (modifiers & Qt.ShiftModifier) !== 0
+        const control = (modifiers & Qt.ControlModifier) !== 0
+        const left = button === Qt.LeftButton
+        if (left && shift) {
+            if (lastClicked) {
+                const anchor = lastClicked.visualIndex
+                deselectAllItems()
+                const first = Math.min(anchor, frame.visualIndex)
+                const last = Math.max(anchor, frame.visualIndex)
+                for (let i = first; i <= last; ++i)
+                    selectItem(grid.repeaterView.itemAt(i))
+            }
+        } else {
+            if ((!left && !isItemSelected(frame)) || (left && !control)) {
+                for (const key of privateSelectionOrder.slice()) {
+                    const item = currentlySelectedItems[key]
+                    if (!item)
+                        privateForget(key)
+                    else if (item !== frame)
+                        deselectItem(item)
+                }
+                privateRefreshSelection()
+            }
+            if (!isItemSelected(frame)) {
+                selectItem(frame)
+                lastClicked = frame
+            } else if (left) {
+                deselectItem(frame)
+            }
+        }
+        selectedItemsChanged()
+    }
+
+    // Editing --------------------------------------------------------------
+
+    function privateCopy() {
+        const objects = getObjectsToCopy()
+        CW.setClipboardText(JSON.stringify(objects.map(function (entry) { return entry.model })))
+        hasCopy = true
+        return objects
+    }
+
+    function privateCut() {
+        const indexes = privateCopy().map(function (entry) { return entry.index })
+        indexes.sort(function (a, b) { return a - b })
+        // Cleared first: removing the frames destroys their delegates.
+        deselectAllItems()
+        grid.model.deleteImages(indexes)
+    }
+
+    function privatePaste() {
+        let records
+        try {
+            records = JSON.parse(CW.getClipboardText())
+        } catch (error) {
+            console.log("Paste: the clipboard holds no frames: " + error)
+            return
+        }
+        if (!Array.isArray(records)) {
+            console.log("Paste: the clipboard holds no list of frames")
+            return
+        }
+        grid.undoStack.beginGroup(qsTr("Paste"))
+        grid.model.insertModelObjects(records, getlastSelectedIndex())
+        grid.undoStack.endGroup()
+    }
+
+    function privateDeleteSelected() {
+        const indexes = []
+        for (const key of privateSelectionOrder) {
+            const item = currentlySelectedItems[key]
+            if (item)
+                indexes.push(item.visualIndex)
+        }
+        deselectAllItems()
+        indexes.sort(function (a, b) { return a - b })
+        grid.model.deleteImages(indexes)
+    }
+
+    // Import ---------------------------------------------------------------
+
+    function privateFramesExtracted(frameUrls, position) {
+        const dialog = privateProgressDialog
+        if (!frameUrls || frameUrls.length === 0) {
+            if (dialog) {
+                dialog.cancelFunction = null
+                dialog.finished(true)
+            }
+            return
+        }
+        const urls = []
+        for (let i = 0; i < frameUrls.length; ++i)
+            urls.push(String(frameUrls[i]))
+        if (dialog) {
+            dialog.progressView.status = qsTr("Processing ") + qsTr("0 of ") + urls.length + qsTr(" Files")
+            dialog.progressView.details = qsTr("Processing \n") + urls.join("\n")
+            dialog.progressView.indeterminate = false
+            dialog.progressView.value = 0
+        }
+        privateImportObjct.start(urls, position, qsTr("Import Images"))
+    }
+
+    // Adds the imported frames one at a time, each after the image provider has
+    // decoded the previous one, all in one undo group.
+    QtObject {
+        id: privateImportObjct
+        objectName: "privateImportObjct"
+
+        property var imagesToImport: []
+        property var indexToImport: null
+        property string undoGroupName: ""
+        property real lastTime: 0
+        property int totalTime: 0
+        property int averageTime: 0
+        property int processed: 0
+        property int endValue: 1
+        property bool running: false
+
+        function start(urls, position, groupName) {
+            // An import whose dialog was cancelled may still be running: later
+            // frames join it, in its undo group, rather than being dropped.
+            if (running) {
+                imagesToImport = imagesToImport.concat(urls)
+                endValue += urls.length
+                return
+            }
+            running = true
+            lastTime = Date.now()
+            endValue = urls.length
+            processed = 0
+            totalTime = 0
+            averageTime = 0
+            imagesToImport = urls.slice()
+            indexToImport = position
+            undoGroupName = groupName
+            grid.undoStack.autoCallRedoGroup = true
+            grid.undoStack.beginGroup(groupName)
+            addFirst()
+        }
+
+        function addFirst() {
+            const url = imagesToImport[0]
+            const dialog = root.privateProgressDialog
+            if (dialog)
+                dialog.progressView.details = dialog.progressView.details + url + "\n"
+            grid.model.addImages([url], indexToImport)
+        }
+
+        function updateProgress(url) {
+            const id = String(url)
+            const before = imagesToImport.length
+            imagesToImport = imagesToImport.filter(function (queued) { return queued !== id })
+            // A report of some other picture: the frame being added still waits
+            // for its own, and adding it again would duplicate it.
+            if (imagesToImport.length === before)
+                return
+            countCompletion()
+        }
+
+        // The image provider could not decode the frame being added: it leaves
+        // the document again and the import goes on with the next one.
+        function skipFailed(url) {
+            const id = String(url)
+            if (imagesToImport.length === 0 || imagesToImport[0] !== id)
+                return
+            imagesToImport = imagesToImport.filter(function (queued) { return queued !== id })
+            const frames = grid.model
+            for (let i = frames.count - 1; i >= 0; --i) {
+                if (frames.get(i).imageFrame === id) {
+                    frames.deleteImages([i])
+                    break
+                }
+            }
+            countCompletion()
+        }
+
+        function countCompletion() {
+            processed += 1
+            const now = Date.now()
+            totalTime += now - lastTime
+            lastTime = now
+            averageTime = Math.floor(totalTime / processed)
+
+            const status = qsTr("Processing ") + processed + qsTr(" of ") + endValue
+                    + qsTr(" Files Estimated Time To Complete ")
+                    + timeLeftText((endValue - processed) * averageTime)
+            console.log(status)
+            const dialog = root.privateProgressDialog
+            if (dialog)
+                dialog.progressView.status = status
+            if (root.privateApp && typeof root.privateApp.progressValue === "function")
+                root.privateApp.progressValue(processed / endValue)
+
+            if (imagesToImport.length === 0)
+                finish()
+            else
+                addFirst()
+        }
+
+        function timeLeftText(left) {
+            const ms = left % 1000
+            const totalSeconds = Math.floor(left / 1000)
+            const minutes = Math.floor((totalSeconds / 60) % 60)
+            const hours = Math.floor(totalSeconds / 3600)
+            const seconds = totalSeconds % 60
+            let text = ""
+            if (hours !== 0)
+                text += hours + "h:"
+            if (minutes !== 0)
+                text += minutes + "m:"
+            if (seconds !== 0)
+                text += seconds + "s:"
+            return text + ms + "ms"
+        }
+
+        function finish() {
+            running = false
+            const stack = grid.undoStack
+            if (stack.isCreatingGroup)
+                stack.endGroup()
+            stack.autoCallRedoGroup = false
+            const dialog = root.privateProgressDialog
+            if (dialog) {
+                dialog.cancelFunction = null
+                dialog.finished(true)
+            }
+        }
+    }
+
+    Connections {
+        target: CW
+        function onPostError(error) {
+            if (!privateImportObjct.running || !error || typeof error.description !== "string")
+                return
+            const waiting = privateImportObjct.imagesToImport[0]
+            if (waiting !== undefined && error.description.endsWith(waiting))
+                privateImportObjct.skipFailed(waiting)
+        }
+    }
+
+    Timer {
+        id: scalingTimer
+        interval: 1000
+        onTriggered: grid.state = ""
+    }
+
+    // Canvas ---------------------------------------------------------------
+
+    Rectangle {
+        id: canvasFrame
+        objectName: "canvasFrame"
+        anchors.centerIn: parent
+        width: grid.model.canvasSize.width * root.scaleFactor + 10
+        height: grid.model.canvasSize.height * root.scaleFactor + 10
+        color: root.privateDarkMode ? "white" : "black"
+        visible: root.privateHasFrames
+
+        CheckerFill {
+            id: checker
+            objectName: "canvasBackground"
+            x: 5
+            y: 5
+            width: grid.model.canvasSize.width * root.scaleFactor
+            height: grid.model.canvasSize.height * root.scaleFactor
+            primaryColor: root.privateSettings ? root.privateSettings.primaryTileColor : "gainsboro"
+            secondaryColor: root.privateSettings ? root.privateSettings.secondaryTileColor : "white"
+            squareSize: Math.max(1, Math.floor(42 * root.scaleFactor))
+        }
+    }
+
+    // Below the cells: the tiles decline clicks, which then arrive here.
+    MouseArea {
+        id: selectionArea
+        objectName: "selectionArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+
+        onClicked: function (mouse) {
+            root.forceActiveFocus()
+            const frame = root.privateFrameAt(mouse.x, mouse.y)
+            if (mouse.button === Qt.LeftButton) {
+                if (frame && (mouse.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier
+                                                 | Qt.MetaModifier)) === 0)
+                    root.frameClick(frame.visualIndex)
+                root.privateApplySelection(frame, mouse.button, mouse.modifiers)
+                return
+            }
+            if (frame)
+                root.privateApplySelection(frame, mouse.button, mouse.modifiers)
+            if (root.privateHasFrames)
+                contextMenu.popup()
+        }
+
+        onDoubleClicked: function (mouse) {
+            if (mouse.button !== Qt.LeftButton)
+                return
+            const frame = root.privateFrameAt(mouse.x, mouse.y)
+            if (!frame)
+                return
+            const source = String(grid.model.get(frame.visualIndex).imageFrame)
+            Qt.openUrlExternally(source.substring(0, source.lastIndexOf("/")))
+        }
+
+        onWheel: function (wheel) {
+            if ((wheel.modifiers & Qt.AltModifier) === 0) {
+                wheel.accepted = false
+                return
+            }
+            const delta = Qt.platform.os === "windows" ? wheel.angleDelta.x : wheel.angleDelta.y
+            root.resetScroll(root.scaleFactor + 0.05 * delta / 120)
+            wheel.accepted = true
+        }
+    }
+
+    BaseImageGridView {
+        id: grid
+        x: canvasFrame.x + 5
+        y: canvasFrame.y + 5
+        gridView: root
+    }
+
+    // Above the cells: tile drags carry no URL list and pass through.
+    DropArea {
+        id: fileDropArea
+        objectName: "fileDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+
+        onEntered: function (drag) {
+            if (drag.hasUrls && CW.isURLsSupported(drag.urls).length === 0)
+                drag.accepted = false
+        }
+
+        onDropped: function (drop) {
+            if (!drop.hasUrls)
+                return
+            const supported = CW.isURLsSupported(drop.urls)
+            if (supported.length === 0)
+                return
+            root.importUrls(supported, null)
+            drop.accept()
+        }
+    }
+
+    Keys.onPressed: function (event) {
+        if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)
+            root.onDeleteKey()
+        else if (event.text === "+" || event.text === "=")
+            zoomIn.trigger()
+        else if (event.text === "-")
+            zoomOut.trigger()
+        event.accepted = false
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "gridContextMenu"
+
+        MenuItem {
+            objectName: "deleteFramesMenuItem"
+            text: qsTr("Delete Frame(s)")
+            enabled: deleteSelectedItemsAction.enabled
+            onTriggered: deleteSelectedItemsAction.trigger()
+        }
+        MenuItem { objectName: "sliceMenuItem"; action: sliceAction }
+        MenuItem { objectName: "trimMenuItem"; action: trimFramesKeepCenteredAction }
+        MenuSeparator {}
+        MenuItem { objectName: "cutMenuItem"; action: cutAction }
+        MenuItem { objectName: "copyMenuItem"; action: copyAction }
+        MenuItem { objectName: "pasteMenuItem"; action: pasteAction }
+        MenuSeparator {}
+        MenuItem { objectName: "undoMenuItem"; action: undoAction }
+        MenuItem { objectName: "redoMenuItem"; action: redoAction }
+        MenuSeparator {}
+        MenuItem { objectName: "selectAllMenuItem"; action: selectAllAction }
+    }
+}
