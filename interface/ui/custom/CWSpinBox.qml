@@ -1,0 +1,39 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// An editable spin box whose text is selected when it gets the focus, can be
+// selected with the mouse, and which gives up the focus on Enter or Return so
+// that keys go back to the canvas.
+SpinBox {
+    id: root
+    editable: true
+
+    property bool selectAllOnFocus: true
+
+    Connections {
+        target: root.contentItem
+        ignoreUnknownSignals: true
+        function onActiveFocusChanged() {
+            if (root.selectAllOnFocus && root.contentItem.activeFocus && root.contentItem.selectAll)
+                root.contentItem.selectAll()
+        }
+    }
+
+    Keys.onReturnPressed: privateDropFocus()
+    Keys.onEnterPressed: privateDropFocus()
+
+    // The typed text becomes the value before the focus goes, as it would on
+    // leaving the field any other way.
+    function privateDropFocus() {
+        if (root.contentItem && root.contentItem.text !== undefined)
+            root.value = root.valueFromText(root.contentItem.text, root.locale)
+        root.focus = false
+        if (root.contentItem)
+            root.contentItem.focus = false
+    }
+
+    Component.onCompleted: {
+        if (root.contentItem && root.contentItem.selectByMouse !== undefined)
+            root.contentItem.selectByMouse = true
+    }
+}
