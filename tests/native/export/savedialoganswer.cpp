@@ -1,0 +1,49 @@
+#include "savedialoganswer.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QFileDialog>
+
+namespace Cellwright::ExportTest {
+
+SaveDialogAnswer::SaveDialogAnswer(QString path)
+    : mPath(std::move(path))
+{
+    // The dialog runs its own event loop, in which this timer keeps firing.
+    mTimer.setInterval(20);
+    connect(&mTimer, &QTimer::timeout, this, &SaveDialogAnswer::answer);
+    mTimer.start();
+}
+
+void SaveDialogAnswer::answer()
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    mNameFilters = dialog->nameFilters();
+    // A dialog that never takes the name is closed, so the test fails instead of hanging.
+    if (mPath.isEmpty() || ++mTries > 250) {
+        mTimer.stop();
+        mAnswered = mPath.isEmpty();
+        dialog->reject();
+        return;
+    }
+    // Typed as a user would: first the folder, then the name in the name field.
+    const QFileInfo chosen(mPath);
+    if (QFileInfo(dialog->directory().absolutePath()) != QFileInfo(chosen.absolutePath())) {
+        dialog->setDirectory(chosen.absolutePath());
+        return;
+    }
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameField)
+        return;
+    nameField->setText(chosen.fileName());
+    if (dialog->selectedFiles().value(0) != mPath)
+        return;
+    mTimer.stop();
+    mAnswered = true;
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+} // namespace Cellwright::ExportTest

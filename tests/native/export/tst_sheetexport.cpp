@@ -1,0 +1,339 @@
+// Sheet export: frames placed in the document's grid on one picture, checked
+// by decoding the written sheet.
+#include "app/keys.h"
+#include "export/imageutil.h"
+#include "exportfixtures.h"
+#include "savedialoganswer.h"
+#include "services/cw.h"
+#include "shared/testutils.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Cellwright;
+using namespace Cellwright::ExportTest;
+using Cellwright::V1::CW;
+
+// Where frame `frame` is expected: the cell at `column`, `row`.
+struct Placement
+{
+    int frame;
+    int column;
+    int row;
+};
+Q_DECLARE_METATYPE(QList<Placement>)
+
+class TestSheetExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    int mSheets = 0;
+
+    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
+    QString freshPath(const QString& name = QStringLiteral("sheet.png"))
+    {
+        const QString folder = mDir.filePath(QStringLiteral("out%1").arg(++mSheets));
+        QDir().mkpath(folder);
+        return folder + QStringLiteral("/") + name;
+    }
+
+    QVariantList solidFrames(int count) const
+    {
+        QVariantList frames;
+        for (int i = 0; i < count; ++i)
+            frames << wholeFrame(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
+        return frames;
+    }
+
+    static QVariantMap sheetRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas,
+                                   long long start, long long end, QSizeF padding = QSizeF(0, 0),
+                                   const QString& ext = QStringLiteral("png"))
+    {
+        QVariantMap record = documentRecord(frames, cell, columns, canvas);
+        record.insert(startFrameKey, start);
+        record.insert(endFrameKey, end);
+        record.insert(fileExtKey, ext);
+        record.insert(bitDepthKey, QStringLiteral("32"));
+        record.insert(sheetPaddingKey, padding);
+        return record;
+    }
+
+    static QString title(const QVariantMap& record) { return record.value(QStringLiteral("title")).toString(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
+        QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
+        QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
+    }
+
+    void framesFillRowsLeftToRight_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSizeF>("canvas");
+        QTest::addColumn<QSizeF>("padding");
+        QTest::addColumn<long long>("start");
+        QTest::addColumn<long long>("end");
+        QTest::addColumn<QList<Placement>>("placements");
+        // Cells of 8 x 8 with frames of 4 x 4 in their middle.
+        QTest::newRow("three columns, frames 0 to 4")
+            << 3 << QSizeF(24, 16) << QSizeF(0, 0) << 0LL << 4LL
+            << QList<Placement>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}, {4, 1, 1}};
+        QTest::newRow("frames 2 and 3 start at the top left")
+            << 5 << QSizeF(40, 16) << QSizeF(0, 0) << 2LL << 3LL << QList<Placement>{{2, 0, 0}, {3, 1, 0}};
+        QTest::newRow("padding adds room at the right and bottom")
+            << 3 << QSizeF(24, 16) << QSizeF(10, 6) << 0LL << 3LL
+            << QList<Placement>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}};
+        QTest::newRow("range past the last frame") << 4 << QSizeF(32, 24) << QSizeF(0, 0) << 7LL << 20LL
+                                                   << QList<Placement>{{7, 0, 0}, {8, 1, 0}, {9, 2, 0}};
+        QTest::newRow("start after end gives an empty sheet")
+            << 3 << QSizeF(24, 16) << QSizeF(0, 0) << 4LL << 3LL << QList<Placement>{};
+        QTest::newRow("real-valued sizes round") << 2 << QSizeF(15.6, 8.4) << QSizeF(0.4, 1.5) << 0LL << 1LL
+                                                 << QList<Placement>{{0, 0, 0}, {1, 1, 0}};
+    }
+
+    void framesFillRowsLeftToRight()
+    {
+        QFETCH(int, columns);
+        QFETCH(QSizeF, canvas);
+        QFETCH(QSizeF, padding);
+        QFETCH(long long, start);
+        QFETCH(long long, end);
+        QFETCH(QList<Placement>, placements);
+        const QString path = freshPath();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(solidFrames(10), QSizeF(8, 8), columns, canvas, start, end, padding),
+                                path);
+
+        QCOMPARE(errors.count(), 0);
+        const QImage sheet = decodeWritten(path);
+        QCOMPARE(sheet.size(), canvas.toSize() + padding.toSize());
+        int coloured = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                coloured += qAlpha(sheet.pixel(x, y)) > 0 ? 1 : 0;
+        QCOMPARE(coloured, 16 * placements.size());
+        for (const Placement& placement : placements) {
+            const QRect expected(placement.column * 8 + 2, placement.row * 8 + 2, 4, 4);
+            QCOMPARE(contentBox(sheet.copy(expected.adjusted(-2, -2, 2, 2))), QRect(2, 2, 4, 4));
+            QCOMPARE(sheet.pixelColor(expected.topLeft()), frameColour(placement.frame));
+            QCOMPARE(sheet.pixelColor(expected.bottomRight()), frameColour(placement.frame));
+        }
+    }
+
+    void frameIsCentredFromTheTopOfItsCell()
+    {
+        // A 5 x 5 trimmed frame in a 10 x 10 cell starts 3 pixels right of and
+        // 3 rows below the cell's corner.
+        const QString path = freshPath();
+        const QVariantList frames{
+            frameElement(source(QStringLiteral("pattern.png")), QRectF(0, 0, 12, 8), QRectF(2, 1, 5, 5))};
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, QSizeF(10, 10), 1, QSizeF(10, 10), 0, 0), path);
+
+        const QImage sheet = decodeWritten(path);
+        QCOMPARE(contentBox(sheet), QRect(3, 3, 5, 5));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                QCOMPARE(sheet.pixelColor(3 + x, 3 + y), patternColour(2 + x, 1 + y));
+    }
+
+    void extensionIsAddedWhenMissing_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("inRecord");
+        QTest::newRow("without extension") << "sheet" << "sheet.png" << false;
+        QTest::newRow("upper-case extension") << "sheet.PNG" << "sheet.PNG" << false;
+        // Left as it is, the name gives the saver no format: it reports that and writes nothing.
+        QTest::newRow("ends with the letters") << "sheetpng" << QString() << false;
+        QTest::newRow("record's file name") << "fromRecord" << "fromRecord.png" << true;
+    }
+
+    void extensionIsAddedWhenMissing()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        QFETCH(bool, inRecord);
+        const QString folder = QFileInfo(freshPath()).absolutePath();
+        QVariantMap record = sheetRecord(solidFrames(2), QSizeF(8, 8), 2, QSizeF(16, 8), 0, 1);
+        std::optional<QString> argument = folder + QStringLiteral("/") + chosen;
+        if (inRecord) {
+            // The record's name wins over the argument.
+            record.insert(QStringLiteral("exportFileName"), *argument);
+            argument = folder + QStringLiteral("/ignored");
+        }
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsSheet(record, argument);
+        if (expected.isEmpty()) {
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(title(errors.first().first().toMap()), QStringLiteral("Save Error Unknown Format"));
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{expected});
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/") + expected).size(), QSize(16, 8));
+    }
+
+    void givenPathReplacesTheFileThere()
+    {
+        const QString path = freshPath();
+        QVERIFY(Test::writeFile(path, "old"));
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0), path);
+        QCOMPARE(decodeWritten(path).pixelColor(4, 4), frameColour(0));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void saveDialogChoosesThePath()
+    {
+        const QString folder = QFileInfo(freshPath()).absolutePath();
+        SaveDialogAnswer answer(folder + QStringLiteral("/chosen"));
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0));
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.nameFilters(), QStringList{QStringLiteral("PNG ( *.png)")});
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/chosen.png")).pixelColor(4, 4), frameColour(0));
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        const QString folder = QFileInfo(freshPath()).absolutePath();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        SaveDialogAnswer answer{QString()};
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0));
+        QVERIFY(answer.answered());
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void completedDialogNameNeverReplacesAFile()
+    {
+        // The dialog asked about "kept", not about "kept.png".
+        const QString folder = QFileInfo(freshPath()).absolutePath();
+        const QString kept = folder + QStringLiteral("/kept.png");
+        QVERIFY(Test::writeFile(kept, "the user's own file"));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        SaveDialogAnswer answer(folder + QStringLiteral("/kept"));
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0));
+        QVERIFY(answer.answered());
+        // The service object may also report that it has no settings store to remember the folder in.
+        QStringList titles;
+        for (const QVariantMap& record : errorRecords(errors))
+            if (title(record) != QStringLiteral("Could not save settings"))
+                titles << title(record);
+        QCOMPARE(titles, QStringList{QStringLiteral("Export Sheet")});
+        QCOMPARE(Test::readFile(kept), QByteArray("the user's own file"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.png")});
+    }
+
+    void unreadableSourceLeavesItsCellEmpty_data()
+    {
+        QTest::addColumn<QString>("badSource");
+        QTest::newRow("not a picture") << "text.png";
+        QTest::newRow("missing file") << "absent.png";
+    }
+
+    void unreadableSourceLeavesItsCellEmpty()
+    {
+        QFETCH(QString, badSource);
+        const QString path = freshPath();
+        QVariantList frames = solidFrames(3);
+        frames[1] = wholeFrame(source(badSource), QSize(4, 4));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 3, QSizeF(24, 8), 0, 2), path);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(title(records.first()), QStringLiteral("Save Error Load Source Image For Frame "));
+        QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+        const QImage sheet = decodeWritten(path);
+        QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
+        QCOMPARE(contentBox(sheet.copy(8, 0, 8, 8)), QRect());
+        QCOMPARE(sheet.pixelColor(20, 4), frameColour(2));
+    }
+
+    void refusedRecordsWriteNothing_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("bit depth 16") << QVariantMap{{bitDepthKey, QStringLiteral("16")}}
+                                      << "Unsupported Save Bit Depth" << "Could not save with bit depth 16";
+        QTest::newRow("no bit depth") << QVariantMap{{bitDepthKey, QString()}} << "Unsupported Save Bit Depth"
+                                      << "Could not save with bit depth 0";
+        QTest::newRow("no columns") << QVariantMap{{QStringLiteral("columns"), 0}} << "Export Sheet" << QString();
+        QTest::newRow("sheet too wide")
+            << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(65530, 8)}, {sheetPaddingKey, QSizeF(10, 0)}}
+            << "Export Sheet" << QString();
+        QTest::newRow("empty canvas") << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(0, 0)}} << "Export Sheet"
+                                      << QString();
+    }
+
+    void refusedRecordsWriteNothing()
+    {
+        QFETCH(QVariantMap, changes);
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        const QString path = freshPath();
+        QVariantMap record = sheetRecord(solidFrames(2), QSizeF(8, 8), 2, QSizeF(16, 8), 0, 1);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            record.insert(it.key(), it.value());
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsSheet(record, path);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(this->title(records.first()), title);
+        if (!description.isEmpty())
+            QCOMPARE(records.first().value(QStringLiteral("description")).toString(), description);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void redAndBlueKeepTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("bitDepth");
+        QTest::newRow("tga 32") << "tga" << "32";
+        QTest::newRow("bmp 24") << "bmp" << "24";
+        QTest::newRow("png 24") << "png" << "24";
+    }
+
+    void redAndBlueKeepTheirPlaces()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, bitDepth);
+        const QString path = freshPath(QStringLiteral("sheet.") + ext);
+        QVariantMap record = sheetRecord(solidFrames(2), QSizeF(8, 8), 2, QSizeF(16, 8), 0, 1, QSizeF(0, 0), ext);
+        record.insert(bitDepthKey, bitDepth);
+        ImageUtil exporter;
+        exporter.processAsSheet(record, path);
+        int bits = 0;
+        const QImage sheet = decodeWritten(path, &bits);
+        QCOMPARE(bits, bitDepth.toInt());
+        QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
+        QCOMPARE(sheet.pixelColor(12, 4), frameColour(1));
+    }
+};
+
+QTEST_MAIN(TestSheetExport)
+#include "tst_sheetexport.moc"
