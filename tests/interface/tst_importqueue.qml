@@ -1,0 +1,292 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/"
+import "qrc:/ui/custom"
+import "qrc:/ui/dialogs"
+
+// Imports through the frame grid: the real extraction (ffmpeg for animated
+// files), the real image provider's decode reports, the real progress dialog.
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    readonly property string folder: CW.getMainTempDirectory()
+    readonly property string gifPath: folder + "/import-anim.gif"
+    readonly property string brokenPath: folder + "/import-broken.png"
+
+    function stillUrl(index) {
+        return "file://" + folder + "/import-still-" + index + ".png"
+    }
+
+    // What the grid reaches of the main window.
+    Item {
+        id: qApp
+        property bool isdarkMode: false
+        property var settings: preferences
+        signal progressValue(var value)
+    }
+
+    CWSettings {
+        id: preferences
+    }
+
+    ProgressDialog {
+        id: progressDialog
+    }
+
+    component Still: Canvas {
+        property int index
+        width: 24
+        height: 16
+        onPaint: {
+            var context2d = getContext("2d")
+            context2d.fillStyle = Qt.rgba(index / 4, 0.5, 1 - index / 4, 1)
+            context2d.fillRect(0, 0, width, height)
+        }
+    }
+    Still { index: 0 }
+    Still { index: 1 }
+    Still { index: 2 }
+    Still { index: 3 }
+
+    Component {
+        id: gridComponent
+        ImageGridView {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    // As the main window does: every decoded picture goes on to the grid.
+    Connections {
+        target: CW
+        function onImageImported(id) {
+            if (testCase.grid)
+                testCase.grid.importedUrl(id)
+        }
+    }
+
+    SignalSpy {
+        id: runningSpy
+        signalName: "runningChanged"
+    }
+
+    SignalSpy {
+        id: valueSpy
+        target: qApp
+        signalName: "progressValue"
+    }
+
+    TestCase {
+        id: testCase
+        name: "ImportQueue"
+        when: windowShown
+
+        property var grid: null
+        readonly property var queue: grid ? grid.privateImportObjct : null
+
+        function initTestCase() {
+            verify(root.folder !== "")
+            for (let i = 0; i < root.children.length; ++i) {
+                const child = root.children[i]
+                if (child.index !== undefined && child.requestPaint !== undefined)
+                    saveStill(child)
+            }
+            // Three frames of 32 x 24.
+            verify(qmlTestHelper.runProgram("ffmpeg", ["-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                                      "testsrc=size=32x24:rate=4", "-t", "0.75", root.gifPath]))
+            verify(qmlTestHelper.runProgram("sh", ["-c", "printf 'not a picture' > '" + root.brokenPath + "'"]))
+        }
+
+        function saveStill(still) {
+            tryVerify(function () { return still.available })
+            still.requestPaint()
+            const path = root.stillUrl(still.index).substring("file://".length)
+            tryVerify(function () { return still.save(path) })
+        }
+
+        function init() {
+            grid = createTemporaryObject(gridComponent, root)
+            verify(grid)
+            runningSpy.target = queue
+            runningSpy.clear()
+            valueSpy.clear()
+        }
+
+        function cleanup() {
+            if (queue && queue.running)
+                tryCompare(queue, "running", false, 10000)
+            progressDialog.close()
+        }
+
+        function frameUrls() {
+            const urls = []
+            for (let i = 0; i < grid.viewModel.count; ++i)
+                urls.push(grid.viewModel.get(i).imageFrame)
+            return urls
+        }
+
+        // A small import can start and finish between two looks at `running`.
+        function importAndWait(urls) {
+            const before = runningSpy.count
+            grid.importUrls(urls, -1)
+            tryVerify(function () { return runningSpy.count >= before + 2 && !queue.running }, 10000,
+                      "the queue starts and finishes")
+        }
+
+        function status() {
+            return progressDialog.progressView.status
+        }
+
+        function test_stillsAreOneUndoStep() {
+            const urls = [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3)]
+            grid.importUrls(urls, -1)
+            compare(progressDialog.visible, true)
+            compare(progressDialog.title, "Importing Images Progress")
+            compare(progressDialog.progressView.indeterminate, true)
+            compare(progressDialog.progressView.details, "Importing...\n")
+            compare(status(), "Importing 4")
+            verify(typeof progressDialog.cancelFunction === "function")
+            tryVerify(function () { return queue.running }, 10000)
+            compare(progressDialog.progressView.indeterminate, false)
+            tryCompare(queue, "running", false, 10000)
+
+            compare(frameUrls(), urls)
+            compare(grid.columns, 1)
+            tryVerify(function () { return grid.viewModel.get(3).imageSize.width === 24 })
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            compare(grid.undoMangerStack.isCreatingGroup, false)
+            compare(grid.undoMangerStack.autoCallRedoGroup, false)
+            verify(status().startsWith("Processing 4 of 4 Files Estimated Time To Complete "), status())
+            verify(status().endsWith("0ms"), status())
+            compare(valueSpy.count, 4)
+            compare(valueSpy.signalArguments.map(function (args) { return args[0] }), [0.25, 0.5, 0.75, 1])
+            const details = progressDialog.progressView.details
+            verify(details.startsWith("Processing \n" + urls.join("\n") + urls[0] + "\n"), details)
+            tryCompare(progressDialog, "visible", false)
+
+            grid.undoAction.trigger()
+            compare(grid.viewModel.count, 0)
+            compare(grid.undoMangerStack.undoAllowed, false)
+            grid.redoAction.trigger()
+            compare(frameUrls(), urls)
+        }
+
+        function test_animatedPictureGivesItsFrames() {
+            importAndWait(["file://" + root.gifPath, root.stillUrl(0)])
+            compare(grid.viewModel.count, 4)
+            const urls = frameUrls()
+            for (let i = 0; i < 3; ++i) {
+                verify(urls[i] !== "file://" + root.gifPath && urls[i].endsWith(".png"), urls[i])
+                const element = grid.viewModel.get(i)
+                tryVerify(function () { return element.imageSize.width === 32 && element.imageSize.height === 24 }, 5000, urls[i])
+            }
+            compare(urls[3], root.stillUrl(0))
+            compare(queue.processed, 4)
+            compare(queue.endValue, 4)
+            grid.undoAction.trigger()
+            compare(grid.viewModel.count, 0)
+        }
+
+        function test_noFramesLeavesTheDocumentAlone() {
+            importAndWait([root.stillUrl(0)])
+            grid.importUrls([], -1)
+            compare(progressDialog.visible, true)
+            tryCompare(progressDialog, "visible", false)
+            compare(frameUrls(), [root.stillUrl(0)])
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            grid.undoAction.trigger()
+            compare(grid.undoMangerStack.undoAllowed, false)
+        }
+
+        function test_urlListedTwiceIsAddedOnce() {
+            importAndWait([root.stillUrl(1), root.stillUrl(1), root.stillUrl(2)])
+            compare(frameUrls(), [root.stillUrl(1), root.stillUrl(2)])
+            compare(queue.processed, 2)
+            verify(status().startsWith("Processing 2 of 3 Files"), status())
+            compare(grid.undoMangerStack.isCreatingGroup, false)
+        }
+
+        function test_secondImportCountsFromZero() {
+            importAndWait([root.stillUrl(0), root.stillUrl(1)])
+            valueSpy.clear()
+            importAndWait([root.stillUrl(2), root.stillUrl(3), root.stillUrl(0)])
+            compare(grid.viewModel.count, 5)
+            compare([queue.processed, queue.endValue], [3, 3])
+            fuzzyCompare(valueSpy.signalArguments[0][0], 1 / 3, 1e-9)
+            compare(valueSpy.signalArguments[2][0], 1)
+            grid.undoAction.trigger()
+            compare(frameUrls(), [root.stillUrl(0), root.stillUrl(1)])
+        }
+
+        // A report for a picture that is not queued (here a frame already in the
+        // document) neither counts nor adds the waiting frame a second time.
+        function test_reportOfAnotherPictureCountsNothing() {
+            importAndWait([root.stillUrl(0)])
+            const seen = []
+            // While the queue's frame waits for its own report, another picture is reported.
+            const stray = function () {
+                if (!queue.running || seen.length > 0)
+                    return
+                const processed = queue.processed
+                const count = grid.viewModel.count
+                grid.importedUrl(root.stillUrl(0))
+                seen.push([queue.processed - processed, grid.viewModel.count - count])
+            }
+            grid.viewModelCount.connect(stray)
+            importAndWait([root.stillUrl(1), root.stillUrl(2)])
+            grid.viewModelCount.disconnect(stray)
+            compare(seen, [[0, 0]])
+            compare(frameUrls(), [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2)])
+            compare(queue.processed, 2)
+        }
+
+        // The provider sends no decode report for these; the queue drops the
+        // frame, counts it and goes on, and later imports still work.
+        function test_undecodableFrameIsSkipped_data() {
+            return [
+                { tag: "not a picture", url: function () { return "file://" + root.brokenPath } },
+                { tag: "missing file", url: function () { return "file://" + root.folder + "/import-missing.png" } }
+            ]
+        }
+
+        function test_undecodableFrameIsSkipped(data) {
+            importAndWait([root.stillUrl(0), data.url(), root.stillUrl(1)])
+            compare(frameUrls(), [root.stillUrl(0), root.stillUrl(1)])
+            compare([queue.processed, queue.endValue], [3, 3])
+            compare(grid.undoMangerStack.isCreatingGroup, false)
+            tryCompare(progressDialog, "visible", false)
+            grid.undoAction.trigger()
+            compare(grid.viewModel.count, 0)
+            importAndWait([root.stillUrl(2)])
+            compare(frameUrls(), [root.stillUrl(2)])
+        }
+
+        function test_cancelDuringExtractionAddsNothing() {
+            grid.importUrls(["file://" + root.gifPath], -1)
+            const cancel = findChild(progressDialog, "progressCancelButton")
+            verify(cancel.enabled)
+            // At once: the extraction runs on timer ticks of this thread.
+            cancel.clicked()
+            compare(progressDialog.visible, false)
+            // A new import goes ahead; the cancelled one never delivers frames.
+            importAndWait([root.stillUrl(3)])
+            compare(frameUrls(), [root.stillUrl(3)])
+        }
+
+        function test_timeLeft_data() {
+            return [
+                { tag: "3 frames at 250 ms", left: 3 * 250, text: "750ms" },
+                { tag: "50 frames at 1500 ms", left: 50 * 1500, text: "1m:15s:0ms" },
+                { tag: "over an hour", left: 3723004, text: "1h:2m:3s:4ms" },
+                { tag: "nothing left", left: 0, text: "0ms" }
+            ]
+        }
+
+        function test_timeLeft(data) {
+            compare(queue.timeLeftText(data.left), data.text)
+        }
+    }
+}
