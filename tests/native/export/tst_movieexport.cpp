@@ -1,0 +1,369 @@
+// Movie export with the real ffmpeg: the command lines, the movies it makes,
+// the progress it reports, and its failures.
+#include "app/keys.h"
+#include "export/imageutil.h"
+#include "export/moviecommand.h"
+#include "exportfixtures.h"
+#include "savedialoganswer.h"
+#include "services/cw.h"
+#include "shared/testutils.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Cellwright;
+using namespace Cellwright::ExportTest;
+using Cellwright::V1::CW;
+
+namespace {
+
+// What ffprobe tells of a movie's first video stream, as "key=value" pairs.
+QMap<QString, QString> probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                   QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                   QStringLiteral("stream=nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
+                   QStringLiteral("default=nw=1"), path});
+    ffprobe.closeWriteChannel();
+    ffprobe.waitForFinished(30000);
+    QMap<QString, QString> facts;
+    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            facts.insert(line.left(equals), line.mid(equals + 1).trimmed());
+    }
+    return facts;
+}
+
+// The first frame of a movie, decoded by ffmpeg into a PNG.
+QImage firstFrame(const QString& path, const QString& scratch)
+{
+    const QString picture = scratch + QStringLiteral("/first.png");
+    QFile::remove(picture);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), picture});
+    ffmpeg.closeWriteChannel();
+    ffmpeg.waitForFinished(30000);
+    return QImage(picture);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList list;
+    for (const QList<QVariant>& arguments : spy)
+        list << arguments.value(0).toString();
+    return list;
+}
+
+} // namespace
+
+class TestMovieExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QByteArray mSystemPath;
+    int mFolders = 0;
+
+    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
+    QString freshFolder()
+    {
+        const QString path = mDir.filePath(QStringLiteral("out%1").arg(++mFolders));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // Three frames of 12 x 12 in cells of `cell`: red-ish, green-ish, blue-ish.
+    QVariantMap movieRecord(const QString& ext, const QVariant& fps, QSizeF cell = QSizeF(16, 16), long long start = 0,
+                            long long end = 2) const
+    {
+        QVariantList frames;
+        for (int i = 0; i < 3; ++i)
+            frames << wholeFrame(source(QStringLiteral("m%1.png").arg(i)), QSize(12, 12));
+        QVariantMap record = documentRecord(frames, cell, 3, QSizeF(cell.width() * 3, cell.height()));
+        record.insert(startFrameKey, start);
+        record.insert(endFrameKey, end);
+        record.insert(movieFPSKey, fps);
+        record.insert(frameNameKey, QStringLiteral("movieFrame"));
+        record.insert(fileExtKey, QStringLiteral("png"));
+        record.insert(bitDepthKey, 32);
+        record.insert(fileExtMovieKey, ext);
+        return record;
+    }
+
+    static QColor movieColour(int index)
+    {
+        static const QColor colours[3] = {QColor(220, 30, 40), QColor(30, 200, 50), QColor(40, 50, 210)};
+        return colours[index];
+    }
+
+    static QStringList folderEntries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            QSKIP("ffmpeg and ffprobe are needed");
+        mSystemPath = qgetenv("PATH");
+        QVERIFY(mDir.isValid());
+        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeSolidPng(source(QStringLiteral("m%1.png").arg(i)), QSize(12, 12), movieColour(i)));
+    }
+
+    void init() { qputenv("PATH", mSystemPath); }
+
+    void encoderArguments_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("mp4") << "/tmp/frames" << "/out/clip.mp4"
+                             << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
+                                            "-pix_fmt", "yuv420p", "/out/clip.mp4"};
+        QTest::newRow("apng") << "/tmp/frames" << "/out/anim.apng"
+                              << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
+                                             "/out/anim.apng"};
+        QTest::newRow("gif in capitals")
+            << "/tmp/frames" << "/out/ANIM.GIF"
+            << QStringList{"-y", "-framerate", "12", "-i", "/tmp/frames/movieFrame%d.png", "-i",
+                           "/tmp/frames/palette.png", "-lavfi", "paletteuse=alpha_threshold=128", "-gifflags",
+                           "-offsetting", "/out/ANIM.GIF"};
+        QTest::newRow("percent in the folder")
+            << "/tmp/100%" << "/out/clip.avi"
+            << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png", "-pix_fmt",
+                           "yuv420p", "/out/clip.avi"};
+    }
+
+    void encoderArguments()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, output);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(MovieCommand::encoderArguments(folder, QStringLiteral("movieFrame"), QStringLiteral("12"), output),
+                 arguments);
+    }
+
+    void paletteArguments()
+    {
+        QCOMPARE(MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
+                 (QStringList{"-y", "-i", "/tmp/frames/movieFrame%d.png", "-vf", "palettegen",
+                              "/tmp/frames/palette.png"}));
+    }
+
+    void movieOfTheFrames_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QVariant>("fps");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("mp4") << "mp4" << QVariant(12) << "clip.mp4" << "clip.mp4" << "12/1" << 30;
+        QTest::newRow("gif in capitals") << "gif" << QVariant(10) << "ANIM.GIF" << "ANIM.GIF" << "10/1" << 12;
+        QTest::newRow("apng") << "apng" << QVariant(8) << "anim.apng" << "anim.apng" << "8/1" << 0;
+        QTest::newRow("mov without extension") << "mov" << QVariant(QStringLiteral("25")) << "clip" << "clip.mov"
+                                               << "25/1" << 30;
+        QTest::newRow("avi") << "avi" << QVariant(5) << "clip.avi" << "clip.avi" << "5/1" << 30;
+    }
+
+    void movieOfTheFrames()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QVariant, fps);
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        QFETCH(QString, rate);
+        QFETCH(int, tolerance);
+        const QString folder = freshFolder();
+        CW* cw = CW::getInstance();
+        QSignalSpy errors(cw, &CW::postError);
+        QSignalSpy status(cw, &CW::progressStatus);
+        QSignalSpy details(cw, &CW::progressDetails);
+        QSignalSpy finished(cw, &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(ext, fps), folder + QStringLiteral("/") + chosen);
+        QVERIFY(exporter.isEncoding());
+        QCOMPARE(finished.count(), 0); // the encoding happens after the call
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        const QString path = folder + QStringLiteral("/") + expected;
+        QCOMPARE(texts(errors), QStringList{});
+        QCOMPARE(texts(status), (QStringList{QStringLiteral("Exporting Movie: ") + path, QStringLiteral("Finished")}));
+        QVERIFY(details.count() >= 2); // the start, then what ffmpeg printed
+        QCOMPARE(texts(details).first(), QStringLiteral("Starting Exporting of Movie"));
+        QVERIFY(!exporter.isEncoding());
+        QCOMPARE(folderEntries(folder), QStringList{expected});
+
+        const QMap<QString, QString> facts = probe(path);
+        QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+        QCOMPARE(facts.value(QStringLiteral("r_frame_rate")), rate);
+        QCOMPARE(facts.value(QStringLiteral("width")), QStringLiteral("16"));
+        QCOMPARE(facts.value(QStringLiteral("height")), QStringLiteral("16"));
+        const QImage first = firstFrame(path, folder);
+        QVERIFY(!first.isNull());
+        QVERIFY2(near(first.pixelColor(8, 8), movieColour(0), tolerance), qPrintable(first.pixelColor(8, 8).name()));
+    }
+
+    void givenPathReplacesTheFileThere()
+    {
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/clip.mp4");
+        QVERIFY(Test::writeFile(path, "old"));
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(probe(path).value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
+    }
+
+    void failingEncoderKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("reason");
+        // libx264 refuses odd sides in yuv420p.
+        QTest::newRow("ffmpeg fails") << QByteArray() << "divisible by 2";
+        QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "ffmpeg could not be started";
+    }
+
+    void failingEncoderKeepsTheOldFile()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, reason);
+        if (!path.isEmpty())
+            qputenv("PATH", path);
+        const QString folder = freshFolder();
+        const QString target = folder + QStringLiteral("/clip.mp4");
+        QVERIFY(Test::writeFile(target, "the user's own movie"));
+        CW* cw = CW::getInstance();
+        QSignalSpy errors(cw, &CW::postError);
+        QSignalSpy status(cw, &CW::progressStatus);
+        QSignalSpy details(cw, &CW::progressDetails);
+        QSignalSpy finished(cw, &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12, QSizeF(15, 15)), target);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+        const QString description = records.first().value(QStringLiteral("description")).toString();
+        QVERIFY2(description.startsWith(QStringLiteral("Could not save\n")), qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QCOMPARE(texts(status).last(), QStringLiteral("Finished"));
+        // What ffmpeg printed reached the progress details as well.
+        if (path.isEmpty())
+            QVERIFY(texts(details).join(QString()).contains(reason));
+        QCOMPARE(Test::readFile(target), QByteArray("the user's own movie"));
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
+    }
+
+    void refusedBeforeAnythingRuns_data()
+    {
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("still-picture format") << QVariantMap{{fileExtMovieKey, QStringLiteral("png")}} << "format png";
+        QTest::newRow("no format") << QVariantMap{{fileExtMovieKey, QString()}} << "format";
+        QTest::newRow("frame rate 0") << QVariantMap{{movieFPSKey, 0}} << "frame rate";
+        QTest::newRow("frame rate that is an option")
+            << QVariantMap{{movieFPSKey, QStringLiteral("-i /etc/passwd")}} << "frame rate";
+        QTest::newRow("start after end") << QVariantMap{{startFrameKey, 2}, {endFrameKey, 1}} << "no frames";
+        QTest::newRow("range beyond the frames") << QVariantMap{{startFrameKey, 5}, {endFrameKey, 9}} << "no frames";
+    }
+
+    void refusedBeforeAnythingRuns()
+    {
+        QFETCH(QVariantMap, changes);
+        QFETCH(QString, reason);
+        QVariantMap record = movieRecord(QStringLiteral("mp4"), 12);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            record.insert(it.key(), it.value());
+        const QString folder = freshFolder();
+        CW* cw = CW::getInstance();
+        QSignalSpy errors(cw, &CW::postError);
+        QSignalSpy status(cw, &CW::progressStatus);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(record, folder + QStringLiteral("/clip.mp4"));
+
+        QVERIFY(!exporter.isEncoding());
+        QCOMPARE(status.count(), 0);
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+        QVERIFY2(records.first().value(QStringLiteral("description")).toString().contains(reason),
+                 qPrintable(records.first().value(QStringLiteral("description")).toString()));
+        QVERIFY(folderEntries(folder).isEmpty());
+    }
+
+    void secondExportWaitsForTheFirst()
+    {
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), folder + QStringLiteral("/first.mp4"));
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), folder + QStringLiteral("/second.mp4"));
+        QCOMPARE(errors.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("first.mp4")});
+        QCOMPARE(probe(folder + QStringLiteral("/first.mp4")).value(QStringLiteral("nb_read_frames")),
+                 QStringLiteral("3"));
+    }
+
+    void exporterGoneMidwayLeavesTheOldFile()
+    {
+        const QString folder = freshFolder();
+        const QString target = folder + QStringLiteral("/clip.gif");
+        QVERIFY(Test::writeFile(target, "the user's own animation"));
+        {
+            ImageUtil exporter;
+            exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 12), target);
+            exporter.updateProgress(); // starts the encoder
+        }
+        QCOMPARE(Test::readFile(target), QByteArray("the user's own animation"));
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.gif")});
+    }
+
+    void cancelledDialogDoesNothing()
+    {
+        CW* cw = CW::getInstance();
+        QSignalSpy errors(cw, &CW::postError);
+        QSignalSpy status(cw, &CW::progressStatus);
+        SaveDialogAnswer answer{QString()};
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12));
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.nameFilters(), QStringList{QStringLiteral("MP4 ( *.mp4)")});
+        QVERIFY(!exporter.isEncoding());
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(status.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestMovieExport)
+#include "tst_movieexport.moc"
