@@ -262,8 +262,20 @@ Item {
             compare(spin.value, 4)
             compare(spin.to, 4)
             compare(frames.undoStack.undoText, "Set Columns To 4")
+            // Undoing the clamp is not clamped again: the columns come back above
+            // the range while the field keeps its value, and nothing new is recorded.
             frames.undoStack.undo()
+            compare(frames.columns, 6)
+            waitForRendering(panel)
             compare(frames.undoStack.undoText, "Remove")
+            compare(frames.undoStack.redoText, "Set Columns To 4")
+            compare(frames.columns, 6)
+            // Undoing the removals widens the range back to six columns.
+            frames.undoStack.undo()
+            frames.undoStack.undo()
+            compare(frames.count, 6)
+            tryCompare(spin, "value", 6)
+            compare(frames.columns, 6)
         }
 
         // Switching Keep Power of Two off, whoever does it, gives back the

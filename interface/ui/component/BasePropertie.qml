@@ -52,7 +52,6 @@ Column {
         type: root.type
         min: root.min
         max: root.max
-        enabled: root.enabled
         onEditingFinished: root.editingFinished()
     }
 }

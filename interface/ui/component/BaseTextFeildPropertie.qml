@@ -60,9 +60,6 @@ FocusScope {
         if (page === 0)
             privateReport(textField.text)
     }
-    // A range that grew lets a value clamped by the old range come back.
-    onMinChanged: privateShow(text)
-    onMaxChanged: privateShow(text)
 
     Component.onCompleted: {
         privateShow(text)
@@ -103,6 +100,9 @@ FocusScope {
             to: root.max
             stepSize: 1
             selectAllOnFocus: root.selectAllOnFocus
+            // A range that grew lets a value clamped by the old range come back.
+            onFromChanged: root.privateShow(root.text)
+            onToChanged: root.privateShow(root.text)
             onValueChanged: {
                 if (root.page === 2)
                     root.privateReport(String(value))
