@@ -117,6 +117,7 @@ Item {
         }
 
         function cleanup() {
+            qApp.isdarkMode = false
             preferences.previewFps = 32
             preferences.sync()
         }
@@ -378,6 +379,24 @@ Item {
             compare(player.fps, 1)
             compare(player.frame, 3)
             compare(tile.currentFrame, 3)
+        }
+
+        function test_labelColoursFollowTheTheme_data() {
+            return [
+                { tag: "light", dark: false, color: "black" },
+                { tag: "dark", dark: true, color: "white" }
+            ]
+        }
+
+        function test_labelColoursFollowTheTheme(data) {
+            qApp.isdarkMode = data.dark
+            addFrames(2)
+            verify(Qt.colorEqual(player.normalTextColor, data.color))
+            for (const name of ["frameLabel", "startLabel", "endLabel", "fpsLabel"])
+                verify(Qt.colorEqual(findChild(player, name).color, data.color), name)
+            player.play()
+            verify(Qt.colorEqual(findChild(player, "fpsLabel").color, data.color))
+            verify(Qt.colorEqual(findChild(player, "frameLabel").color, "#9e9c9c"))
         }
 
         function test_popoutButton() {
