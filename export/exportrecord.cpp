@@ -11,10 +11,7 @@ const QString modelKey = QStringLiteral("Model");
 
 } // namespace
 
-ExportRecord::ExportRecord(QVariantMap values)
-    : mValues(std::move(values))
-{
-}
+ExportRecord::ExportRecord(QVariantMap values) : mValues(std::move(values)) {}
 
 std::optional<ExportRecord> ExportRecord::from(const QVariant& value)
 {

@@ -92,8 +92,7 @@ const QString movieFrameName = QStringLiteral("movieFrame");
 
 } // namespace
 
-ImageUtil::ImageUtil(QObject* parent)
-    : QObject(parent)
+ImageUtil::ImageUtil(QObject* parent) : QObject(parent)
 {
     mPollTimer.setInterval(100);
     connect(&mPollTimer, &QTimer::timeout, this, &ImageUtil::updateProgress);
@@ -157,21 +156,21 @@ bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPat
 
     const QString title = tr("Export Frames");
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
-        reportError(title, tr("Could not find the folder ")
-                               + (folderPath.isEmpty() ? record.text(saveFolderPathKey) : folderPath));
+        reportError(title, tr("Could not find the folder ") +
+                               (folderPath.isEmpty() ? record.text(saveFolderPathKey) : folderPath));
         return false;
     }
     const QSize cell = record.size(QStringLiteral("cellSize"));
     if (!fitsImageSide(cell.width()) || !fitsImageSide(cell.height())) {
-        reportError(title, tr("Could not make frames of ") + QString::number(cell.width()) + QStringLiteral(" x ")
-                               + QString::number(cell.height()) + tr(" pixels"));
+        reportError(title, tr("Could not make frames of ") + QString::number(cell.width()) + QStringLiteral(" x ") +
+                               QString::number(cell.height()) + tr(" pixels"));
         return false;
     }
     const QString prefix = record.text(frameNameKey);
     const QString ext = record.text(fileExtKey);
     if (containsSeparator(prefix) || containsSeparator(ext)) {
-        reportError(title, tr("A frame file name cannot contain a folder separator: ") + prefix
-                               + QStringLiteral("0.") + ext);
+        reportError(title,
+                    tr("A frame file name cannot contain a folder separator: ") + prefix + QStringLiteral("0.") + ext);
         return false;
     }
 
@@ -189,8 +188,8 @@ bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPat
         QString names = QStringList(taken.mid(0, shown)).join(QStringLiteral(", "));
         if (taken.size() > shown)
             names += tr(" and ") + QString::number(taken.size() - shown) + tr(" more");
-        reportError(title, tr("Could not save into ") + folderPath
-                               + tr(" without replacing files that are there already: ") + names);
+        reportError(title, tr("Could not save into ") + folderPath +
+                               tr(" without replacing files that are there already: ") + names);
         return false;
     }
 
@@ -253,9 +252,9 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     const long long sheetWidth = static_cast<long long>(canvas.width()) + padding.width();
     const long long sheetHeight = static_cast<long long>(canvas.height()) + padding.height();
     if (!fitsImageSide(sheetWidth) || !fitsImageSide(sheetHeight) || padding.width() < 0 || padding.height() < 0) {
-        reportError(title, tr("Could not make a sheet of ") + QString::number(sheetWidth) + QStringLiteral(" x ")
-                               + QString::number(sheetHeight)
-                               + tr(" pixels: a sheet is 1 to 65535 pixels wide and high"));
+        reportError(title, tr("Could not make a sheet of ") + QString::number(sheetWidth) + QStringLiteral(" x ") +
+                               QString::number(sheetHeight) +
+                               tr(" pixels: a sheet is 1 to 65535 pixels wide and high"));
         return;
     }
 
@@ -273,8 +272,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             reportError(tr("Save Error Load Source Image For Frame "),
                         tr("Could load source from ") + frame.sourceText());
         } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
-            const long long x =
-                column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
+            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
             const long long y =
                 (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), content->getHeight());
             // Storage rows count from the bottom of the sheet.
@@ -296,17 +294,17 @@ QString ImageUtil::outputPath(std::optional<QString> givenPath, const QString& e
     const bool chosenInDialog = !givenPath;
     QString path = givenPath ? *givenPath
                              : V1::CW::getInstance()->getSaveFileNameFromDialog(
-                                 ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
-                                 tr("UntitledAnimation"));
+                                   ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
+                                   tr("UntitledAnimation"));
     if (path.isEmpty())
         return {};
     if (!path.endsWith(ext, Qt::CaseInsensitive)) {
         path += Dot + ext;
         // The dialog asked about replacing the name it returned, not this one.
         if (chosenInDialog && pathIsTaken(path)) {
-            reportError(title, tr("Could not save ") + path
-                                   + tr(": a file of that name is there already. Choose it in the save dialog to "
-                                        "replace it."));
+            reportError(title, tr("Could not save ") + path +
+                                   tr(": a file of that name is there already. Choose it in the save dialog to "
+                                      "replace it."));
             return {};
         }
     }
@@ -332,16 +330,14 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     }
     const std::optional<QString> frameRate = frameRateText(record->text(movieFPSKey));
     if (!frameRate) {
-        reportError(title, couldNotSave + tr("The frame rate is not a positive number: ")
-                               + record->text(movieFPSKey));
+        reportError(title, couldNotSave + tr("The frame rate is not a positive number: ") + record->text(movieFPSKey));
         return;
     }
     const QVariantList frames = record->frames();
-    const FrameRange range =
-        frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
     if (range.count() == 0) {
-        reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ")
-                               + record->text(endFrameKey));
+        reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ") +
+                               record->text(endFrameKey));
         return;
     }
 
@@ -360,9 +356,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     // Absolute, so that ffmpeg never takes the path for an option.
     path = QFileInfo(path).absoluteFilePath();
 
-    const ExportRecord frameRecord = record->with(frameNameKey, movieFrameName)
-                                         .with(fileExtKey, QStringLiteral("png"))
-                                         .with(bitDepthKey, 32);
+    const ExportRecord frameRecord =
+        record->with(frameNameKey, movieFrameName).with(fileExtKey, QStringLiteral("png")).with(bitDepthKey, 32);
     if (!writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()))) {
         reportError(title, couldNotSave + tr("Not every frame could be written, so no movie was made"));
         return;
@@ -410,6 +405,9 @@ void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameN
 
 void ImageUtil::updateProgress()
 {
+    // Only a configured movie export has an encoder to run.
+    if (!mMovieOutput)
+        return;
     if (mEncoder.state() == QProcess::NotRunning && !mEncoderStarted) {
         mEncoderStarted = true;
         mEncoder.start(QIODevice::ReadWrite);

@@ -42,12 +42,8 @@ QString MovieCommand::palettePath(const QString& frameFolder)
 QStringList MovieCommand::paletteArguments(const QString& frameFolder, const QString& frameName)
 {
     return {
-        QStringLiteral("-y"),
-        QStringLiteral("-i"),
-        framePattern(nativeFolder(frameFolder), frameName),
-        QStringLiteral("-vf"),
-        QStringLiteral("palettegen"),
-        palettePath(frameFolder),
+        QStringLiteral("-y"),  QStringLiteral("-i"),         framePattern(nativeFolder(frameFolder), frameName),
+        QStringLiteral("-vf"), QStringLiteral("palettegen"), palettePath(frameFolder),
     };
 }
 
@@ -71,8 +67,13 @@ QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QSt
         };
     }
     QStringList arguments{
-        QStringLiteral("-y"),   QStringLiteral("-r"), frameRate, QStringLiteral("-f"), QStringLiteral("image2"),
-        QStringLiteral("-i"),   framePattern(frameFolder, frameName),
+        QStringLiteral("-y"),
+        QStringLiteral("-r"),
+        frameRate,
+        QStringLiteral("-f"),
+        QStringLiteral("image2"),
+        QStringLiteral("-i"),
+        framePattern(frameFolder, frameName),
     };
     if (!isApng(outputPath))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");

@@ -22,8 +22,8 @@ public:
     // The palette run of a GIF: writes palette.png into the frame folder.
     static QStringList paletteArguments(const QString& frameFolder, const QString& frameName);
     static QString palettePath(const QString& frameFolder);
-    static QStringList encoderArguments(const QString& frameFolder, const QString& frameName,
-                                        const QString& frameRate, const QString& outputPath);
+    static QStringList encoderArguments(const QString& frameFolder, const QString& frameName, const QString& frameRate,
+                                        const QString& outputPath);
 
     // ffmpeg's input pattern for the numbered frames; a "%" in the folder or
     // name is escaped so that only the frame number is a pattern.

@@ -9,12 +9,11 @@
 
 namespace Cellwright {
 
-MovieOutput::MovieOutput(const QString& targetPath, const QString& extension)
-    : mTargetPath(targetPath)
+MovieOutput::MovieOutput(const QString& targetPath, const QString& extension) : mTargetPath(targetPath)
 {
     const QFileInfo target(targetPath);
-    mTemporaryPath = target.absolutePath() + QStringLiteral("/.") + FileReplacement::randomString(16)
-                   + QStringLiteral(".") + extension;
+    mTemporaryPath = target.absolutePath() + QStringLiteral("/.") + FileReplacement::randomString(16) +
+                     QStringLiteral(".") + extension;
 }
 
 MovieOutput::~MovieOutput()

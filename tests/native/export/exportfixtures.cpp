@@ -48,8 +48,8 @@ QColor paletteColour(int x, int y)
 bool writePalettePng(const QString& path, QSize size)
 {
     QImage image(size, QImage::Format_Indexed8);
-    image.setColorTable({paletteColour(0, 0).rgb(), paletteColour(1, 0).rgb(), paletteColour(2, 0).rgb(),
-                         paletteColour(3, 0).rgb()});
+    image.setColorTable(
+        {paletteColour(0, 0).rgb(), paletteColour(1, 0).rgb(), paletteColour(2, 0).rgb(), paletteColour(3, 0).rgb()});
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, uint((x + y) % 4));

@@ -1,14 +1,13 @@
 #include "savedialoganswer.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFileDialog>
 
 namespace Cellwright::ExportTest {
 
-SaveDialogAnswer::SaveDialogAnswer(QString path)
-    : mPath(std::move(path))
+SaveDialogAnswer::SaveDialogAnswer(QString path) : mPath(std::move(path))
 {
     // The dialog runs its own event loop, in which this timer keeps firing.
     mTimer.setInterval(20);

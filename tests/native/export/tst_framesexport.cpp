@@ -175,8 +175,8 @@ private Q_SLOTS:
         QTest::newRow("smaller trim") << rightCell << QRectF(7, 2, 3, 4) << QRect(7, 2, 3, 4);
         QTest::newRow("narrower only") << rightCell << QRectF(7, 0, 5, 8) << QRect(7, 0, 5, 8);
         QTest::newRow("zero-width trim") << rightCell << QRectF(7, 2, 0, 4) << QRect(6, 0, 6, 8);
-        QTest::newRow("real values round") << QRectF(5.6, 0.4, 6.2, 7.6) << QRectF(6.6, 1.5, 2.8, 3.4)
-                                           << QRect(7, 2, 2, 3);
+        QTest::newRow("real values round")
+            << QRectF(5.6, 0.4, 6.2, 7.6) << QRectF(6.6, 1.5, 2.8, 3.4) << QRect(7, 2, 2, 3);
     }
 
     void trimmedOrClippedRectangle()
@@ -187,9 +187,8 @@ private Q_SLOTS:
         const QString folder = freshFolder();
 
         ImageUtil exporter;
-        exporter.processAsFiles(
-            framesRecord({frameElement(source(QStringLiteral("sheet.png")), clip, trim)}, QSizeF(12, 12), 0, 0,
-                         folder));
+        exporter.processAsFiles(framesRecord({frameElement(source(QStringLiteral("sheet.png")), clip, trim)},
+                                             QSizeF(12, 12), 0, 0, folder));
 
         const QImage picture = decodeWritten(folder + QStringLiteral("/Frame0.png"));
         const QRect content = contentBox(picture);
@@ -246,8 +245,9 @@ private Q_SLOTS:
             expected = QColor(grey, grey, grey);
         }
         const QColor centre = picture.pixelColor(12, 12);
-        QVERIFY2(qAbs(centre.red() - expected.red()) <= tolerance && qAbs(centre.green() - expected.green()) <= tolerance
-                     && qAbs(centre.blue() - expected.blue()) <= tolerance,
+        QVERIFY2(qAbs(centre.red() - expected.red()) <= tolerance &&
+                     qAbs(centre.green() - expected.green()) <= tolerance &&
+                     qAbs(centre.blue() - expected.blue()) <= tolerance,
                  qPrintable(centre.name() + QStringLiteral(" instead of ") + expected.name()));
         if (bitsPerPixel == 32) {
             QCOMPARE(picture.pixelColor(12, 12).alpha(), 255);
@@ -282,10 +282,11 @@ private Q_SLOTS:
 
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
-        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Unsupported Save Bit Depth"));
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Unsupported Save Bit Depth"));
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
-                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(folder) + QStringLiteral(" with bit depth ")
-                     + shown);
+                 QStringLiteral("Could not save ") + QDir::toNativeSeparators(folder) +
+                     QStringLiteral(" with bit depth ") + shown);
         QVERIFY(written(folder).isEmpty());
     }
 

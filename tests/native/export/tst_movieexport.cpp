@@ -59,8 +59,8 @@ QImage firstFrame(const QString& path, const QString& scratch)
 
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 QStringList texts(const QSignalSpy& spy)
@@ -121,8 +121,8 @@ class TestMovieExport : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
             QSKIP("ffmpeg and ffprobe are needed");
         mSystemPath = qgetenv("PATH");
         QVERIFY(mDir.isValid());
@@ -138,21 +138,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("mp4") << "/tmp/frames" << "/out/clip.mp4"
-                             << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
-                                            "-pix_fmt", "yuv420p", "/out/clip.mp4"};
-        QTest::newRow("apng") << "/tmp/frames" << "/out/anim.apng"
-                              << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
-                                             "/out/anim.apng"};
-        QTest::newRow("gif in capitals")
-            << "/tmp/frames" << "/out/ANIM.GIF"
-            << QStringList{"-y", "-framerate", "12", "-i", "/tmp/frames/movieFrame%d.png", "-i",
-                           "/tmp/frames/palette.png", "-lavfi", "paletteuse=alpha_threshold=128", "-gifflags",
-                           "-offsetting", "/out/ANIM.GIF"};
+        QTest::newRow("mp4")
+            << "/tmp/frames"
+            << "/out/clip.mp4"
+            << QStringList{"-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
+                           "-pix_fmt", "yuv420p", "/out/clip.mp4"};
+        QTest::newRow("apng")
+            << "/tmp/frames"
+            << "/out/anim.apng"
+            << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png", "/out/anim.apng"};
+        QTest::newRow("gif in capitals") << "/tmp/frames"
+                                         << "/out/ANIM.GIF"
+                                         << QStringList{"-y",
+                                                        "-framerate",
+                                                        "12",
+                                                        "-i",
+                                                        "/tmp/frames/movieFrame%d.png",
+                                                        "-i",
+                                                        "/tmp/frames/palette.png",
+                                                        "-lavfi",
+                                                        "paletteuse=alpha_threshold=128",
+                                                        "-gifflags",
+                                                        "-offsetting",
+                                                        "/out/ANIM.GIF"};
         QTest::newRow("percent in the folder")
-            << "/tmp/100%" << "/out/clip.avi"
-            << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png", "-pix_fmt",
-                           "yuv420p", "/out/clip.avi"};
+            << "/tmp/100%"
+            << "/out/clip.avi"
+            << QStringList{"-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png",
+                           "-pix_fmt", "yuv420p", "/out/clip.avi"};
     }
 
     void encoderArguments()
@@ -166,9 +179,9 @@ private Q_SLOTS:
 
     void paletteArguments()
     {
-        QCOMPARE(MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
-                 (QStringList{"-y", "-i", "/tmp/frames/movieFrame%d.png", "-vf", "palettegen",
-                              "/tmp/frames/palette.png"}));
+        QCOMPARE(
+            MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
+            (QStringList{"-y", "-i", "/tmp/frames/movieFrame%d.png", "-vf", "palettegen", "/tmp/frames/palette.png"}));
     }
 
     void movieOfTheFrames_data()
@@ -179,12 +192,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<int>("tolerance");
-        QTest::newRow("mp4") << "mp4" << QVariant(12) << "clip.mp4" << "clip.mp4" << "12/1" << 30;
-        QTest::newRow("gif in capitals") << "gif" << QVariant(10) << "ANIM.GIF" << "ANIM.GIF" << "10/1" << 12;
-        QTest::newRow("apng") << "apng" << QVariant(8) << "anim.apng" << "anim.apng" << "8/1" << 0;
-        QTest::newRow("mov without extension") << "mov" << QVariant(QStringLiteral("25")) << "clip" << "clip.mov"
+        QTest::newRow("mp4") << "mp4" << QVariant(12) << "clip.mp4"
+                             << "clip.mp4"
+                             << "12/1" << 30;
+        QTest::newRow("gif in capitals") << "gif" << QVariant(10) << "ANIM.GIF"
+                                         << "ANIM.GIF"
+                                         << "10/1" << 12;
+        QTest::newRow("apng") << "apng" << QVariant(8) << "anim.apng"
+                              << "anim.apng"
+                              << "8/1" << 0;
+        QTest::newRow("mov without extension") << "mov" << QVariant(QStringLiteral("25")) << "clip"
+                                               << "clip.mov"
                                                << "25/1" << 30;
-        QTest::newRow("avi") << "avi" << QVariant(5) << "clip.avi" << "clip.avi" << "5/1" << 30;
+        QTest::newRow("avi") << "avi" << QVariant(5) << "clip.avi"
+                             << "clip.avi"
+                             << "5/1" << 30;
     }
 
     void movieOfTheFrames()

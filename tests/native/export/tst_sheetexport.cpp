@@ -49,8 +49,8 @@ class TestSheetExport : public QObject
         return frames;
     }
 
-    static QVariantMap sheetRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas,
-                                   long long start, long long end, QSizeF padding = QSizeF(0, 0),
+    static QVariantMap sheetRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas, long long start,
+                                   long long end, QSizeF padding = QSizeF(0, 0),
                                    const QString& ext = QStringLiteral("png"))
     {
         QVariantMap record = documentRecord(frames, cell, columns, canvas);
@@ -92,12 +92,12 @@ private Q_SLOTS:
         QTest::newRow("padding adds room at the right and bottom")
             << 3 << QSizeF(24, 16) << QSizeF(10, 6) << 0LL << 3LL
             << QList<Placement>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}};
-        QTest::newRow("range past the last frame") << 4 << QSizeF(32, 24) << QSizeF(0, 0) << 7LL << 20LL
-                                                   << QList<Placement>{{7, 0, 0}, {8, 1, 0}, {9, 2, 0}};
+        QTest::newRow("range past the last frame")
+            << 4 << QSizeF(32, 24) << QSizeF(0, 0) << 7LL << 20LL << QList<Placement>{{7, 0, 0}, {8, 1, 0}, {9, 2, 0}};
         QTest::newRow("start after end gives an empty sheet")
             << 3 << QSizeF(24, 16) << QSizeF(0, 0) << 4LL << 3LL << QList<Placement>{};
-        QTest::newRow("real-valued sizes round") << 2 << QSizeF(15.6, 8.4) << QSizeF(0.4, 1.5) << 0LL << 1LL
-                                                 << QList<Placement>{{0, 0, 0}, {1, 1, 0}};
+        QTest::newRow("real-valued sizes round")
+            << 2 << QSizeF(15.6, 8.4) << QSizeF(0.4, 1.5) << 0LL << 1LL << QList<Placement>{{0, 0, 0}, {1, 1, 0}};
     }
 
     void framesFillRowsLeftToRight()
@@ -112,8 +112,7 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
-        exporter.processAsSheet(sheetRecord(solidFrames(10), QSizeF(8, 8), columns, canvas, start, end, padding),
-                                path);
+        exporter.processAsSheet(sheetRecord(solidFrames(10), QSizeF(8, 8), columns, canvas, start, end, padding), path);
 
         QCOMPARE(errors.count(), 0);
         const QImage sheet = decodeWritten(path);
@@ -153,11 +152,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("inRecord");
-        QTest::newRow("without extension") << "sheet" << "sheet.png" << false;
-        QTest::newRow("upper-case extension") << "sheet.PNG" << "sheet.PNG" << false;
+        QTest::newRow("without extension") << "sheet"
+                                           << "sheet.png" << false;
+        QTest::newRow("upper-case extension") << "sheet.PNG"
+                                              << "sheet.PNG" << false;
         // Left as it is, the name gives the saver no format: it reports that and writes nothing.
         QTest::newRow("ends with the letters") << "sheetpng" << QString() << false;
-        QTest::newRow("record's file name") << "fromRecord" << "fromRecord.png" << true;
+        QTest::newRow("record's file name") << "fromRecord"
+                                            << "fromRecord.png" << true;
     }
 
     void extensionIsAddedWhenMissing()
@@ -276,13 +278,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("description");
         QTest::newRow("bit depth 16") << QVariantMap{{bitDepthKey, QStringLiteral("16")}}
-                                      << "Unsupported Save Bit Depth" << "Could not save with bit depth 16";
+                                      << "Unsupported Save Bit Depth"
+                                      << "Could not save with bit depth 16";
         QTest::newRow("no bit depth") << QVariantMap{{bitDepthKey, QString()}} << "Unsupported Save Bit Depth"
                                       << "Could not save with bit depth 0";
         QTest::newRow("no columns") << QVariantMap{{QStringLiteral("columns"), 0}} << "Export Sheet" << QString();
-        QTest::newRow("sheet too wide")
-            << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(65530, 8)}, {sheetPaddingKey, QSizeF(10, 0)}}
-            << "Export Sheet" << QString();
+        QTest::newRow("sheet too wide") << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(65530, 8)},
+                                                       {sheetPaddingKey, QSizeF(10, 0)}}
+                                        << "Export Sheet" << QString();
         QTest::newRow("empty canvas") << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(0, 0)}} << "Export Sheet"
                                       << QString();
     }
@@ -313,9 +316,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("bitDepth");
-        QTest::newRow("tga 32") << "tga" << "32";
-        QTest::newRow("bmp 24") << "bmp" << "24";
-        QTest::newRow("png 24") << "png" << "24";
+        QTest::newRow("tga 32") << "tga"
+                                << "32";
+        QTest::newRow("bmp 24") << "bmp"
+                                << "24";
+        QTest::newRow("png 24") << "png"
+                                << "24";
     }
 
     void redAndBlueKeepTheirPlaces()
