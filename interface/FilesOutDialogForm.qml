@@ -1,0 +1,116 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "ui/custom"
+
+// The frames export options: file name prefix, format, bit depth, frame range
+// and the folder to write into.
+Item {
+    id: root
+    objectName: "filesOutDialogForm"
+    width: 352
+    height: 400
+
+    property alias framePrefixField: framePrefixField
+    property alias formatBox: formatBox
+    property alias bitdeptBox: bitdeptBox
+    property alias startFrameBox: startFrameBox
+    property alias endFrameBox: endFrameBox
+    property alias folderLabel: folderLabel
+    property alias browseButton: browseButton
+    readonly property color privateTextColor: typeof qApp !== "undefined" && qApp && qApp.isdarkMode
+                                              ? "white" : "black"
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        Label {
+            text: qsTr("File Name Prefix")
+            color: root.privateTextColor
+        }
+        TextField {
+            id: framePrefixField
+            objectName: "framePrefix"
+            text: qsTr("Frame")
+            selectByMouse: true
+            Layout.fillWidth: true
+        }
+        ComboBox {
+            id: formatBox
+            objectName: "frameSaveFormat"
+            Layout.fillWidth: true
+        }
+        Label {
+            text: qsTr("Bit Depth")
+            color: root.privateTextColor
+        }
+        ComboBox {
+            id: bitdeptBox
+            objectName: "frameSaveBitDepth"
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 10
+            ColumnLayout {
+                Label {
+                    text: qsTr("Start Frame")
+                    color: root.privateTextColor
+                }
+                CWSpinBox {
+                    id: startFrameBox
+                    objectName: "startFrame"
+                    Layout.preferredWidth: 160
+                }
+            }
+            ColumnLayout {
+                Label {
+                    text: qsTr("End Frame")
+                    color: root.privateTextColor
+                }
+                CWSpinBox {
+                    id: endFrameBox
+                    objectName: "endFrame"
+                    Layout.preferredWidth: 160
+                }
+            }
+        }
+        Label {
+            text: qsTr("File Path")
+            color: root.privateTextColor
+        }
+        Label {
+            id: folderLabel
+            objectName: "filePath"
+            text: qsTr("Click Browse to select where to export")
+            color: root.privateTextColor
+            elide: Text.ElideMiddle
+            Layout.fillWidth: true
+        }
+        Button {
+            id: browseButton
+            objectName: "browseButton"
+            text: qsTr("Browse")
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    states: [
+        State {
+            name: "file path error state"
+            PropertyChanges {
+                target: folderLabel
+                color: "#ff0000"
+                font.bold: true
+                font.pixelSize: 13
+                text: qsTr("Can not export to this folder. Verify Permissions")
+            }
+            PropertyChanges {
+                target: browseButton
+                enabled: true
+            }
+        }
+    ]
+}

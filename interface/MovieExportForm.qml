@@ -1,0 +1,84 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "ui/custom"
+
+// The movie export options: the alpha filter, format, frame range and rate.
+Item {
+    id: root
+    objectName: "movieExportForm"
+    width: 350
+    height: 286
+
+    property alias filerByTrasprancySupport: filerByTrasprancySupport
+    property alias formatBox: formatBox
+    property alias startFrameBox: startFrameBox
+    property alias endFrameBox: endFrameBox
+    property alias frameRate: frameRateBox
+    readonly property color privateTextColor: typeof qApp !== "undefined" && qApp && qApp.isdarkMode
+                                              ? "white" : "black"
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 6
+
+        Label {
+            text: qsTr("Filter:")
+            color: root.privateTextColor
+        }
+        CheckBox {
+            id: filerByTrasprancySupport
+            objectName: "supportsTranspancy"
+            text: qsTr("Extensions That Support Alpha")
+        }
+        Label {
+            text: qsTr("Export Format")
+            color: root.privateTextColor
+        }
+        ComboBox {
+            id: formatBox
+            objectName: "frameSaveFormat"
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 10
+            ColumnLayout {
+                Label {
+                    text: qsTr("Start Frame")
+                    color: root.privateTextColor
+                }
+                CWSpinBox {
+                    id: startFrameBox
+                    objectName: "startFrame"
+                    Layout.preferredWidth: 160
+                }
+            }
+            ColumnLayout {
+                Label {
+                    text: qsTr("End Frame")
+                    color: root.privateTextColor
+                }
+                CWSpinBox {
+                    id: endFrameBox
+                    objectName: "endFrame"
+                    Layout.preferredWidth: 160
+                }
+            }
+        }
+        Label {
+            text: qsTr("Frame Rate")
+            color: root.privateTextColor
+        }
+        CWSpinBox {
+            id: frameRateBox
+            objectName: "frameRate"
+            from: 1
+            to: 100
+            value: 1
+            Layout.preferredWidth: 160
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+}

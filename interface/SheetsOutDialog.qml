@@ -1,0 +1,57 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The sheet export dialog's contents.
+SheetsOutDialogForm {
+    id: root
+    objectName: "sheetsOutDialog"
+
+    readonly property int startFrame: startFrameBox.value
+    readonly property int endFrame: endFrameBox.value
+    readonly property bool hasError: false
+    property size canvasSize: Qt.size(0, 0)
+    readonly property int paddingWidth: paddingBox.finalWidthPadding
+    readonly property int paddingheight: paddingBox.finalHeightPadding
+    // Set with the format lists when the dialog opens: extensions parallel to
+    // the format box's entries, and each extension's bit-depth texts.
+    property var saveExt: null
+    property var bitdepthMap: null
+
+    function setMinAndMaxFrame(minValue, maxValue) {
+        startFrameBox.from = minValue
+        startFrameBox.to = maxValue
+        endFrameBox.from = minValue
+        endFrameBox.to = maxValue
+        startFrameBox.value = minValue
+        endFrameBox.value = maxValue
+    }
+
+    function updateBitDepths() {
+        const index = formatBox.currentIndex
+        const ext = saveExt && index >= 0 && index < saveExt.length ? saveExt[index] : undefined
+        const depths = ext !== undefined && bitdepthMap ? bitdepthMap[ext] : undefined
+        bitdeptBox.model = depths ? depths : []
+        bitdeptBox.currentIndex = 0
+    }
+
+    function reset() {
+        paddingBox.reset()
+        paddingBox.visible = false
+    }
+
+    onCanvasSizeChanged: paddingBox.setCavaseSize(canvasSize)
+
+    Connections {
+        target: root.formatBox
+        function onCurrentTextChanged() {
+            root.updateBitDepths()
+        }
+    }
+
+    Connections {
+        target: root.paddingToggle
+        function onClicked() {
+            root.paddingBox.visible = !root.paddingBox.visible
+        }
+    }
+}
