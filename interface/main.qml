@@ -1,10 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Window 2.15
 import "ui/custom"
 import "ui/dialogs"
 
-// The main window: the hub between native services and the interface.
+// The main window: the application's commands, menus and tool bar around the
+// main view, the dialogs, and the hub between native services and the interface.
 CWApplicationWindow {
     id: root
     objectName: "appWindow"
@@ -21,9 +23,23 @@ CWApplicationWindow {
 
     // The help page ships beside the executable and opens in the desktop's browser.
     property string helpUrl: CW.getResourcesUrl("help/index.html").toString()
+    property alias documentView: rootView.mainView
     property color sBackgroundColor: isdarkMode ? "#383838" : "white"
     property var qApp: root
     property alias settings: mainSettings
+    property alias mainView: rootView
+
+    // The dialogs that hold the document while they are open; Clear waits for them.
+    property var privateFramesExportDialog: null
+    property var privateSheetExportDialog: null
+    property var privateMovieExportDialog: null
+    property var privatePreferencesDialog: null
+    readonly property var privateSliceDialog: typeof sliceDialog !== "undefined" ? sliceDialog : null
+    readonly property bool privateDocumentDialogShown: [privateFramesExportDialog, privateSheetExportDialog,
+                                                        privateMovieExportDialog, privateSliceDialog]
+        .some(function (dialog) { return dialog !== null && dialog.visible === true })
+    readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
+    readonly property bool privateFfmpegFound: typeof ffmpegFound !== "undefined" && ffmpegFound === true
 
     signal exportAsFile(var dataToSave)
     signal exportAsMovie(var movieDataToSave)
@@ -39,6 +55,47 @@ CWApplicationWindow {
     function openHelp() {
         Qt.openUrlExternally(root.helpUrl)
     }
+
+    // What the import dialog does with the files the user chose.
+    function importChosenFiles(urls, folder) {
+        documentView.importUrls(urls, -1)
+        CW.setLastImportPath(CW.urlToNativePath(folder))
+    }
+
+    function showImportDialog() {
+        importDialog.folder = CW.nativePathToUrl(CW.getLastImportPath())
+        importDialog.open()
+    }
+
+    function clearDocument() {
+        documentView.resetToDefaults()
+        rootView.resetToDefaults()
+        if (privateSheetExportDialog && typeof privateSheetExportDialog.reset === "function")
+            privateSheetExportDialog.reset()
+    }
+
+    function privateShowDialog(dialog) {
+        if (dialog)
+            dialog.visible = true
+    }
+
+    function updateWindowChecks() {
+        const previewShown = rootView.previewWindowVisable
+        const previewActive = previewShown && rootView.previewWindowActive
+        bringAppWindowFrontAction.checked = !previewActive
+        popOutPreviewWindowAction.checked = previewActive
+    }
+
+    Component.onCompleted: {
+        if (!rootView.previewWindowActive)
+            bringAppWindowFrontAction.checked = true
+        if (Qt.platform.os === "windows")
+            cwMenuBar.removeMenu(windowsMenu)
+        if (Qt.platform.os === "linux")
+            root.menuBar = cwMenuBar
+    }
+
+    onImageWasImported: documentView.importedUrl(url)
 
     onErrorEmitted: {
         const title = error && error.title ? error.title : qsTr("No Title")
@@ -84,11 +141,38 @@ CWApplicationWindow {
         progressDialog.finished()
     }
 
+    Connections {
+        target: rootView
+        function onPreviewWindowActiveChanged() { root.updateWindowChecks() }
+        function onPreviewWindowOpen() { root.updateWindowChecks() }
+        function onPreviewWindowClosed() { root.updateWindowChecks() }
+    }
+
+    // Commands -------------------------------------------------------------
+
+    Action {
+        id: settingsAction
+        objectName: "settingsAction"
+        text: qsTr("Preferences")
+        onTriggered: root.privateShowDialog(root.privatePreferencesDialog)
+    }
+
     Action {
         id: aboutAction
         objectName: "aboutAction"
         text: qsTr("About ") + Qt.application.name
         onTriggered: aboutDialog.visible = true
+    }
+
+    Action {
+        id: checkForUpdates
+        objectName: "checkForUpdatesAction"
+        text: qsTr("Check For Updates")
+        enabled: CW.canUpdate
+        onTriggered: {
+            if (CW.checkForUpdate() === 1)
+                Qt.quit()
+        }
     }
 
     Action {
@@ -99,27 +183,363 @@ CWApplicationWindow {
         onTriggered: Qt.quit()
     }
 
-    menuBar: MenuBar {
-        Menu {
-            title: qsTr("File")
-            MenuItem { action: exitAction }
+    Action {
+        id: exportAsFiles
+        objectName: "exportAsFileAction"
+        text: qsTr("Export Frames")
+        shortcut: "Ctrl+E"
+        enabled: root.privateHasCells
+        onTriggered: {
+            const dialog = root.privateFramesExportDialog
+            if (!dialog)
+                return
+            dialog.startFrame = 0
+            dialog.endFrame = documentView.viewModel.count - 1
+            dialog.visible = true
         }
-        Menu {
+    }
+
+    Action {
+        id: exportAsMovieAction
+        objectName: "exportAsMovieAction"
+        text: qsTr("Export as Movie")
+        shortcut: "Ctrl+Shift+M"
+        enabled: documentView.rows * documentView.columns > 0 && root.privateFfmpegFound
+        onTriggered: root.privateShowDialog(root.privateMovieExportDialog)
+    }
+
+    Action {
+        id: exportAsSheetAction
+        objectName: "exportAsSheetAction"
+        text: qsTr("Export as Sheet")
+        shortcut: "Ctrl+Shift+E"
+        enabled: root.privateHasCells
+        onTriggered: root.privateShowDialog(root.privateSheetExportDialog)
+    }
+
+    Action {
+        id: importAction
+        objectName: "importAction"
+        text: qsTr("Import")
+        shortcut: "Ctrl+I"
+        onTriggered: root.showImportDialog()
+    }
+
+    Action {
+        id: resetNewAction
+        objectName: "resetNewAction"
+        text: qsTr("Clear")
+        shortcut: "Ctrl+Shift+C"
+        enabled: root.privateHasCells && !root.privateDocumentDialogShown
+        onTriggered: root.clearDocument()
+    }
+
+    Action {
+        id: showHideProSideBarAction
+        objectName: "showHideProSideBarAction"
+        text: (rootView.sidebarVisible ? qsTr("Hide") : qsTr("Show")) + qsTr(" Sidebar")
+        onTriggered: rootView.toggleSidebar()
+    }
+
+    Action {
+        id: popOutPreviewWindowAction
+        objectName: "popOutPreviewWindowAction"
+        text: qsTr("preview")
+        shortcut: "Ctrl+Shift+P"
+        checkable: true
+        onTriggered: {
+            rootView.popOutPreviewWindow()
+            root.updateWindowChecks()
+        }
+    }
+
+    Action {
+        id: bringAppWindowFrontAction
+        objectName: "bringAppWindowFrontAction"
+        text: qsTr("Cellwright")
+        shortcut: "Ctrl+F"
+        checkable: true
+        onTriggered: {
+            root.raise()
+            root.requestActivate()
+            checked = true
+        }
+    }
+
+    // Menus ----------------------------------------------------------------
+
+    CWMenuBar {
+        id: cwMenuBar
+        objectName: "menuBar"
+        window: root
+
+        CWMenu {
+            objectName: "fileMenu"
+            title: qsTr("File")
+
+            CWMenuItem {
+                objectName: "clearMenu"
+                text: resetNewAction.text
+                shortcut: resetNewAction.shortcut
+                enabled: resetNewAction.enabled
+                onTriggered: resetNewAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "importMenu"
+                text: importAction.text
+                shortcut: importAction.shortcut
+                enabled: importAction.enabled
+                onTriggered: importAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "exportAsFileMenu"
+                text: exportAsFiles.text
+                shortcut: exportAsFiles.shortcut
+                enabled: exportAsFiles.enabled
+                onTriggered: exportAsFiles.trigger()
+            }
+            CWMenuItem {
+                objectName: "exportAsSheetMenu"
+                text: exportAsSheetAction.text
+                shortcut: exportAsSheetAction.shortcut
+                enabled: exportAsSheetAction.enabled
+                onTriggered: exportAsSheetAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "exportAsMovieMenu"
+                text: exportAsMovieAction.text
+                shortcut: exportAsMovieAction.shortcut
+                enabled: exportAsMovieAction.enabled
+                onTriggered: exportAsMovieAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "settingsMenu"
+                text: settingsAction.text
+                enabled: settingsAction.enabled
+                onTriggered: settingsAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "exitMenu"
+                text: exitAction.text
+                shortcut: exitAction.shortcut
+                enabled: exitAction.enabled
+                onTriggered: exitAction.trigger()
+            }
+        }
+
+        CWMenu {
+            objectName: "editMenu"
+            title: qsTr("Edit")
+
+            CWMenuItem {
+                objectName: "undoMenu"
+                text: documentView.undoAction.text
+                shortcut: documentView.undoAction.shortcut
+                enabled: documentView.undoAction.enabled
+                onTriggered: documentView.undoAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "redoMenu"
+                text: documentView.redoAction.text
+                shortcut: documentView.redoAction.shortcut
+                enabled: documentView.redoAction.enabled
+                onTriggered: documentView.redoAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "cutMenu"
+                text: documentView.cutAction.text
+                shortcut: "Ctrl+X"
+                enabled: documentView.cutAction.enabled
+                onTriggered: documentView.cutAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "copyMenu"
+                text: documentView.copyAction.text
+                shortcut: "Ctrl+C"
+                enabled: documentView.copyAction.enabled
+                onTriggered: documentView.copyAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "pasteMenu"
+                text: documentView.pasteAction.text
+                shortcut: "Ctrl+V"
+                enabled: documentView.pasteAction.enabled
+                onTriggered: documentView.pasteAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "selectAllMenu"
+                text: documentView.selectAllAction.text
+                shortcut: "Ctrl+A"
+                enabled: documentView.selectAllAction.enabled
+                onTriggered: documentView.selectAllAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "sliceMenu"
+                text: documentView.sliceAction.text
+                shortcut: "Ctrl+K"
+                enabled: documentView.sliceAction.enabled
+                onTriggered: documentView.sliceAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "trimMenu"
+                text: documentView.trimFramesKeepCenteredAction.text
+                shortcut: "Ctrl+T"
+                enabled: documentView.trimFramesKeepCenteredAction.enabled
+                onTriggered: documentView.trimFramesKeepCenteredAction.trigger()
+            }
+        }
+
+        CWMenu {
+            objectName: "viewMenu"
+            title: qsTr("View")
+
+            CWMenuItem {
+                objectName: "zoomInMenu"
+                text: documentView.zoomInAction.text
+                shortcut: documentView.zoomInAction.shortcut
+                enabled: documentView.zoomInAction.enabled
+                onTriggered: documentView.zoomInAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "zoomOutMenu"
+                text: documentView.zoomOutAction.text
+                shortcut: documentView.zoomOutAction.shortcut
+                enabled: documentView.zoomOutAction.enabled
+                onTriggered: documentView.zoomOutAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "zoomToFitMenu"
+                text: rootView.zoomToFitAction.text
+                shortcut: rootView.zoomToFitAction.shortcut
+                enabled: rootView.zoomToFitAction.enabled
+                onTriggered: rootView.zoomToFitAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "showHideSidebarMenu"
+                text: showHideProSideBarAction.text
+                onTriggered: showHideProSideBarAction.trigger()
+            }
+        }
+
+        CWMenu {
+            id: windowsMenu
+            objectName: "windowsMenu"
+            title: qsTr("Window")
+
+            CWMenuItem {
+                id: previewWindowMenu
+                objectName: "previewWindowMenu"
+                text: popOutPreviewWindowAction.text
+                shortcut: popOutPreviewWindowAction.shortcut
+                checkable: true
+                checked: popOutPreviewWindowAction.checked
+                onTriggered: {
+                    popOutPreviewWindowAction.trigger()
+                    // A click toggles the item by itself; the command says what it shows.
+                    checked = Qt.binding(function () { return popOutPreviewWindowAction.checked })
+                }
+            }
+            CWMenuItem {
+                id: appWindowMenu
+                objectName: "appWindowMenu"
+                text: bringAppWindowFrontAction.text
+                shortcut: bringAppWindowFrontAction.shortcut
+                checkable: true
+                checked: bringAppWindowFrontAction.checked
+                onTriggered: {
+                    bringAppWindowFrontAction.trigger()
+                    checked = Qt.binding(function () { return bringAppWindowFrontAction.checked })
+                }
+            }
+        }
+
+        CWMenu {
             objectName: "helpMenu"
             title: qsTr("Help")
-            MenuItem {
+
+            CWMenuItem {
                 objectName: "helpMenuItem"
                 text: qsTr("Online Help")
                 onTriggered: root.openHelp()
             }
-            MenuSeparator {}
-            MenuItem { action: aboutAction }
+            CWPlatformMenuItem {
+                objectName: "checkForUpdatesMenu"
+                text: checkForUpdates.text
+                enabled: checkForUpdates.enabled
+                visible: Qt.platform.os !== "linux" || checkForUpdates.enabled
+                onTriggered: checkForUpdates.trigger()
+            }
+            CWMenuSeparator {
+                visible: Qt.platform.os !== "osx"
+            }
+            CWPlatformMenuItem {
+                objectName: "aboutMenu"
+                text: aboutAction.text
+                onTriggered: aboutAction.trigger()
+            }
         }
     }
 
-    Rectangle {
+    header: ToolBar {
+        objectName: "toolBar"
+        implicitHeight: toolBarRow.implicitHeight + 5
+        background: Rectangle {
+            color: root.isdarkMode ? "#3a3a3a" : "#e1e1e1"
+        }
+
+        CWToolBar {
+            id: toolBarRow
+            anchors.fill: parent
+            dark: root.isdarkMode
+
+            clearAction: function () { resetNewAction.trigger() }
+            importAction: function () { importAction.trigger() }
+            exportAsFilesAction: function () { exportAsFiles.trigger() }
+            exportAsSheetAction: function () { exportAsSheetAction.trigger() }
+            exportAsMovieAction: function () { exportAsMovieAction.trigger() }
+            sliceAction: function () { documentView.sliceAction.trigger() }
+            trimAction: function () { documentView.trimFramesKeepCenteredAction.trigger() }
+            undoAction: function () { documentView.undoAction.trigger() }
+            redoAction: function () { documentView.redoAction.trigger() }
+            zoomInAction: function () { documentView.zoomInAction.trigger() }
+            zoomOutAction: function () { documentView.zoomOutAction.trigger() }
+            helpAction: function () { root.openHelp() }
+
+            clearEnabled: resetNewAction.enabled
+            importEnabled: importAction.enabled
+            exportAsFileEnabled: exportAsFiles.enabled
+            exportAsSheetEnabled: exportAsSheetAction.enabled
+            exportAsMovieEnabled: exportAsMovieAction.enabled
+            sliceEnabled: documentView.sliceAction.enabled
+            trimEnabled: documentView.trimFramesKeepCenteredAction.enabled
+            undoEnabled: documentView.undoAction.enabled
+            redoEnabled: documentView.redoAction.enabled
+            zoomInEnabled: documentView.zoomInAction.enabled
+            zoomOutEnabled: documentView.zoomOutAction.enabled
+            helpEnabled: true
+        }
+    }
+
+    MainView {
+        id: rootView
+        objectName: "rootView"
         anchors.fill: parent
-        color: root.sBackgroundColor
+        focus: true
+    }
+
+    Dialogs.FileDialog {
+        id: importDialog
+        objectName: "importFileDialog"
+        title: qsTr("Choose Files to Import")
+        nameFilters: CW.getImportDialogFilter()
+        selectMultiple: true
+        onAccepted: root.importChosenFiles(fileUrls, folder)
     }
 
     ProgressDialog {

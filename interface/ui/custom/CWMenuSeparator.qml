@@ -1,0 +1,4 @@
+import Qt.labs.platform 1.1
+
+MenuSeparator {
+}

@@ -1,0 +1,541 @@
+// The full main window as users see it: menus, tool bar, commands and their
+// enabled states, import, zoom, the sidebar and the pop-out preview window.
+#include "app/cellwrightapplication.h"
+#include "services/cw.h"
+#include "shared/testutils.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Cellwright::V1::CW;
+using Cellwright::Test::clickItem;
+using Cellwright::Test::findByName;
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestWindow(Cellwright::CellwrightApplication& application) : mApplication(application) {}
+
+private:
+    Cellwright::CellwrightApplication& mApplication;
+    QQuickWindow* mWindow = nullptr;
+    QTemporaryDir mPictures;
+    int mPictureCount = 0;
+
+    // Evaluated in the window's own document, where its ids are in scope.
+    QVariant js(const QString& expression)
+    {
+        QQmlExpression script(qmlContext(mWindow), mWindow, expression);
+        const QVariant value = script.evaluate();
+        if (script.hasError())
+            qWarning() << expression << script.error();
+        return value;
+    }
+
+    QObject* object(const QString& expression) { return js(expression).value<QObject*>(); }
+    QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findByName(mWindow, QLatin1String(name))); }
+    int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
+
+    QObject* menuItem(const QString& name)
+    {
+        return object(QStringLiteral("(function () { for (let m = 0; m < cwMenuBar.count; ++m) {"
+                                     " const menu = cwMenuBar.menuAt(m);"
+                                     " for (let i = 0; i < menu.count; ++i)"
+                                     "  if (menu.itemAt(i).objectName === '%1') return menu.itemAt(i) }"
+                                     " return null })()")
+                          .arg(name));
+    }
+
+    // The visible entries of a menu as "text|shortcut", separators as "---".
+    QStringList menuEntries(int index)
+    {
+        return js(QStringLiteral("(function (menu) { const entries = [];"
+                                 " for (let i = 0; i < menu.count; ++i) { const entry = menu.itemAt(i);"
+                                 "  if (!entry.visible) continue;"
+                                 "  entries.push(entry.text === undefined ? '---'"
+                                 "               : entry.text + '|' + entry.shortcutText) }"
+                                 " return entries })(cwMenuBar.menuAt(%1))")
+                      .arg(index))
+            .toStringList();
+    }
+
+    // A picture with a coloured disc on a transparent ground, written by the test.
+    QUrl writePicture(const QSize& size, const QColor& colour)
+    {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(QPointF(0, 0), size).adjusted(2, 2, -2, -2));
+        painter.end();
+        const QString path = mPictures.filePath(QStringLiteral("frame%1.png").arg(++mPictureCount, 3, 10, QLatin1Char('0')));
+        return picture.save(path) ? QUrl::fromLocalFile(path) : QUrl();
+    }
+
+    // Imports as the import dialog does on acceptance, and waits until the frames are in.
+    bool importPictures(const QList<QSize>& sizes)
+    {
+        static const QColor colours[] = {QColor("#e53935"), QColor("#fb8c00"), QColor("#43a047"), QColor("#1e88e5")};
+        QVariantList urls;
+        for (int i = 0; i < sizes.size(); ++i)
+            urls << writePicture(sizes[i], colours[i % 4]);
+        const int before = frameCount();
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
+        if (!QTest::qWaitFor([&] { return frameCount() == before + sizes.size()
+                                          && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(); })) {
+            qWarning() << "import did not finish:" << frameCount() << "frames"
+                       << js(QStringLiteral("documentView.privateImportObjct.imagesToImport"));
+            return false;
+        }
+        closeProgress();
+        return true;
+    }
+
+    void closeProgress()
+    {
+        QObject* progress = findByName(mWindow, QStringLiteral("progressDialog"));
+        if (!progress)
+            progress = object(QStringLiteral("progressDialog"));
+        QMetaObject::invokeMethod(progress, "close");
+        QTRY_VERIFY(!progress->property("visible").toBool());
+    }
+
+    void clearDocument()
+    {
+        QMetaObject::invokeMethod(mWindow, "clearDocument");
+        QCOMPARE(frameCount(), 0);
+    }
+
+    QQuickWindow* previewWindow() { return qobject_cast<QQuickWindow*>(object(QStringLiteral("rootView.previewWindow"))); }
+    QObject* sidebarPlayer() { return object(QStringLiteral("rootView.sidebarPlayback.playbackControls")); }
+    QObject* windowPlayer() { return object(QStringLiteral("rootView.previewWindow.previewView.playbackControls")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mWindow = qobject_cast<QQuickWindow*>(mApplication.getEngine()->rootObjects().value(0));
+        QVERIFY(mWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        QVERIFY(mPictures.isValid());
+    }
+
+    void cleanup()
+    {
+        closeProgress();
+        if (QQuickWindow* preview = previewWindow())
+            preview->hide();
+        js(QStringLiteral("for (let m = 0; m < cwMenuBar.count; ++m) cwMenuBar.menuAt(m).close()"));
+        mWindow->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+    }
+
+    // Runs first: the window as it opens.
+    void windowAsItOpens()
+    {
+        QCOMPARE(mWindow->title(), QCoreApplication::applicationName() + QStringLiteral(" Beta"));
+        QCOMPARE(mWindow->size(), QSize(1024, 768));
+        QCOMPARE(mWindow->minimumSize(), QSize(512, 600));
+
+        QQuickItem* rootView = item("rootView");
+        QQuickItem* sidebar = item("sidebar");
+        QQuickItem* canvasArea = item("canvasArea");
+        QVERIFY(rootView && sidebar && canvasArea);
+        QCOMPARE(sidebar->width(), 256.0);
+        QCOMPARE(canvasArea->width(), rootView->width() - 256);
+        QCOMPARE(canvasArea->height(), rootView->height());
+        QCOMPARE(item("sidebarPlaybackView")->height(), 308.0);
+        QCOMPARE(rootView->height(), mWindow->height() - js(QStringLiteral("menuBar.height + header.height")).toReal());
+
+        // Both checks marks start on the main window, and the preview window is closed.
+        QVERIFY(menuItem(QStringLiteral("appWindowMenu"))->property("checked").toBool());
+        QVERIFY(!menuItem(QStringLiteral("previewWindowMenu"))->property("checked").toBool());
+        QVERIFY(!previewWindow()->isVisible());
+        QCOMPARE(previewWindow()->title(), QStringLiteral("preview window"));
+        QCOMPARE(previewWindow()->minimumSize(), QSize(512, 512));
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("File") << 0 << "File"
+                              << QStringList{"Clear|Ctrl+Shift+C", "Import|Ctrl+I", "---", "Export Frames|Ctrl+E",
+                                             "Export as Sheet|Ctrl+Shift+E", "Export as Movie|Ctrl+Shift+M", "---",
+                                             "Preferences|", "---", "Exit|Ctrl+Q"};
+        QTest::newRow("Edit") << 1 << "Edit"
+                              << QStringList{"Undo |Ctrl+Z", "Redo |Ctrl+Shift+Z", "---", "Cut|Ctrl+X", "Copy|Ctrl+C",
+                                             "Paste|Ctrl+V", "---", "Select All|Ctrl+A", "---", "Slice Frame|Ctrl+K",
+                                             "Trim Extra Alpha|Ctrl+T"};
+        QTest::newRow("View") << 2 << "View"
+                              << QStringList{"Zoom In|Ctrl++", "Zoom Out|Ctrl+-", "Zoom to Fit|Ctrl+0", "Hide Sidebar|"};
+        QTest::newRow("Window") << 3 << "Window" << QStringList{"preview|Ctrl+Shift+P", "Cellwright|Ctrl+F"};
+        // Check For Updates is hidden while no update mechanism exists.
+        QTest::newRow("Help") << 4 << "Help"
+                              << QStringList{"Online Help|", "---",
+                                             "About " + QCoreApplication::applicationName() + "|"};
+    }
+
+    void menus()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QStringList, entries);
+        clearDocument();
+        QCOMPARE(js(QStringLiteral("menuBar === cwMenuBar && cwMenuBar.count")).toInt(), 5);
+        QObject* menu = object(QStringLiteral("cwMenuBar.menuAt(%1)").arg(index));
+        QCOMPARE(menu->property("title").toString(), title);
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(menuEntries(index), entries);
+        QMetaObject::invokeMethod(menu, "close");
+    }
+
+    void enabledStatesFollowTheDocument_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("ffmpeg");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList always{"importMenu", "settingsMenu", "exitMenu", "showHideSidebarMenu", "helpMenuItem"};
+        const QStringList withFrames = always + QStringList{"clearMenu", "exportAsFileMenu", "exportAsSheetMenu",
+                                                            "undoMenu", "selectAllMenu", "trimMenu", "zoomInMenu",
+                                                            "zoomOutMenu", "zoomToFitMenu"};
+        QTest::newRow("empty") << 0 << 0 << true << always;
+        QTest::newRow("frames, no ffmpeg") << 3 << 0 << false << withFrames;
+        QTest::newRow("frames, ffmpeg") << 3 << 0 << true << withFrames + QStringList{"exportAsMovieMenu"};
+        QTest::newRow("one selected")
+            << 3 << 1 << true << withFrames + QStringList{"exportAsMovieMenu", "cutMenu", "copyMenu", "sliceMenu"};
+        QTest::newRow("two selected")
+            << 3 << 2 << true << withFrames + QStringList{"exportAsMovieMenu", "cutMenu", "copyMenu"};
+    }
+
+    void enabledStatesFollowTheDocument()
+    {
+        QFETCH(int, frames);
+        QFETCH(int, selected);
+        QFETCH(bool, ffmpeg);
+        QFETCH(QStringList, enabled);
+        const QVariant found = mApplication.getEngine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
+        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), ffmpeg);
+
+        clearDocument();
+        QList<QSize> sizes;
+        for (int i = 0; i < frames; ++i)
+            sizes << QSize(20 + i, 30);
+        if (frames > 0)
+            QVERIFY(importPictures(sizes));
+        for (int i = 0; i < selected; ++i)
+            js(QStringLiteral("documentView.selectItem(documentView.repeaterGrid.itemAt(%1))").arg(i));
+
+        const QStringList checked{"clearMenu", "importMenu", "exportAsFileMenu", "exportAsSheetMenu",
+                                  "exportAsMovieMenu", "settingsMenu", "exitMenu", "undoMenu", "redoMenu", "cutMenu",
+                                  "copyMenu", "selectAllMenu", "sliceMenu", "trimMenu", "zoomInMenu", "zoomOutMenu",
+                                  "zoomToFitMenu", "showHideSidebarMenu", "helpMenuItem"};
+        QStringList actual;
+        for (const QString& name : checked) {
+            QObject* entry = menuItem(name);
+            QVERIFY2(entry, qPrintable(name));
+            if (entry->property("enabled").toBool())
+                actual << name;
+        }
+        std::sort(actual.begin(), actual.end());
+        std::sort(enabled.begin(), enabled.end());
+        QCOMPARE(actual, enabled);
+
+        // The tool bar shows the same states.
+        const QList<QPair<const char*, QString>> buttons{
+            {"clearButton", "clearMenu"},           {"importButton", "importMenu"},
+            {"exportFramesButton", "exportAsFileMenu"}, {"exportSheetButton", "exportAsSheetMenu"},
+            {"exportMovieButton", "exportAsMovieMenu"}, {"sliceButton", "sliceMenu"},
+            {"trimButton", "trimMenu"},             {"undoButton", "undoMenu"},
+            {"redoButton", "redoMenu"},             {"zoomInButton", "zoomInMenu"},
+            {"zoomOutButton", "zoomOutMenu"},       {"helpButton", "helpMenuItem"}};
+        for (const auto& [button, entry] : buttons)
+            QVERIFY2(item(button)->isEnabled() == enabled.contains(entry), button);
+
+        // The hint for an empty document.
+        QQuickItem* hint = item("emptyHint");
+        QCOMPARE(hint->isVisible(), frames == 0);
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Drop Files Here to Begin"));
+
+        js(QStringLiteral("documentView.deselectAllItems()"));
+        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), found);
+    }
+
+    // The import, then its undo and redo through the real Edit menu and keys.
+    void importIsOneUndoableStep()
+    {
+        clearDocument();
+        CW::getInstance()->setLastImportPath(QDir::homePath());
+        QVERIFY(importPictures({QSize(40, 30), QSize(30, 40), QSize(16, 16)}));
+        QCOMPARE(CW::getInstance()->getLastImportPath(), mPictures.path());
+        QObject* undo = menuItem(QStringLiteral("undoMenu"));
+        QObject* redo = menuItem(QStringLiteral("redoMenu"));
+        QCOMPARE(undo->property("text").toString(), QStringLiteral("Undo Import Images"));
+        QVERIFY(!redo->property("enabled").toBool());
+
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(object(QStringLiteral("cwMenuBar.itemAt(1)")))));
+        QObject* editMenu = object(QStringLiteral("cwMenuBar.menuAt(1)"));
+        QTRY_VERIFY(editMenu->property("opened").toBool());
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(undo)));
+        QTRY_COMPARE(frameCount(), 0);
+        QCOMPARE(redo->property("text").toString(), QStringLiteral("Redo Import Images"));
+        QVERIFY(!undo->property("enabled").toBool());
+
+        QTRY_VERIFY(!editMenu->property("visible").toBool());
+        QTest::keyClick(mWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(frameCount(), 3);
+        QVERIFY(undo->property("enabled").toBool());
+    }
+
+    // Clear empties the document and its history, and hands the previews their empty state.
+    void clearByKey()
+    {
+        clearDocument();
+        QVERIFY(importPictures({QSize(24, 24), QSize(24, 24)}));
+        js(QStringLiteral("rootView.sidebarPlayback.setFrame(1)"));
+        QCOMPARE(object(QStringLiteral("rootView.sidebarPlayback.previewTile"))->property("currentFrame").toInt(), 1);
+
+        QTest::keyClick(mWindow, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(frameCount(), 0);
+        QVERIFY(!menuItem(QStringLiteral("undoMenu"))->property("enabled").toBool());
+        QVERIFY(!menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
+        QCOMPARE(object(QStringLiteral("rootView.sidebarPlayback.previewTile"))->property("currentFrame").toInt(), 0);
+        QCOMPARE(object(QStringLiteral("rootView.sidebarPlayback.previewTile"))->property("imageSource").toString(),
+                 QString());
+    }
+
+    // The zoom that shows the whole canvas in the canvas area less 50 pixels,
+    // within the grid's limits.
+    void zoomToFit_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("fits exactly") << "exact" << 1.0;
+        QTest::newRow("twice as wide") << "wide" << 0.5;
+        QTest::newRow("four times as tall") << "tall" << 0.25;
+        QTest::newRow("tiny, clamped") << "tiny" << 10.0;
+    }
+
+    void zoomToFit()
+    {
+        QFETCH(QString, shape);
+        QFETCH(qreal, zoom);
+        clearDocument();
+        QQuickItem* area = item("canvasArea");
+        const int room = int(area->width()) - 50;
+        const int roomDown = int(area->height()) - 50;
+        QCOMPARE(qreal(room + 50), area->width());
+        QCOMPARE(qreal(roomDown + 50), area->height());
+        QSize size(room, roomDown);
+        if (shape == QLatin1String("wide"))
+            size = QSize(room * 2, roomDown / 2);
+        else if (shape == QLatin1String("tall"))
+            size = QSize(room, roomDown * 4);
+        else if (shape == QLatin1String("tiny"))
+            size = QSize(4, 4);
+        QVERIFY(importPictures({size}));
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.canvasSize")).toSizeF(), QSizeF(size));
+
+        QTest::keyClick(mWindow, Qt::Key_0, Qt::ControlModifier);
+        QTRY_COMPARE(js(QStringLiteral("documentView.scaleFactor")).toReal(), zoom);
+        QQuickItem* grid = item("imageGridView");
+        QVERIFY(grid->width() >= size.width() * zoom + 50);
+        QVERIFY(grid->height() >= size.height() * zoom + 50);
+        QVERIFY(grid->width() >= item("canvasScrollArea")->width());
+    }
+
+    void zoomToFitIsDisabledWhenEmpty()
+    {
+        clearDocument();
+        js(QStringLiteral("documentView.resetScroll(1)"));
+        QVERIFY(!menuItem(QStringLiteral("zoomToFitMenu"))->property("enabled").toBool());
+        QTest::keyClick(mWindow, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(js(QStringLiteral("documentView.scaleFactor")).toReal(), 1.0);
+    }
+
+    // Four quick zooms show the overlay once; it goes a second after the last.
+    void zoomOverlay()
+    {
+        clearDocument();
+        QVERIFY(importPictures({QSize(32, 32)}));
+        js(QStringLiteral("documentView.resetScroll(1)"));
+        QQuickItem* overlay = item("zoomOverlay");
+        QTRY_VERIFY(!overlay->isVisible());
+        QSignalSpy shownOrHidden(overlay, &QQuickItem::visibleChanged);
+        QObject* timer = findByName(mWindow, QStringLiteral("zoomOverlayTimer"));
+        QCOMPARE(timer->property("interval").toInt(), 1000);
+
+        QVERIFY(clickItem(item("zoomInButton")));
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(menuItem(QStringLiteral("zoomInMenu")), "triggered");
+        QVERIFY(overlay->isVisible());
+        QVERIFY(timer->property("running").toBool());
+        QCOMPARE(js(QStringLiteral("documentView.scaleFactor")).toReal(), 1.4);
+        QCOMPARE(item("zoomOverlayText")->property("text").toString(), QStringLiteral("Zoom: 140%"));
+        QTRY_VERIFY(!overlay->isVisible());
+        QCOMPARE(shownOrHidden.count(), 2);
+    }
+
+    void sidebarShowsAndHides()
+    {
+        QObject* entry = menuItem(QStringLiteral("showHideSidebarMenu"));
+        QQuickItem* sidebar = item("sidebar");
+        QQuickItem* area = item("canvasArea");
+        const qreal full = item("rootView")->width();
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Hide Sidebar"));
+
+        QMetaObject::invokeMethod(entry, "triggered");
+        QVERIFY(!sidebar->isVisible());
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Show Sidebar"));
+        QTRY_COMPARE(area->width(), full);
+        QCOMPARE(area->x(), 0.0);
+
+        QMetaObject::invokeMethod(entry, "triggered");
+        QVERIFY(sidebar->isVisible());
+        QCOMPARE(entry->property("text").toString(), QStringLiteral("Hide Sidebar"));
+        QTRY_COMPARE(area->width(), full - 256);
+    }
+
+    // The preview window takes over the sidebar player and hands its state back on closing.
+    void previewWindowTakesOverThePlayer_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("playing at 12") << true << 12 << 0;
+        QTest::newRow("paused on frame 2") << false << 20 << 2;
+    }
+
+    void previewWindowTakesOverThePlayer()
+    {
+        QFETCH(bool, playing);
+        QFETCH(int, fps);
+        QFETCH(int, frame);
+        clearDocument();
+        QVERIFY(importPictures({QSize(30, 30), QSize(30, 30), QSize(30, 30), QSize(30, 30)}));
+        QObject* sidebar = sidebarPlayer();
+        QObject* inWindow = windowPlayer();
+        sidebar->setProperty("fps", fps);
+        js(QStringLiteral("rootView.sidebarPlayback.setFrame(%1)").arg(frame));
+        if (playing)
+            QMetaObject::invokeMethod(sidebar, "play");
+        QCOMPARE(sidebar->property("isPlaying").toBool(), playing);
+
+        QTest::keyClick(mWindow, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QQuickWindow* preview = previewWindow();
+        QTRY_VERIFY(preview->isVisible());
+        QVERIFY(!item("sidebarPlaybackView")->isVisible());
+        QCOMPARE(inWindow->property("isPlaying").toBool(), playing);
+        QCOMPARE(inWindow->property("fps").toInt(), fps);
+        QVERIFY(!sidebar->property("isPlaying").toBool()); // the hidden player rests
+        QCOMPARE(js(QStringLiteral("rootView.previewFPS")).toInt(), fps);
+        if (!playing) {
+            QCOMPARE(js(QStringLiteral("rootView.previewWindow.previewView.previewTile.currentFrame")).toInt(), frame);
+            QCOMPARE(js(QStringLiteral("documentView.currentPreviewIndex")).toInt(), frame);
+        }
+        QTRY_COMPARE(QGuiApplication::focusWindow(), preview);
+        QTRY_VERIFY(menuItem(QStringLiteral("previewWindowMenu"))->property("checked").toBool());
+        QVERIFY(!menuItem(QStringLiteral("appWindowMenu"))->property("checked").toBool());
+        Cellwright::Test::saveWindowGrabOnRequest(preview->contentItem(), QStringLiteral("preview-window"));
+
+        // Changed in the window, handed back on closing.
+        inWindow->setProperty("fps", fps + 3);
+        if (playing)
+            QTRY_VERIFY(js(QStringLiteral("rootView.previewWindow.previewView.previewTile.currentFrame")).toInt() != 0);
+        else
+            js(QStringLiteral("rootView.previewWindow.previewView.setFrame(3)"));
+        QTest::keyClick(preview, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!preview->isVisible());
+        QVERIFY(item("sidebarPlaybackView")->isVisible());
+        QCOMPARE(sidebar->property("fps").toInt(), fps + 3);
+        QCOMPARE(sidebar->property("isPlaying").toBool(), playing);
+        QVERIFY(!inWindow->property("isPlaying").toBool());
+        if (!playing)
+            QCOMPARE(js(QStringLiteral("rootView.sidebarPlayback.previewTile.currentFrame")).toInt(), 3);
+        QVERIFY(menuItem(QStringLiteral("appWindowMenu"))->property("checked").toBool());
+        QVERIFY(!menuItem(QStringLiteral("previewWindowMenu"))->property("checked").toBool());
+        if (playing)
+            QMetaObject::invokeMethod(sidebar, "play");
+    }
+
+    // Bringing the main window back while the preview window stays open moves the check mark.
+    void windowMenuFollowsTheActiveWindow()
+    {
+        QMetaObject::invokeMethod(menuItem(QStringLiteral("previewWindowMenu")), "triggered");
+        QQuickWindow* preview = previewWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), preview);
+        QTRY_VERIFY(menuItem(QStringLiteral("previewWindowMenu"))->property("checked").toBool());
+
+        QTest::keyClick(preview, Qt::Key_F, Qt::ControlModifier); // the main window's key, not the preview's
+        QVERIFY(preview->isVisible());
+        QMetaObject::invokeMethod(menuItem(QStringLiteral("appWindowMenu")), "triggered");
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+        QTRY_VERIFY(menuItem(QStringLiteral("appWindowMenu"))->property("checked").toBool());
+        QVERIFY(!menuItem(QStringLiteral("previewWindowMenu"))->property("checked").toBool());
+        QVERIFY(preview->isVisible());
+    }
+
+    void toolBar()
+    {
+        const QList<std::array<const char*, 3>> buttons{
+            {"clearButton", "Clear", "Clears the canvas"},
+            {"importButton", "Import Files", "Bring images into the canvas"},
+            {"exportFramesButton", "Export Frames", "Saves the frames as individual files"},
+            {"exportSheetButton", "Export As Sheet", "Saves frames as a sprite sheet"},
+            {"exportMovieButton", "Export as Movie", "Saves the frames as a movie"},
+            {"sliceButton", "Slice Frame", "Slice sprite sheet into individual frames"},
+            {"trimButton", "Trim Extra Alpha", "Removes extra transparency from all frames"},
+            {"undoButton", "Undo", "Undoes last action"},
+            {"redoButton", "Redo", "Redoes last action"},
+            {"zoomInButton", "Zoom In", "Zooms in on frames"},
+            {"zoomOutButton", "Zoom Out", "Zooms out on frames"},
+            {"helpButton", "Help", "Online help docs"}};
+        qreal x = -1;
+        for (const auto& [name, text, tip] : buttons) {
+            QQuickItem* button = item(name);
+            QVERIFY2(button, name);
+            QCOMPARE(button->property("text").toString(), QString::fromLatin1(text));
+            QCOMPARE(button->property("toolTipText").toString(), QString::fromLatin1(tip));
+            QCOMPARE(button->size(), QSizeF(64, 64));
+            QVERIFY(button->x() > x); // in this order, left to right
+            x = button->x();
+        }
+    }
+
+    // The window with a few frames, for a look by eye (CELLWRIGHT_TEST_GRABS).
+    void grabWithFrames()
+    {
+        clearDocument();
+        QVERIFY(importPictures({QSize(64, 64), QSize(48, 64), QSize(64, 40), QSize(56, 56), QSize(64, 64)}));
+        js(QStringLiteral("rootView.sidebarPlayback.setFrame(1)"));
+        js(QStringLiteral("documentView.selectItem(documentView.repeaterGrid.itemAt(2))"));
+        QTRY_VERIFY(!item("zoomOverlay")->isVisible());
+        Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("main-window"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Cellwright::CellwrightApplication application;
+    application.main(argc, argv, std::nullopt);
+    if (!application.windowLoaded())
+        return 2;
+    TestWindow test(application);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window.moc"
