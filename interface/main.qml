@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Window 2.15
 import "ui/custom"
 import "ui/dialogs"
+import "exportrecord.js" as ExportRecord
 
 // The main window: the application's commands, menus and tool bar around the
 // main view, the dialogs, and the hub between native services and the interface.
@@ -29,15 +30,10 @@ CWApplicationWindow {
     property alias settings: mainSettings
     property alias mainView: rootView
 
-    // The dialogs that hold the document while they are open; Clear waits for them.
-    property var privateFramesExportDialog: null
-    property var privateSheetExportDialog: null
-    property var privateMovieExportDialog: null
+    // The preferences dialog is not part of the window yet; Preferences shows nothing until it is.
     property var privatePreferencesDialog: null
-    readonly property var privateSliceDialog: typeof sliceDialog !== "undefined" ? sliceDialog : null
-    readonly property bool privateDocumentDialogShown: [privateFramesExportDialog, privateSheetExportDialog,
-                                                        privateMovieExportDialog, privateSliceDialog]
-        .some(function (dialog) { return dialog !== null && dialog.visible === true })
+    readonly property bool privateDocumentDialogShown: exportAsFileDialog.visible || exportAsSheetDialog.visible
+                                                       || exportAsMovieDialog.visible || sliceDialog.visible
     readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
     readonly property bool privateFfmpegFound: typeof ffmpegFound !== "undefined" && ffmpegFound === true
 
@@ -70,8 +66,12 @@ CWApplicationWindow {
     function clearDocument() {
         documentView.resetToDefaults()
         rootView.resetToDefaults()
-        if (privateSheetExportDialog && typeof privateSheetExportDialog.reset === "function")
-            privateSheetExportDialog.reset()
+        sheetsOut.reset()
+    }
+
+    // The part of every export record that comes from the document.
+    function createJSONExportData() {
+        return ExportRecord.createJSONExportData(documentView.viewModel)
     }
 
     function privateShowDialog(dialog) {
@@ -190,12 +190,8 @@ CWApplicationWindow {
         shortcut: "Ctrl+E"
         enabled: root.privateHasCells
         onTriggered: {
-            const dialog = root.privateFramesExportDialog
-            if (!dialog)
-                return
-            dialog.startFrame = 0
-            dialog.endFrame = documentView.viewModel.count - 1
-            dialog.visible = true
+            filesOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            exportAsFileDialog.visible = true
         }
     }
 
@@ -205,7 +201,7 @@ CWApplicationWindow {
         text: qsTr("Export as Movie")
         shortcut: "Ctrl+Shift+M"
         enabled: documentView.rows * documentView.columns > 0 && root.privateFfmpegFound
-        onTriggered: root.privateShowDialog(root.privateMovieExportDialog)
+        onTriggered: exportAsMovieDialog.visible = true
     }
 
     Action {
@@ -214,7 +210,7 @@ CWApplicationWindow {
         text: qsTr("Export as Sheet")
         shortcut: "Ctrl+Shift+E"
         enabled: root.privateHasCells
-        onTriggered: root.privateShowDialog(root.privateSheetExportDialog)
+        onTriggered: exportAsSheetDialog.visible = true
     }
 
     Action {
@@ -540,6 +536,141 @@ CWApplicationWindow {
         nameFilters: CW.getImportDialogFilter()
         selectMultiple: true
         onAccepted: root.importChosenFiles(fileUrls, folder)
+    }
+
+    SliceAnimDialog {
+        id: sliceDialog
+    }
+
+    Dialog {
+        id: exportAsFileDialog
+        objectName: "exportAsFileDialog"
+        title: qsTr("Export Frames Options")
+        modal: true
+        focus: true
+        anchors.centerIn: parent
+        closePolicy: Popup.CloseOnEscape
+        width: filesOut.width + 100
+        height: filesOut.height + 100
+
+        property var saveExt: null
+        property var saveFormats: null
+        property var bitdepthMap: null
+
+        FilesOutDialog {
+            id: filesOut
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "exportButton"
+                text: qsTr("Export")
+                enabled: !filesOut.hasError
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        onAboutToShow: ExportRecord.loadSaveFormats(exportAsFileDialog, filesOut)
+        onAccepted: {
+            const record = ExportRecord.framesRecord(root.createJSONExportData(), exportAsFileDialog, filesOut)
+            if (record)
+                root.exportAsFile(record)
+            else
+                root.errorEmitted(ExportRecord.missingFormatError(filesOut))
+        }
+    }
+
+    Dialog {
+        id: exportAsSheetDialog
+        objectName: "exportAsSheetDialog"
+        title: qsTr("Export Sheet Options")
+        modal: true
+        focus: true
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        width: sheetsOut.width + 100
+        height: sheetsOut.height + 120
+
+        property var saveExt: null
+        property var saveFormats: null
+        property var bitdepthMap: null
+        property string testFileName: "null"
+
+        SheetsOutDialog {
+            id: sheetsOut
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "sheetExportButton"
+                text: qsTr("Export")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        onAboutToShow: {
+            ExportRecord.loadSaveFormats(exportAsSheetDialog, sheetsOut)
+            sheetsOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            sheetsOut.canvasSize = documentView.viewModel.canvasSize
+        }
+        onAccepted: {
+            const record = ExportRecord.sheetRecord(root.createJSONExportData(), exportAsSheetDialog, sheetsOut)
+            if (record)
+                root.exportAsSheet(record)
+            else
+                root.errorEmitted(ExportRecord.missingFormatError(sheetsOut))
+        }
+    }
+
+    Dialog {
+        id: exportAsMovieDialog
+        objectName: "exportAsMovieDialog"
+        title: qsTr("Export Movie Options")
+        modal: true
+        focus: true
+        anchors.centerIn: parent
+        closePolicy: Popup.CloseOnEscape
+        width: movieOut.width + 100
+        height: movieOut.height + 150
+
+        property var saveExt: null
+        property var saveFormats: null
+        property string testFileName: "null"
+        property int previewFPS: rootView.previewFPS
+
+        MovieExport {
+            id: movieOut
+            onFilterChanged: ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "movieExportButton"
+                text: qsTr("Export")
+                enabled: !movieOut.hasError
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        onAboutToShow: {
+            ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
+            movieOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
+            movieOut.setFrameRate(previewFPS)
+        }
+        onAccepted: root.exportAsMovie(ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut))
     }
 
     ProgressDialog {

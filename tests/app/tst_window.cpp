@@ -489,6 +489,57 @@ private Q_SLOTS:
         QVERIFY(preview->isVisible());
     }
 
+    // Each export command opens its dialog on the whole frame range; Clear
+    // waits while an export or the slice dialog holds the document.
+    void dialogsOpenFromTheirCommands_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("Export Frames") << int(Qt::Key_E) << int(Qt::ControlModifier) << "exportAsFileDialog"
+                                       << "filesOut";
+        QTest::newRow("Export as Sheet") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                         << "exportAsSheetDialog" << "sheetsOut";
+        QTest::newRow("Export as Movie") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                         << "exportAsMovieDialog" << "movieOut";
+        QTest::newRow("Slice Frame") << int(Qt::Key_K) << int(Qt::ControlModifier) << "sliceDialog" << "";
+    }
+
+    void dialogsOpenFromTheirCommands()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, dialog);
+        QFETCH(QString, content);
+        const QVariant found = mApplication.getEngine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
+        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), true);
+        clearDocument();
+        QVERIFY(importPictures({QSize(20, 20), QSize(20, 20), QSize(20, 20)}));
+        js(QStringLiteral("rootView.sidebarPlayback.playbackControls.fps = 15"));
+        if (content.isEmpty())
+            js(QStringLiteral("documentView.selectItem(documentView.repeaterGrid.itemAt(1))"));
+
+        QObject* popup = object(dialog);
+        QVERIFY(popup);
+        QTest::keyClick(mWindow, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(!menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
+        QVERIFY(!item("clearButton")->isEnabled());
+        if (!content.isEmpty()) {
+            QCOMPARE(js(content + QStringLiteral(".startFrame")).toInt(), 0);
+            QCOMPARE(js(content + QStringLiteral(".endFrame")).toInt(), 2);
+        }
+        if (content == QLatin1String("movieOut"))
+            QCOMPARE(js(QStringLiteral("movieOut.frameRate.value")).toInt(), 15);
+
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QVERIFY(menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
+        js(QStringLiteral("documentView.deselectAllItems()"));
+        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), found);
+    }
+
     void toolBar()
     {
         const QList<std::array<const char*, 3>> buttons{
