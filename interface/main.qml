@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Window 2.15
 import "ui/custom"
 import "ui/dialogs"
+import "ui/views/Preferences"
 import "exportrecord.js" as ExportRecord
 
 // The main window: the application's commands, menus and tool bar around the
@@ -30,8 +31,6 @@ CWApplicationWindow {
     property alias settings: mainSettings
     property alias mainView: rootView
 
-    // The preferences dialog is not part of the window yet; Preferences shows nothing until it is.
-    property var privatePreferencesDialog: null
     readonly property bool privateDocumentDialogShown: exportAsFileDialog.visible || exportAsSheetDialog.visible
                                                        || exportAsMovieDialog.visible || sliceDialog.visible
     readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
@@ -72,11 +71,6 @@ CWApplicationWindow {
     // The part of every export record that comes from the document.
     function createJSONExportData() {
         return ExportRecord.createJSONExportData(documentView.viewModel)
-    }
-
-    function privateShowDialog(dialog) {
-        if (dialog)
-            dialog.visible = true
     }
 
     function updateWindowChecks() {
@@ -154,7 +148,7 @@ CWApplicationWindow {
         id: settingsAction
         objectName: "settingsAction"
         text: qsTr("Preferences")
-        onTriggered: root.privateShowDialog(root.privatePreferencesDialog)
+        onTriggered: preferenceDialog.visible = true
     }
 
     Action {
@@ -536,6 +530,10 @@ CWApplicationWindow {
         nameFilters: CW.getImportDialogFilter()
         selectMultiple: true
         onAccepted: root.importChosenFiles(fileUrls, folder)
+    }
+
+    PreferenceDialog {
+        id: preferenceDialog
     }
 
     SliceAnimDialog {

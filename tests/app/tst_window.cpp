@@ -503,6 +503,7 @@ private Q_SLOTS:
                                          << "exportAsSheetDialog" << "sheetsOut";
         QTest::newRow("Export as Movie") << int(Qt::Key_M) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                          << "exportAsMovieDialog" << "movieOut";
+        QTest::newRow("Preferences") << 0 << 0 << "preferenceDialog" << "";
         QTest::newRow("Slice Frame") << int(Qt::Key_K) << int(Qt::ControlModifier) << "sliceDialog" << "";
     }
 
@@ -522,10 +523,14 @@ private Q_SLOTS:
 
         QObject* popup = object(dialog);
         QVERIFY(popup);
-        QTest::keyClick(mWindow, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (key == 0) // no key: through the File menu
+            QMetaObject::invokeMethod(menuItem(QStringLiteral("settingsMenu")), "triggered");
+        else
+            QTest::keyClick(mWindow, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(popup->property("opened").toBool());
-        QVERIFY(!menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
-        QVERIFY(!item("clearButton")->isEnabled());
+        const bool holdsDocument = dialog != QLatin1String("preferenceDialog");
+        QCOMPARE(menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool(), !holdsDocument);
+        QCOMPARE(item("clearButton")->isEnabled(), !holdsDocument);
         if (!content.isEmpty()) {
             QCOMPARE(js(content + QStringLiteral(".startFrame")).toInt(), 0);
             QCOMPARE(js(content + QStringLiteral(".endFrame")).toInt(), 2);
