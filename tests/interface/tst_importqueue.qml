@@ -199,6 +199,9 @@ Item {
             compare(grid.undoMangerStack.undoText, "Import Images")
             grid.undoAction.trigger()
             compare(grid.undoMangerStack.undoAllowed, false)
+            // Nothing is left waiting: the next import goes through.
+            importAndWait([root.stillUrl(1)])
+            compare(frameUrls(), [root.stillUrl(1)])
         }
 
         function test_urlListedTwiceIsAddedOnce() {
