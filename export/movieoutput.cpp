@@ -2,61 +2,35 @@
 
 #include "formats/filereplacement.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace Cellwright {
 
-MovieOutput::MovieOutput(const QString& targetPath, const QString& extension) : mTargetPath(targetPath)
+MovieOutput::MovieOutput(const QString& targetPath, const QString& extension)
+    : mTargetPath(targetPath), mReplacement(targetPath, extension)
 {
-    const QFileInfo target(targetPath);
-    mTemporaryPath = target.absolutePath() + QStringLiteral("/.") + FileReplacement::randomString(16) +
-                     QStringLiteral(".") + extension;
 }
 
-MovieOutput::~MovieOutput()
-{
-    discard();
-}
+MovieOutput::~MovieOutput() = default;
 
 bool MovieOutput::prepare()
 {
-    QFile file(mTemporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    mCreated = true;
-    return true;
+    return mReplacement.prepare();
 }
 
 bool MovieOutput::commit()
 {
-    if (mDone || !mCreated)
-        return false;
-    if (QFileInfo(mTemporaryPath).size() <= 0) {
+    // An encoder that wrote nothing has made no movie: the target stays.
+    if (QFileInfo(temporaryPath()).size() <= 0) {
         discard();
         return false;
     }
-    if (QFileInfo(mTargetPath).isFile())
-        QFile::setPermissions(mTemporaryPath, QFile::permissions(mTargetPath));
-    // rename(2) replaces an existing target atomically; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(mTemporaryPath).constData(), QFile::encodeName(mTargetPath).constData()) != 0) {
-        discard();
-        return false;
-    }
-    mDone = true;
-    return true;
+    return mReplacement.commit();
 }
 
 void MovieOutput::discard()
 {
-    if (mDone)
-        return;
-    // Only the file this object created is removed.
-    if (mCreated)
-        QFile::remove(mTemporaryPath);
-    mDone = true;
+    mReplacement.discard();
 }
 
 } // namespace Cellwright

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/filereplacement.h"
+
 #include <QString>
 
 namespace Cellwright {
@@ -19,7 +21,7 @@ public:
     MovieOutput& operator=(const MovieOutput&) = delete;
 
     const QString& targetPath() const { return mTargetPath; }
-    const QString& temporaryPath() const { return mTemporaryPath; }
+    const QString& temporaryPath() const { return mReplacement.temporaryPath(); }
 
     // Reserves the temporary name with an empty file; false when the target's
     // folder is missing or cannot be written to.
@@ -31,9 +33,7 @@ public:
 
 private:
     QString mTargetPath;
-    QString mTemporaryPath;
-    bool mCreated = false;
-    bool mDone = false;
+    FileReplacement mReplacement;
 };
 
 } // namespace Cellwright

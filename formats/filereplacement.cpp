@@ -9,12 +9,13 @@
 
 namespace Cellwright {
 
-FileReplacement::FileReplacement(const QString& targetPath)
+FileReplacement::FileReplacement(const QString& targetPath, const QString& temporarySuffix)
     : mTargetPath(targetPath)
 {
     // A leading dot hides the half-written file from file browsers.
     const QFileInfo target(targetPath);
-    mTemporaryPath = target.absolutePath() + QStringLiteral("/.") + randomString(16) + QStringLiteral(".temp");
+    mTemporaryPath =
+        target.absolutePath() + QStringLiteral("/.") + randomString(16) + QStringLiteral(".") + temporarySuffix;
 }
 
 FileReplacement::~FileReplacement()

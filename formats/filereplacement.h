@@ -12,7 +12,9 @@ namespace Cellwright {
 class FileReplacement
 {
 public:
-    explicit FileReplacement(const QString& targetPath);
+    // The temporary file's name ends in `temporarySuffix`; writers that
+    // choose their format from the name (ffmpeg) are given the target's extension.
+    explicit FileReplacement(const QString& targetPath, const QString& temporarySuffix = QStringLiteral("temp"));
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
