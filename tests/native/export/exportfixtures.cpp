@@ -1,7 +1,9 @@
 #include "exportfixtures.h"
 
 #include <FreeImage.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRectF>
 #include <QSizeF>
 #include <QUrl>
@@ -129,6 +131,23 @@ QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied)
     for (const QList<QVariant>& arguments : spied)
         records << arguments.value(0).toMap();
     return records;
+}
+
+ExportScratch::ExportScratch()
+{
+    QDir().mkpath(path(QStringLiteral("src")));
+}
+
+bool ExportScratch::isValid() const
+{
+    return mDir.isValid() && QFileInfo(path(QStringLiteral("src"))).isDir();
+}
+
+QString ExportScratch::freshFolder()
+{
+    const QString folder = path(QStringLiteral("out%1").arg(++mFolders));
+    QDir().mkpath(folder);
+    return folder;
 }
 
 } // namespace Cellwright::ExportTest

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 namespace Cellwright::ExportTest {
@@ -38,6 +39,23 @@ QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns,
 QImage decodeWritten(const QString& path, int* bitsPerPixel = nullptr);
 // The smallest rectangle holding every pixel with alpha above 0.
 QRect contentBox(const QImage& image);
+
+// A test's own temporary folder: source pictures under src/ (made on
+// construction) and a new, empty output folder for each export.
+class ExportScratch
+{
+public:
+    ExportScratch();
+    bool isValid() const;
+    // Any path inside the folder.
+    QString path(const QString& name) const { return mDir.filePath(name); }
+    QString source(const QString& name) const { return path(QStringLiteral("src/") + name); }
+    QString freshFolder();
+
+private:
+    QTemporaryDir mDir;
+    int mFolders = 0;
+};
 
 // The error records posted while a spy on the service object's postError ran.
 QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied);

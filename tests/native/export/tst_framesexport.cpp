@@ -19,17 +19,10 @@ class TestFramesExport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mDir;
-    int mFolders = 0;
+    ExportScratch mScratch;
 
-    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
-
-    QString freshFolder()
-    {
-        const QString path = mDir.filePath(QStringLiteral("out%1").arg(++mFolders));
-        QDir().mkpath(path);
-        return path;
-    }
+    QString source(const QString& name) const { return mScratch.source(name); }
+    QString freshFolder() { return mScratch.freshFolder(); }
 
     static QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end,
                                     const QString& folder, const QString& ext = QStringLiteral("png"),
@@ -61,8 +54,7 @@ class TestFramesExport : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(mDir.isValid());
-        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        QVERIFY(mScratch.isValid());
         for (int i = 0; i < 10; ++i)
             QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
         QVERIFY(writeSolidPng(source(QStringLiteral("big.png")), QSize(24, 24), frameColour(2)));
@@ -347,7 +339,7 @@ private Q_SLOTS:
         // Even root cannot create files in /proc.
         QTest::newRow("folder that refuses files") << QUrl::fromLocalFile(QStringLiteral("/proc")).toString()
                                                    << "FreeImage cannot write to a protected dir" << 2;
-        QTest::newRow("missing folder") << QUrl::fromLocalFile(mDir.filePath(QStringLiteral("nowhere"))).toString()
+        QTest::newRow("missing folder") << QUrl::fromLocalFile(mScratch.path(QStringLiteral("nowhere"))).toString()
                                         << "Export Frames" << 1;
         QTest::newRow("empty folder text") << QString() << "Export Frames" << 1;
     }

@@ -77,17 +77,11 @@ class TestMovieExport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mDir;
+    ExportScratch mScratch;
     QByteArray mSystemPath;
-    int mFolders = 0;
 
-    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
-    QString freshFolder()
-    {
-        const QString path = mDir.filePath(QStringLiteral("out%1").arg(++mFolders));
-        QDir().mkpath(path);
-        return path;
-    }
+    QString source(const QString& name) const { return mScratch.source(name); }
+    QString freshFolder() { return mScratch.freshFolder(); }
 
     // Three frames of 12 x 12 in cells of `cell`: red-ish, green-ish, blue-ish.
     QVariantMap movieRecord(const QString& ext, const QVariant& fps, QSizeF cell = QSizeF(16, 16), long long start = 0,
@@ -125,8 +119,7 @@ private Q_SLOTS:
             QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
             QSKIP("ffmpeg and ffprobe are needed");
         mSystemPath = qgetenv("PATH");
-        QVERIFY(mDir.isValid());
-        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        QVERIFY(mScratch.isValid());
         for (int i = 0; i < 3; ++i)
             QVERIFY(writeSolidPng(source(QStringLiteral("m%1.png").arg(i)), QSize(12, 12), movieColour(i)));
     }

@@ -30,15 +30,11 @@ class TestSheetExport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mDir;
-    int mSheets = 0;
-
-    QString source(const QString& name) const { return mDir.filePath(QStringLiteral("src/") + name); }
+    ExportScratch mScratch;
+    QString source(const QString& name) const { return mScratch.source(name); }
     QString freshPath(const QString& name = QStringLiteral("sheet.png"))
     {
-        const QString folder = mDir.filePath(QStringLiteral("out%1").arg(++mSheets));
-        QDir().mkpath(folder);
-        return folder + QStringLiteral("/") + name;
+        return mScratch.freshFolder() + QStringLiteral("/") + name;
     }
 
     QVariantList solidFrames(int count) const
@@ -67,8 +63,7 @@ class TestSheetExport : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(mDir.isValid());
-        QVERIFY(QDir().mkpath(mDir.filePath(QStringLiteral("src"))));
+        QVERIFY(mScratch.isValid());
         for (int i = 0; i < 10; ++i)
             QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
