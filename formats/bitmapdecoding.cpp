@@ -127,6 +127,24 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
     return decode;
 }
 
+bool readLibraryPictureSize(const QString& path, unsigned& width, unsigned& height)
+{
+    const QByteArray signature = signatureOf(path);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(signature.constData());
+    if (!isLibraryDecodedContent(bytes, signature.size()))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.constData(), 0);
+    if (!isLibraryDecodedFormat(format) || !FreeImage_FIFSupportsNoPixels(format))
+        return false;
+    const BitmapHandle header(FreeImage_Load(format, name.constData(), FIF_LOAD_NOPIXELS));
+    if (!header)
+        return false;
+    width = FreeImage_GetWidth(header.get());
+    height = FreeImage_GetHeight(header.get());
+    return width > 0 && height > 0;
+}
+
 namespace {
 std::atomic_bool gDecoderProcessUsed{true};
 } // namespace

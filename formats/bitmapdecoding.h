@@ -50,4 +50,9 @@ bool decoderProcessUsed();
 // answered with Isolate.
 FileDecode decodeFile(const QString& path, bool libraryFormatsOnly);
 
+// The size a PNG, JPEG or WebP file declares in its header, read without
+// decoding pixels. False for other content, unreadable headers and formats
+// whose reader cannot stop after the header: the caller then decodes.
+bool readLibraryPictureSize(const QString& path, unsigned& width, unsigned& height);
+
 } // namespace Cellwright

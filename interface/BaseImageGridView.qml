@@ -1,50 +1,62 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
 
-// The frames laid out in rows and columns, one TileFrame per frame, over the
-// document and its undo history, which live here.
-Grid {
+// The frames laid out in rows and columns, one TileFrame per frame on screen,
+// over the document and its undo history, which live here.
+//
+// Only cells on screen have delegates: a GridView looks at the rows that the
+// grid view's `visibleArea` covers (all rows while that area is empty), so a
+// document of thousands of frames costs what a screenful of them costs.
+Item {
     id: root
     objectName: "baseImageGridView"
-    // A positioner needs at least one column; an empty document has none.
-    columns: Math.max(1, frames.columns)
+    // A layout needs at least one column; an empty document has none.
+    readonly property int columns: Math.max(1, frames.columns)
+    width: frames.count > 0 ? columns * privateCellWidth : 0
+    height: frames.count > 0 ? Math.ceil(frames.count / columns) * privateCellHeight : 0
 
     // The grid view that the tiles reach the document, the zoom and the cell size through.
     property var gridView: null
     property real scaleFactor: gridView ? gridView.scaleFactor : 1
 
-    property alias repeaterView: repeater
+    property alias repeaterView: repeaterAdapter
     property alias delegateModel: delegateModel
     property alias model: frames
     property alias undoStack: undoManager
+    property alias cellView: cells
 
     property int currentPreviewtIndex: 0
     property var currentPreviewItem: null
 
+    // Whole pixels, as the tiles take them.
+    readonly property int privateCellWidth: Math.floor(frames.cellWidth * scaleFactor)
+    readonly property int privateCellHeight: Math.floor(frames.cellHeight * scaleFactor)
+    // The outline stays where it was while the preview's index is outside the document.
+    property int privateOutlinedIndex: 0
+
+    readonly property rect privateArea: gridView && gridView.visibleArea ? gridView.visibleArea : Qt.rect(0, 0, 0, 0)
+    readonly property bool privateWindowed: privateArea.width > 0 && privateArea.height > 0
+    readonly property real privateTop: privateWindowed ? Math.max(0, Math.min(height, privateArea.y)) : 0
+    readonly property real privateBottom: privateWindowed
+                                          ? Math.max(privateTop, Math.min(height, privateArea.y + privateArea.height))
+                                          : height
+
     onCurrentPreviewtIndexChanged: {
-        if (currentPreviewtIndex < 0 || currentPreviewtIndex >= repeater.count)
+        if (currentPreviewtIndex < 0 || currentPreviewtIndex >= frames.count)
             return
-        if (currentPreviewItem)
-            currentPreviewItem.isOutlined = false
-        currentPreviewItem = repeater.itemAt(currentPreviewtIndex)
-        if (currentPreviewItem)
-            currentPreviewItem.isOutlined = true
+        privateOutlinedIndex = currentPreviewtIndex
+        currentPreviewItem = cells.itemAtIndex(currentPreviewtIndex)
     }
 
-    move: Transition {
-        id: moveTransition
-        NumberAnimation {
-            properties: "x,y"
-            easing.type: Easing.OutQuad
-        }
-    }
+    // The Repeater-like face the grid view and the tests reach the delegates through.
+    QtObject {
+        id: repeaterAdapter
+        objectName: "gridRepeater"
+        readonly property int count: cells.count
 
-    // While zooming the cells jump to their places instead of sliding there.
-    states: State {
-        name: "scaling"
-        PropertyChanges {
-            target: moveTransition
-            enabled: false
+        // Null for a frame whose cell is not on screen.
+        function itemAt(index) {
+            return cells.itemAtIndex(index)
         }
     }
 
@@ -56,19 +68,73 @@ Grid {
         id: frames
     }
 
-    Repeater {
-        id: repeater
-        objectName: "gridRepeater"
-        model: DelegateModel {
-            id: delegateModel
-            model: frames
-            delegate: TileFrame {
-                frameWidth: frames.cellWidth * root.scaleFactor
-                frameHeight: frames.cellHeight * root.scaleFactor
-                visualIndex: DelegateModel.itemsIndex
-                isOutlined: false
-                view: root.gridView
+    DelegateModel {
+        id: delegateModel
+        model: frames
+        delegate: TileFrame {
+            frameWidth: root.privateCellWidth
+            frameHeight: root.privateCellHeight
+            visualIndex: DelegateModel.itemsIndex
+            isOutlined: visualIndex === root.privateOutlinedIndex
+            isHighlighted: root.gridView !== null && root.gridView.selectionRevision >= 0
+                           && root.gridView.isModelIdSelected(objID)
+            view: root.gridView
+        }
+    }
+
+    // A window onto the rows on screen: as tall as the visible part of the
+    // cells, scrolled to the same place, so every cell lies where it would if
+    // all of them were laid out.
+    GridView {
+        id: cells
+        objectName: "gridCells"
+        y: root.privateTop
+        // Half a cell more than the columns need keeps rounding from dropping one.
+        width: root.width + root.privateCellWidth / 2
+        height: root.privateBottom - root.privateTop
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        flow: GridView.FlowLeftToRight
+        cellWidth: Math.max(1, root.privateCellWidth)
+        cellHeight: Math.max(1, root.privateCellHeight)
+        cacheBuffer: Math.max(0, root.privateCellHeight)
+        model: delegateModel
+
+        readonly property real privateWantedContentY: root.privateTop + originY
+        contentY: privateWantedContentY
+        // The view moves its content by itself when the model changes; it
+        // must keep showing the rows under it.
+        onContentYChanged: {
+            if (contentY !== privateWantedContentY)
+                contentY = Qt.binding(function () { return cells.privateWantedContentY })
+        }
+
+        move: Transition {
+            id: moveTransition
+            NumberAnimation {
+                properties: "x,y"
+                easing.type: Easing.OutQuad
             }
+        }
+        moveDisplaced: Transition {
+            id: displacedTransition
+            NumberAnimation {
+                properties: "x,y"
+                easing.type: Easing.OutQuad
+            }
+        }
+    }
+
+    // While zooming the cells jump to their places instead of sliding there.
+    states: State {
+        name: "scaling"
+        PropertyChanges {
+            target: moveTransition
+            enabled: false
+        }
+        PropertyChanges {
+            target: displacedTransition
+            enabled: false
         }
     }
 }

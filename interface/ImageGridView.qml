@@ -36,6 +36,9 @@ Rectangle {
     property int selectedItemCount: 0
     property bool hasCopy: false
     property alias canvasBackground: checker
+    // The part of the cells that is on screen, in the cells' coordinates; tiles
+    // outside it load and draw nothing. Empty: every tile counts as shown.
+    property rect visibleArea: Qt.rect(0, 0, 0, 0)
     // Tiles keep their tool tips away while files are dragged over the grid.
     readonly property bool containsFileDrag: fileDropArea.containsDrag
 
@@ -56,6 +59,10 @@ Rectangle {
     // Selection order: the map above keeps no order of its own for ids that
     // look like array indexes.
     property var privateSelectionOrder: []
+    // The anchor of shift-click ranges by id: its delegate may be gone off screen.
+    property var privateLastClickedId: null
+    // Bumped on every change of the selection; the tiles' highlight follows it.
+    property int selectionRevision: 0
     readonly property bool privateHasFrames: grid.model.count > 0
     readonly property var privateApp: typeof qApp !== "undefined" ? qApp : null
     readonly property bool privateDarkMode: privateApp !== null && privateApp.isdarkMode === true
@@ -75,10 +82,6 @@ Rectangle {
         forceActiveFocus()
     }
 
-    onImportedUrl: function (url) {
-        if (privateImportObjct.running)
-            privateImportObjct.updateProgress(url)
-    }
 
     Connections {
         target: grid.model
@@ -233,7 +236,8 @@ Rectangle {
         if (dialog) {
             dialog.progressView.indeterminate = true
             dialog.progressView.value = 0
-            dialog.progressView.details = qsTr("Importing...\n")
+            // The files as the user chose them come first; what ffmpeg says follows.
+            dialog.progressView.details = qsTr("Importing...\n") + privateNativePaths(urls).join("\n") + "\n"
             dialog.title = qsTr("Importing Images Progress")
             dialog.progressView.status = qsTr("Importing ") + urls.length
             dialog.visible = true
@@ -245,6 +249,13 @@ Rectangle {
         Future.onFinished(future, function (frameUrls) {
             root.privateFramesExtracted(frameUrls, position)
         })
+    }
+
+    function privateNativePaths(urls) {
+        const paths = []
+        for (let i = 0; i < urls.length; ++i)
+            paths.push(CW.urlToNativePath(urls[i]))
+        return paths
     }
 
     function trimFrames(perFrame) {
@@ -274,20 +285,19 @@ Rectangle {
             console.warn("ImageGridView: no slice dialog to open")
             return
         }
-        let item = null
-        for (const key in selectedItems)
-            item = selectedItems[key]
-        if (!item)
+        let key = null
+        for (const selectedKey in selectedItems)
+            key = selectedKey
+        const index = key !== null ? privateIndexesById()[key] : undefined
+        if (index === undefined)
             return
         const frames = grid.model
         const stack = grid.undoStack
-        const index = item.visualIndex
         const source = frames.get(index).imageFrame
         dialog.preSliceFunction = function () {
             stack.beginGroup(qsTr("Slice"))
         }
         dialog.postSliceFunction = function () {
-            item.isHighlighted = false
             frames.deleteImages([index])
             if (frames.columns === 1)
                 frames.setColumns(dialog.columns)
@@ -301,15 +311,15 @@ Rectangle {
     }
 
     // Selection ------------------------------------------------------------
+    //
+    // The selection is kept by frame id: most frames have no delegate while
+    // their cells are off screen. A tile shows itself highlighted while its id
+    // is selected, following `selectionRevision`.
 
     function selectItem(item) {
         if (!item)
             return
-        const key = String(item.objID)
-        if (currentlySelectedItems[key] === undefined)
-            privateSelectionOrder.push(key)
-        currentlySelectedItems[key] = item
-        item.isHighlighted = true
+        privateAddToSelection(String(item.objID), item)
         privateRefreshSelection()
     }
 
@@ -317,24 +327,19 @@ Rectangle {
         if (!item)
             return
         privateForget(String(item.objID))
-        item.isHighlighted = false
         privateRefreshSelection()
     }
 
     function selectAllItems() {
-        for (let i = 0; i < grid.repeaterView.count; ++i)
-            selectItem(grid.repeaterView.itemAt(i))
+        const frames = grid.model
+        for (let i = 0; i < frames.count; ++i)
+            privateAddToSelection(String(frames.get(i).objID), grid.repeaterView.itemAt(i))
+        privateRefreshSelection()
     }
 
     function deselectAllItems() {
-        const keys = privateSelectionOrder.slice()
-        for (let k = keys.length - 1; k >= 0; --k) {
-            const item = currentlySelectedItems[keys[k]]
-            privateForget(keys[k])
-            // A frame removed by an undo takes its delegate with it.
-            if (item)
-                item.isHighlighted = false
-        }
+        currentlySelectedItems = {}
+        privateSelectionOrder = []
         privateRefreshSelection()
     }
 
@@ -354,20 +359,54 @@ Rectangle {
         const keys = privateSelectionOrder
         if (keys.length === 0)
             return 0
-        const item = currentlySelectedItems[keys[keys.length - 1]]
-        return item ? item.visualIndex + 1 : 0
+        const index = privateIndexesById()[keys[keys.length - 1]]
+        return index !== undefined ? index + 1 : 0
     }
 
     function getObjectsToCopy() {
+        const indexes = privateIndexesById()
         const objects = []
         for (const key of privateSelectionOrder) {
-            const item = currentlySelectedItems[key]
-            if (!item)
+            const index = indexes[key]
+            if (index === undefined)
                 continue
-            const index = item.visualIndex
             objects.push({ "model": privateRecordOf(grid.model.get(index)), "index": index })
         }
         return objects
+    }
+
+    // The model positions of the selected frames, ascending.
+    function privateSelectedIndexes() {
+        const indexes = privateIndexesById()
+        const selected = []
+        for (const key of privateSelectionOrder) {
+            if (indexes[key] !== undefined)
+                selected.push(indexes[key])
+        }
+        selected.sort(function (a, b) { return a - b })
+        return selected
+    }
+
+    // Frame id (as text) to model position, for the whole document at once.
+    function privateIndexesById() {
+        const frames = grid.model
+        const indexes = {}
+        for (let i = 0; i < frames.count; ++i)
+            indexes[String(frames.get(i).objID)] = i
+        return indexes
+    }
+
+    function privateAddToSelection(key, item) {
+        if (currentlySelectedItems[key] === undefined)
+            privateSelectionOrder.push(key)
+        // The delegate when the frame has one on screen; null otherwise.
+        currentlySelectedItems[key] = item ? item : null
+    }
+
+    function privateSelectRange(first, last) {
+        const frames = grid.model
+        for (let i = first; i <= last; ++i)
+            privateAddToSelection(String(frames.get(i).objID), grid.repeaterView.itemAt(i))
     }
 
     function privateForget(key) {
@@ -380,6 +419,7 @@ Rectangle {
     function privateRefreshSelection() {
         selectedItemCount = privateSelectionOrder.length
         isSelectedItems = selectedItemCount > 0
+        selectionRevision += 1
     }
 
     function privateRecordOf(element) {
@@ -396,9 +436,10 @@ Rectangle {
 
     // The delegate under a point of this view, or null over empty space.
     function privateFrameAt(x, y) {
-        const point = grid.mapFromItem(root, x, y)
-        const child = grid.childAt(point.x, point.y)
-        return child && typeof child.visualIndex === "number" ? child : null
+        const cells = grid.cellView
+        const point = cells.mapFromItem(root, x, y)
+        const index = cells.indexAt(point.x + cells.contentX, point.y + cells.contentY)
+        return index >= 0 ? cells.itemAtIndex(index) : null
     }
 
     function privateApplySelection(frame, button, modifiers) {
@@ -410,28 +451,25 @@ Rectangle {
         const control = (modifiers & Qt.ControlModifier) !== 0
         const left = button === Qt.LeftButton
         if (left && shift) {
-            if (lastClicked) {
-                const anchor = lastClicked.visualIndex
+            const anchor = privateLastClickedId !== null ? privateIndexesById()[privateLastClickedId] : undefined
+            if (anchor !== undefined) {
                 deselectAllItems()
-                const first = Math.min(anchor, frame.visualIndex)
-                const last = Math.max(anchor, frame.visualIndex)
-                for (let i = first; i <= last; ++i)
-                    selectItem(grid.repeaterView.itemAt(i))
+                privateSelectRange(Math.min(anchor, frame.visualIndex), Math.max(anchor, frame.visualIndex))
+                privateRefreshSelection()
             }
         } else {
             if ((!left && !isItemSelected(frame)) || (left && !control)) {
-                for (const key of privateSelectionOrder.slice()) {
-                    const item = currentlySelectedItems[key]
-                    if (!item)
-                        privateForget(key)
-                    else if (item !== frame)
-                        deselectItem(item)
-                }
+                const keep = isItemSelected(frame) ? String(frame.objID) : null
+                currentlySelectedItems = {}
+                privateSelectionOrder = []
+                if (keep !== null)
+                    privateAddToSelection(keep, frame)
                 privateRefreshSelection()
             }
             if (!isItemSelected(frame)) {
                 selectItem(frame)
                 lastClicked = frame
+                privateLastClickedId = String(frame.objID)
             } else if (left) {
                 deselectItem(frame)
             }
@@ -451,7 +489,6 @@ Rectangle {
     function privateCut() {
         const indexes = privateCopy().map(function (entry) { return entry.index })
         indexes.sort(function (a, b) { return a - b })
-        // Cleared first: removing the frames destroys their delegates.
         deselectAllItems()
         grid.model.deleteImages(indexes)
     }
@@ -474,14 +511,8 @@ Rectangle {
     }
 
     function privateDeleteSelected() {
-        const indexes = []
-        for (const key of privateSelectionOrder) {
-            const item = currentlySelectedItems[key]
-            if (item)
-                indexes.push(item.visualIndex)
-        }
+        const indexes = privateSelectedIndexes()
         deselectAllItems()
-        indexes.sort(function (a, b) { return a - b })
         grid.model.deleteImages(indexes)
     }
 
@@ -501,149 +532,23 @@ Rectangle {
             urls.push(String(frameUrls[i]))
         if (dialog) {
             dialog.progressView.status = qsTr("Processing ") + qsTr("0 of ") + urls.length + qsTr(" Files")
-            dialog.progressView.details = qsTr("Processing \n") + urls.join("\n")
+            dialog.progressView.appendDetails(qsTr("Processing \n"))
             dialog.progressView.indeterminate = false
             dialog.progressView.value = 0
+            // From here on Cancel stops the adding of frames.
+            dialog.cancelFunction = function () {
+                privateImportObjct.cancel()
+            }
         }
         privateImportObjct.start(urls, position, qsTr("Import Images"))
     }
 
-    // Adds the imported frames one at a time, each after the image provider has
-    // decoded the previous one, all in one undo group.
-    QtObject {
+    ImportQueue {
         id: privateImportObjct
-        objectName: "privateImportObjct"
-
-        property var imagesToImport: []
-        property var indexToImport: null
-        property string undoGroupName: ""
-        property real lastTime: 0
-        property int totalTime: 0
-        property int averageTime: 0
-        property int processed: 0
-        property int endValue: 1
-        property bool running: false
-
-        function start(urls, position, groupName) {
-            // An import whose dialog was cancelled may still be running: later
-            // frames join it, in its undo group, rather than being dropped.
-            if (running) {
-                imagesToImport = imagesToImport.concat(urls)
-                endValue += urls.length
-                return
-            }
-            running = true
-            lastTime = Date.now()
-            endValue = urls.length
-            processed = 0
-            totalTime = 0
-            averageTime = 0
-            imagesToImport = urls.slice()
-            indexToImport = position
-            undoGroupName = groupName
-            grid.undoStack.autoCallRedoGroup = true
-            grid.undoStack.beginGroup(groupName)
-            addFirst()
-        }
-
-        function addFirst() {
-            const url = imagesToImport[0]
-            const dialog = root.privateProgressDialog
-            if (dialog)
-                dialog.progressView.details = dialog.progressView.details + url + "\n"
-            grid.model.addImages([url], indexToImport)
-        }
-
-        function updateProgress(url) {
-            const id = String(url)
-            const before = imagesToImport.length
-            imagesToImport = imagesToImport.filter(function (queued) { return queued !== id })
-            // A report of some other picture: the frame being added still waits
-            // for its own, and adding it again would duplicate it.
-            if (imagesToImport.length === before)
-                return
-            countCompletion()
-        }
-
-        // The image provider could not decode the frame being added: it leaves
-        // the document again and the import goes on with the next one.
-        function skipFailed(url) {
-            const id = String(url)
-            if (imagesToImport.length === 0 || imagesToImport[0] !== id)
-                return
-            imagesToImport = imagesToImport.filter(function (queued) { return queued !== id })
-            const frames = grid.model
-            for (let i = frames.count - 1; i >= 0; --i) {
-                if (frames.get(i).imageFrame === id) {
-                    frames.deleteImages([i])
-                    break
-                }
-            }
-            countCompletion()
-        }
-
-        function countCompletion() {
-            processed += 1
-            const now = Date.now()
-            totalTime += now - lastTime
-            lastTime = now
-            averageTime = Math.floor(totalTime / processed)
-
-            const status = qsTr("Processing ") + processed + qsTr(" of ") + endValue
-                    + qsTr(" Files Estimated Time To Complete ")
-                    + timeLeftText((endValue - processed) * averageTime)
-            console.log(status)
-            const dialog = root.privateProgressDialog
-            if (dialog)
-                dialog.progressView.status = status
-            if (root.privateApp && typeof root.privateApp.progressValue === "function")
-                root.privateApp.progressValue(processed / endValue)
-
-            if (imagesToImport.length === 0)
-                finish()
-            else
-                addFirst()
-        }
-
-        function timeLeftText(left) {
-            const ms = left % 1000
-            const totalSeconds = Math.floor(left / 1000)
-            const minutes = Math.floor((totalSeconds / 60) % 60)
-            const hours = Math.floor(totalSeconds / 3600)
-            const seconds = totalSeconds % 60
-            let text = ""
-            if (hours !== 0)
-                text += hours + "h:"
-            if (minutes !== 0)
-                text += minutes + "m:"
-            if (seconds !== 0)
-                text += seconds + "s:"
-            return text + ms + "ms"
-        }
-
-        function finish() {
-            running = false
-            const stack = grid.undoStack
-            if (stack.isCreatingGroup)
-                stack.endGroup()
-            stack.autoCallRedoGroup = false
-            const dialog = root.privateProgressDialog
-            if (dialog) {
-                dialog.cancelFunction = null
-                dialog.finished(true)
-            }
-        }
-    }
-
-    Connections {
-        target: CW
-        function onPostError(error) {
-            if (!privateImportObjct.running || !error || typeof error.description !== "string")
-                return
-            const waiting = privateImportObjct.imagesToImport[0]
-            if (waiting !== undefined && error.description.endsWith(waiting))
-                privateImportObjct.skipFailed(waiting)
-        }
+        frames: grid.model
+        undoStack: grid.undoStack
+        progressDialog: root.privateProgressDialog
+        app: root.privateApp
     }
 
     Timer {

@@ -50,13 +50,19 @@ ListModel {
         privateElementsChanged()
     }
     onRowsInserted: function (parent, first, last) {
-        for (let i = first; i <= last; ++i) {
-            const element = get(i)
-            privateJsonEntries.splice(i, 0, null)
-            privateFrameWidths.splice(i, 0, 0)
-            privateFrameHeights.splice(i, 0, 0)
-            privateSetMirror(i, element)
+        const inserted = last - first + 1
+        const holes = []
+        const zeros = []
+        for (let i = 0; i < inserted; ++i) {
+            holes.push(null)
+            zeros.push(0)
         }
+        // One splice for the whole range: rows of a batch arrive together.
+        privateJsonEntries = privateJsonEntries.slice(0, first).concat(holes, privateJsonEntries.slice(first))
+        privateFrameWidths = privateFrameWidths.slice(0, first).concat(zeros, privateFrameWidths.slice(first))
+        privateFrameHeights = privateFrameHeights.slice(0, first).concat(zeros, privateFrameHeights.slice(first))
+        for (let i = first; i <= last; ++i)
+            privateSetMirror(i, get(i))
         privatePublishJSON()
     }
     onRowsRemoved: function (parent, first, last) {
@@ -148,40 +154,59 @@ ListModel {
     }
 
     function insertModelObject(modelToInsert, index) {
-        const record = privateCleanRecord(modelToInsert)
-        let placedAt = -1
-        privateRecord(qsTr("Insert Model"), function () {
-            if (placedAt < 0)
-                return
-            root.privateWithoutRecording(function () { root.deleteImages([placedAt]) })
-        }, function () {
-            const element = root.privateCleanRecord(record)
-            element.objID = root.getNextID()
-            root.privateWithoutRecording(function () {
-                placedAt = index >= 0 && index < root.count ? index : root.count
-                root.insert(placedAt, element)
-                root.privateEnsureColumns()
-            })
-        })
+        insertModelObjects([modelToInsert], index)
     }
 
+    // All records are one command, inserted together at `startIndex` (appended
+    // when that is past the end), so pasting many frames costs one layout update.
     function insertModelObjects(modelToInserts, startIndex) {
-        if (!modelToInserts)
+        if (!modelToInserts || modelToInserts.length === 0)
             return
         const wasEmpty = count === 0
+        const records = []
         for (let k = 0; k < modelToInserts.length; ++k)
-            insertModelObject(modelToInserts[k], startIndex + k)
-        if (wasEmpty && modelToInserts.length > 0)
+            records.push(privateCleanRecord(modelToInserts[k]))
+        privateRecordInsert(qsTr("Insert Model"), true, function () {
+            const elements = []
+            for (let k = 0; k < records.length; ++k) {
+                const element = root.privateCleanRecord(records[k])
+                element.objID = root.getNextID()
+                elements.push(element)
+            }
+            return elements
+        }, startIndex)
+        if (wasEmpty)
             columns = 1
     }
 
-    // Indexes are ascending; walking them from the last keeps the positions of the
-    // ones still to come valid.
-    function deleteImages(indexes) {
-        if (!indexes)
+    // Frames whose picture sizes are known already (an import measures them
+    // first): one command and one insertion for all of them.
+    function addImagesWithSizes(urls, sizes, dropIndex) {
+        if (!urls || !sizes || urls.length !== sizes.length || urls.length === 0)
             return
-        for (let k = indexes.length - 1; k >= 0; --k)
-            privateRecordRemove(indexes[k])
+        const wasEmpty = count === 0
+        const elements = []
+        for (let k = 0; k < urls.length; ++k) {
+            const element = newModeObject(urls[k], Qt.rect(0, 0, -1, -1))
+            privateApplyImageSize(element, sizes[k])
+            elements.push(element)
+        }
+        privateRecordInsert(qsTr("Add"), false, function () { return elements },
+                            privateIsInsertionIndex(dropIndex) ? dropIndex : -1)
+        if (wasEmpty) {
+            noLongerEmpty()
+            columns = 1
+        }
+        for (let k = 0; k < elements.length; ++k)
+            added()
+    }
+
+    // One command for all the frames, whatever their number: one Delete is one
+    // undo step, and its time grows with the frames removed, not the document.
+    function deleteImages(indexes) {
+        if (!indexes || indexes.length === 0)
+            return
+        privateRecordRemove(indexes)
     }
 
     function setRect(indexes, rect, rectString) {
@@ -223,6 +248,10 @@ ListModel {
     function updateImageSize(index, size) {
         if (index < 0 || index >= count)
             return
+        const known = get(index).imageSize
+        // Measured at import already: the tile's report changes nothing.
+        if (known && known.width === size.width && known.height === size.height)
+            return
         updateRect(index, size, "imageSize")
         // Frames restored by undoing a removal carry no addRect and keep their rectangles.
         const addRect = get(index).addRect
@@ -235,6 +264,18 @@ ListModel {
             updateRect(index, measured, "imageTrimRect")
         }
         modelChanged()
+    }
+
+    // What a size report does to a new element, done before it is inserted.
+    function privateApplyImageSize(element, size) {
+        element.imageSize = Qt.size(size.width, size.height)
+        const addRect = element.addRect
+        const width = addRect.width === -1 ? size.width : addRect.width
+        const height = addRect.height === -1 ? size.height : addRect.height
+        element.frameRect = Qt.rect(element.frameRect.x, element.frameRect.y, width, height)
+        element.imageSheetClippingRect = Qt.rect(element.imageSheetClippingRect.x, element.imageSheetClippingRect.y,
+                                                 width, height)
+        element.imageTrimRect = Qt.rect(element.imageTrimRect.x, element.imageTrimRect.y, width, height)
     }
 
     function updateFrameClippingRect(index) {
@@ -462,12 +503,49 @@ ListModel {
         })
     }
 
-    function privateRecordRemove(index) {
-        if (index < 0 || index >= count) {
-            console.warn("ImageTileModel: no frame to remove at " + index)
+    // `makeElements` gives the elements each time the command is performed
+    // (inserted records take fresh ids every time). Undoing an insertion that
+    // leaves the document empty also takes its columns when `emptiedHasNoColumns`,
+    // as removing the frames would.
+    function privateRecordInsert(text, emptiedHasNoColumns, makeElements, index) {
+        let placedAt = -1
+        let placed = 0
+        privateRecord(text, function () {
+            root.privateWithoutRecording(function () {
+                if (placedAt < 0 || placedAt + placed > root.count)
+                    return
+                if (emptiedHasNoColumns && placed === root.count)
+                    root.columns = 0
+                root.remove(placedAt, placed)
+            })
+        }, function () {
+            const elements = makeElements()
+            root.privateWithoutRecording(function () {
+                placedAt = index >= 0 && index < root.count ? index : root.count
+                placed = elements.length
+                root.insert(placedAt, elements)
+                root.privateEnsureColumns()
+            })
+        })
+    }
+
+    // Removes the frames at `indexes` as one command. Removal walks runs of
+    // neighbouring indexes from the last, so every run is one model change.
+    function privateRecordRemove(indexes) {
+        const wanted = indexes.filter(function (index) { return Number.isInteger(index) && index >= 0 && index < root.count })
+        if (wanted.length !== indexes.length)
+            console.warn("ImageTileModel: no frame to remove at some of " + JSON.stringify(indexes))
+        if (wanted.length === 0)
             return
+        wanted.sort(function (a, b) { return a - b })
+        const runs = []
+        for (let k = 0; k < wanted.length; ++k) {
+            const last = runs.length > 0 ? runs[runs.length - 1] : null
+            if (last && wanted[k] === last.start + last.saved.length)
+                last.saved.push(copyModelObject(get(wanted[k])))
+            else if (!last || wanted[k] > last.start + last.saved.length - 1)
+                runs.push({ "start": wanted[k], "saved": [copyModelObject(get(wanted[k]))] })
         }
-        const saved = copyModelObject(get(index))
         const columnsWhenRecorded = columns
         let removed = false
         let leftEmpty = false
@@ -477,17 +555,23 @@ ListModel {
             root.privateWithoutRecording(function () {
                 if (leftEmpty)
                     root.columns = columnsWhenRecorded
-                root.insert(Math.min(index, root.count), saved)
+                for (let r = 0; r < runs.length; ++r)
+                    root.insert(Math.min(runs[r].start, root.count), runs[r].saved.slice())
             })
         }, function () {
             root.privateWithoutRecording(function () {
-                removed = index < root.count
+                const lastRun = runs[runs.length - 1]
+                removed = lastRun.start + lastRun.saved.length <= root.count
                 if (!removed)
                     return
-                leftEmpty = root.count === 1
+                let total = 0
+                for (let r = 0; r < runs.length; ++r)
+                    total += runs[r].saved.length
+                leftEmpty = root.count === total
                 if (leftEmpty)
                     root.columns = 0
-                root.remove(index)
+                for (let r = runs.length - 1; r >= 0; --r)
+                    root.remove(runs[r].start, runs[r].saved.length)
             })
         })
     }

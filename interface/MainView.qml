@@ -173,6 +173,8 @@ Rectangle {
                     height: (scrollArea.height > privateZoomedHeight + root.canvasPadding ? scrollArea.height
                                                                                          : privateZoomedHeight)
                             + root.canvasPadding
+                    visibleArea: Qt.rect(scrollArea.contentX - view.x, scrollArea.contentY - view.y,
+                                         scrollArea.width, scrollArea.height)
                     currentPreviewIndex: previewWindow.visible ? previewWindow.previewView.previewTile.currentFrame
                                                                : playbackView.previewTile.currentFrame
                 }

@@ -38,6 +38,8 @@ Rectangle {
     // someone else's edits (an import running in the background).
     property bool privateOwnsMoveGroup: false
 
+    // The tile follows its own row's roles, so a change to one frame touches
+    // one tile; this puts the row's values in again by hand.
     function refreshTile() {
         const element = privateElement
         if (!element)
@@ -45,6 +47,15 @@ Rectangle {
         tile.trimRect = privateWholeRect(element.imageTrimRect)
         tile.imageRect = privateWholeRect(element.imageSheetClippingRect)
         tile.imageSource = element.imageFrame
+    }
+
+    // Only a tile on screen loads and draws its picture; the grid tells its
+    // visible area (`visibleArea`, in the cells' coordinates) when it knows it.
+    readonly property bool privateOnScreen: {
+        const area = root.view ? root.view.visibleArea : undefined
+        if (!area || area.width <= 0 || area.height <= 0)
+            return true
+        return x + width >= area.x && x <= area.x + area.width && y + height >= area.y && y <= area.y + area.height
     }
 
     function privateWholeRect(rect) {
@@ -102,20 +113,17 @@ Rectangle {
         }
     }
 
-    Connections {
-        target: root.view
-        ignoreUnknownSignals: true
-        function onViewModelUpdated() {
-            root.refreshTile()
-        }
-    }
-
     Tile {
         id: tile
         objectName: "tileImage"
         anchors.horizontalCenter: root.horizontalCenter
         anchors.verticalCenter: root.verticalCenter
         scale: root.view ? root.view.scaleFactor : 1
+        visible: root.privateOnScreen || Drag.active
+        trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect) : Qt.rect(0, 0, 0, 0)
+        imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
+                                       : Qt.rect(0, 0, 0, 0)
+        imageSource: root.privateElement ? root.privateElement.imageFrame : ""
 
         Drag.active: mouseArea.drag.active
         Drag.source: root
@@ -128,13 +136,9 @@ Rectangle {
         }
 
         onImageSizeChanged: function (newImageSize) {
-            if (!root.view)
-                return
-            root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
-            root.refreshTile()
+            if (root.view)
+                root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
         }
-
-        Component.onCompleted: root.refreshTile()
 
         states: State {
             name: "drag"

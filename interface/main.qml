@@ -112,7 +112,7 @@ CWApplicationWindow {
             progressDialog.progressView.details = ""
             progressDialog.open()
         }
-        progressDialog.progressView.details = progressDialog.progressView.details + detials
+        progressDialog.progressView.appendDetails(detials)
     }
 
     onProgressStatus: {

@@ -6,6 +6,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qimagemodelitem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qdeadspace.h
   ${CMAKE_CURRENT_LIST_DIR}/qdeadspace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picturemeasure.h
+  ${CMAKE_CURRENT_LIST_DIR}/picturemeasure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tileimage.h
   ${CMAKE_CURRENT_LIST_DIR}/tileimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checkerfill.h

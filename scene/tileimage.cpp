@@ -107,6 +107,16 @@ void TileImage::announceImageSize(QSize size)
     onItemThread([this, size] { emit imageSizeChanged(size); });
 }
 
+void TileImage::announceLoading(bool loading)
+{
+    onItemThread([this, loading] {
+        if (mLoading == loading)
+            return;
+        mLoading = loading;
+        emit loadingChanged(mLoading);
+    });
+}
+
 bool TileImage::load()
 {
     if (mAsync)
@@ -130,11 +140,13 @@ bool TileImage::loadAsync()
         mDirty = false;
         mPending = false;
         announceImageSize(mPicture.size());
+        announceLoading(false);
         return true;
     }
     mWatcher.setFuture(mFuture);
     mPending = true;
     mPicture = loadingPlaceholder();
+    announceLoading(true);
     return true;
 }
 
@@ -187,6 +199,11 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         if (previous && previous != texture)
             delete previous.data();
         mTexture = texture;
+        // The node turns its source rectangle into texture coordinates only
+        // when the rectangle changes; with a texture of another size the same
+        // rectangle must be worked out again (a placeholder of 1 x 1 pixel is
+        // followed by the picture).
+        node->setSourceRect(QRectF());
     }
 
     const QRect region = hasTrim() ? mTrimRect : mImageRect;

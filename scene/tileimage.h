@@ -28,6 +28,8 @@ class TileImage : public QQuickItem
     Q_PROPERTY(QRect imageRect READ imageRect WRITE setImageRect NOTIFY imageRectChanged)
     Q_PROPERTY(QString imageSource READ imageSource WRITE setImageSource NOTIFY imageSourceChanged)
     Q_PROPERTY(bool async READ async WRITE setAsync NOTIFY asyncChanged)
+    // True from the start of an asynchronous load until its picture is shown.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     TileImage();
@@ -38,6 +40,7 @@ public:
     QRect imageRect() const { return mImageRect; }
     QString imageSource() const { return mImageSource; }
     bool async() const { return mAsync; }
+    bool loading() const { return mLoading; }
 
     void setTrimRect(QRect trimRect);
     void setImageRect(QRect imageRect);
@@ -52,6 +55,7 @@ Q_SIGNALS:
     void imageRectChanged(QRect newTrimRect);
     void imageSourceChanged(QString newImageSource);
     void asyncChanged(bool newAsync);
+    void loadingChanged(bool newLoading);
     // Once per finished load, with the decoded picture's size (never the
     // loading placeholder's).
     void imageSizeChanged(QSize newImageSize);
@@ -64,6 +68,7 @@ private:
     bool load();
     bool loadAsync();
     void announceImageSize(QSize size);
+    void announceLoading(bool loading);
     // Runs `change` now on the item's own thread, or queues it there from the
     // render thread.
     template <typename Change> void onItemThread(Change change);
@@ -82,6 +87,8 @@ private:
     bool mDirty = true;
     bool mPending = false;
     bool mAsync = true;
+    // Read and written on the item's thread only.
+    bool mLoading = false;
 };
 
 } // namespace Cellwright

@@ -78,6 +78,9 @@ public:
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
+    // The sizes of frame pictures, measured on the thread pool: one entry per
+    // id, a size, or a text saying why the picture cannot be shown.
+    Q_INVOKABLE QFuture<QList<QVariant>> measurePictures(QVariantList ids);
     // A frame item for the trimming service: `url` is a URL text or a local path.
     Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
 

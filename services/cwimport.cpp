@@ -138,15 +138,23 @@ void CW::importStep()
         return;
     }
 
-    const QUrl url = mPendingFiles.takeFirst();
     mCurrentFolder = mImportFolders.empty() || !mImportFolders.back()->isValid() ? QString()
                                                                                   : mImportFolders.back()->path();
-    if (!isAnimationFileType(url)) {
-        mImportResults.append(url.toString());
-        reportImportProgress(url.toString());
+    // Stills need no conversion: every still up to the next animated file is
+    // taken in this one step, and reported in one line each of one report. One
+    // still per tick would make a thousand stills wait for a thousand repaints
+    // of the progress dialog.
+    QStringList stills;
+    while (!mPendingFiles.isEmpty() && !isAnimationFileType(mPendingFiles.first())) {
+        const QString still = mPendingFiles.takeFirst().toString();
+        mImportResults.append(still);
+        stills.append(still);
+    }
+    if (!stills.isEmpty()) {
+        reportImportProgress(stills.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         return;
     }
-    startConversion(url);
+    startConversion(mPendingFiles.takeFirst());
 }
 
 void CW::startConversion(const QUrl& url)

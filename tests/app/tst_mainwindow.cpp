@@ -337,8 +337,7 @@ private Q_SLOTS:
         Q_EMIT cw->progressDetails(QStringLiteral("second line\n"));
         QVERIFY(dialog->property("visible").toBool());
         QCOMPARE(view->property("details").toString(), QStringLiteral("first line\nsecond line\n"));
-        auto* text = view->property("textArea").value<QObject*>();
-        QCOMPARE(text->property("text").toString(), QStringLiteral("first line\nsecond line\n"));
+        QCOMPARE(view->property("lineCount").toInt(), 2);
 
         Q_EMIT cw->progressStatus(QStringLiteral("Importing"));
         QCOMPARE(view->property("progressTitle").value<QObject*>()->property("text").toString(),
@@ -350,6 +349,7 @@ private Q_SLOTS:
     void longDetailsKeepTheLastLineInView()
     {
         QObject* view = child("progressWithTextView");
+        view->setProperty("detailsShown", true);
         CW* cw = CW::getInstance();
         for (int line = 0; line < 200; ++line)
             Q_EMIT cw->progressDetails(QStringLiteral("frame %1 written\n").arg(line));

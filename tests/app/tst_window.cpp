@@ -100,7 +100,24 @@ private:
             return false;
         }
         closeProgress();
+        // Frames join the document as soon as their sizes are known; their
+        // tiles show the pictures a moment later.
+        if (!QTest::qWaitFor([&] { return tilesShown(); })) {
+            qWarning() << "tiles did not show their pictures";
+            return false;
+        }
         return true;
+    }
+
+    // Every tile on screen shows its picture.
+    bool tilesShown()
+    {
+        return js(QStringLiteral("(function () { const cells = documentView.repeaterGrid;"
+                                 " for (let i = 0; i < cells.count; ++i) { const cell = cells.itemAt(i);"
+                                 "  const tile = cell ? cell.children[0] : null;"
+                                 "  if (tile && tile.visible && (tile.loading || tile.width <= 1)) return false }"
+                                 " return true })()"))
+            .toBool();
     }
 
     void closeProgress()

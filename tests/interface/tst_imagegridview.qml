@@ -302,7 +302,7 @@ Item {
             compare(grid.viewModel.get(3).imageFrame, root.fixtureUrl("green"))
         }
 
-        function test_cutRemovesEachFrameAsOneStepAndPastesAtTheStart() {
+        function test_cutIsOneStepAndPastesAtTheStart() {
             const before = addFrames(4, 4)
             clickCell(3, Qt.LeftButton, Qt.ControlModifier)
             clickCell(1, Qt.LeftButton, Qt.ControlModifier)
@@ -322,12 +322,11 @@ Item {
             grid.undoAction.trigger()
             compare(order(), [before[0], before[2]])
             grid.undoAction.trigger()
-            compare(order(), [before[0], before[1], before[2]])
-            grid.undoAction.trigger()
             compare(order(), before)
+            compare(grid.undoMangerStack.undoAllowed, false)
         }
 
-        function test_deleteRemovesEachFrameAsOneStep_data() {
+        function test_deleteIsOneStep_data() {
             return [
                 { tag: "Delete key", press: function () { keyClick(Qt.Key_Delete) } },
                 { tag: "Backspace key", press: function () { keyClick(Qt.Key_Backspace) } },
@@ -341,7 +340,7 @@ Item {
             ]
         }
 
-        function test_deleteRemovesEachFrameAsOneStep(data) {
+        function test_deleteIsOneStep(data) {
             const before = addFrames(4, 4)
             clickCell(0)
             clickCell(2, Qt.LeftButton, Qt.ControlModifier)
@@ -350,8 +349,6 @@ Item {
             compare(grid.selectedItemCount, 0)
             compare(grid.onDeleteKey(), false)
             compare(grid.undoAction.text, "Undo Remove")
-            grid.undoAction.trigger()
-            compare(order(), [before[0], before[1], before[3]])
             grid.undoAction.trigger()
             compare(order(), before)
             compare(grid.undoMangerStack.undoAllowed, false)

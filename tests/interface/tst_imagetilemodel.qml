@@ -171,21 +171,37 @@ TestCase {
         compare(undoStack.undoAllowed, false)
     }
 
-    function test_removeSeveralIsOneCommandEach() {
+    // However many frames, and in however many runs, a removal is one command.
+    function test_removeSeveralIsOneCommand_data() {
+        return [
+            { tag: "scattered", remove: [0, 2, 4], left: [1, 3] },
+            { tag: "one run", remove: [1, 2, 3], left: [0, 4] },
+            { tag: "unsorted with a repeat", remove: [4, 0, 4, 1], left: [2, 3] },
+            { tag: "all", remove: [0, 1, 2, 3, 4], left: [] }
+        ]
+    }
+
+    function test_removeSeveralIsOneCommand(data) {
         model.addImages(urls(5), -1)
         const ids = []
         for (let i = 0; i < 5; ++i)
             ids.push(model.get(i).objID)
-        model.deleteImages([0, 2, 4])
-        compare(model.count, 2)
-        compare(model.get(0).objID, ids[1])
-        compare(model.get(1).objID, ids[3])
+        model.deleteImages(data.remove)
+        const idsNow = function () {
+            const now = []
+            for (let i = 0; i < model.count; ++i)
+                now.push(model.get(i).objID)
+            return now
+        }
+        compare(idsNow(), data.left.map(function (i) { return ids[i] }))
+        compare(model.columns, data.left.length > 0 ? 1 : 0)
+        compare(undoStack.undoText, "Remove")
         undoStack.undo()
-        compare(model.get(0).objID, ids[0])
-        undoStack.undo()
-        undoStack.undo()
-        for (let i = 0; i < 5; ++i)
-            compare(model.get(i).objID, ids[i])
+        compare(idsNow(), ids)
+        compare(model.columns, 1)
+        compare(undoStack.undoText, "Add")
+        undoStack.redo()
+        compare(idsNow(), data.left.map(function (i) { return ids[i] }))
     }
 
     // A restored frame has no add rectangle, so its later size report keeps its trim.

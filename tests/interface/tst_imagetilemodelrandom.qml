@@ -142,31 +142,56 @@ TestCase {
             p.columns = 1
     }
 
+    // All records are one command, inserted together; undoing it takes them out
+    // again, and a document left empty has no columns.
     function plainInsert(p, records, startIndex) {
         const wasEmpty = p.frames.length === 0
-        for (let k = 0; k < records.length; ++k) {
-            const record = copyFrame(records[k])
+        const prepared = records.map(function (original) {
+            const record = copyFrame(original)
             // Only a frame still waiting for its image size keeps the rectangle it was added with.
             if (record.size.width !== 1 || record.size.height !== 1)
                 record.add = null
-            const index = startIndex + k
-            let at = -1
-            plainRecord(p, "Insert Model", function () {
-                plainRemoveCommand(p, at).redo()
-            }, function () {
-                record.id = plainNextId(p)
-                at = plainPlaceFrame(p, record, index)
-            })
-        }
+            return record
+        })
+        let at = -1
+        plainRecord(p, "Insert Model", function () {
+            p.frames.splice(at, prepared.length)
+            if (p.frames.length === 0)
+                p.columns = 0
+        }, function () {
+            at = startIndex >= 0 && startIndex < p.frames.length ? startIndex : p.frames.length
+            for (let k = 0; k < prepared.length; ++k) {
+                prepared[k].id = plainNextId(p)
+                plainPlaceFrame(p, prepared[k], at + k)
+            }
+        })
         if (wasEmpty && records.length > 0)
             p.columns = 1
     }
 
+    // One command for all the frames removed together.
     function plainDelete(p, indexes) {
-        for (let k = indexes.length - 1; k >= 0; --k) {
-            const command = plainRemoveCommand(p, indexes[k])
-            plainRecord(p, "Remove", command.undo, command.redo)
-        }
+        const sorted = indexes.slice().sort(function (a, b) { return a - b })
+            .filter(function (index, k, all) { return k === 0 || all[k - 1] !== index })
+        const saved = sorted.map(function (index) {
+            const frame = copyFrame(p.frames[index])
+            frame.add = null
+            return frame
+        })
+        const columnsWhenRecorded = p.columns
+        let leftEmpty = false
+        plainRecord(p, "Remove", function () {
+            if (leftEmpty)
+                p.columns = columnsWhenRecorded
+            for (let k = 0; k < sorted.length; ++k)
+                p.frames.splice(Math.min(sorted[k], p.frames.length), 0, copyFrame(saved[k]))
+        }, function () {
+            leftEmpty = p.frames.length === sorted.length
+            if (leftEmpty)
+                p.columns = 0
+            for (let k = sorted.length - 1; k >= 0; --k)
+                p.frames.splice(sorted[k], 1)
+        })
     }
 
     function plainUpdateFrameRect(f) {

@@ -74,6 +74,12 @@ Item {
     }
 
     SignalSpy {
+        id: errorSpy
+        target: CW
+        signalName: "postError"
+    }
+
+    SignalSpy {
         id: valueSpy
         target: qApp
         signalName: "progressValue"
@@ -146,12 +152,12 @@ Item {
             compare(progressDialog.visible, true)
             compare(progressDialog.title, "Importing Images Progress")
             compare(progressDialog.progressView.indeterminate, true)
-            compare(progressDialog.progressView.details, "Importing...\n")
+            compare(progressDialog.progressView.details,
+                    "Importing...\n" + urls.map(function (url) { return url.substring(7) }).join("\n") + "\n")
             compare(status(), "Importing 4")
             verify(typeof progressDialog.cancelFunction === "function")
-            tryVerify(function () { return queue.running }, 10000)
+            tryVerify(function () { return runningSpy.count === 2 && !queue.running }, 10000)
             compare(progressDialog.progressView.indeterminate, false)
-            tryCompare(queue, "running", false, 10000)
 
             compare(frameUrls(), urls)
             compare(grid.columns, 1)
@@ -161,10 +167,10 @@ Item {
             compare(grid.undoMangerStack.autoCallRedoGroup, false)
             verify(status().startsWith("Processing 4 of 4 Files Estimated Time To Complete "), status())
             verify(status().endsWith("0ms"), status())
-            compare(valueSpy.count, 4)
-            compare(valueSpy.signalArguments.map(function (args) { return args[0] }), [0.25, 0.5, 0.75, 1])
+            // Four stills are measured and added as one batch.
+            compare(valueSpy.signalArguments.map(function (args) { return args[0] }), [1])
             const details = progressDialog.progressView.details
-            verify(details.startsWith("Processing \n" + urls.join("\n") + urls[0] + "\n"), details)
+            verify(details.endsWith("Processing \n" + urls.join("\n") + "\n"), details)
             tryCompare(progressDialog, "visible", false)
 
             grid.undoAction.trigger()
@@ -213,6 +219,8 @@ Item {
         }
 
         function test_secondImportCountsFromZero() {
+            queue.firstBatchSize = 1
+            queue.batchSize = 1
             importAndWait([root.stillUrl(0), root.stillUrl(1)])
             valueSpy.clear()
             importAndWait([root.stillUrl(2), root.stillUrl(3), root.stillUrl(0)])
@@ -265,6 +273,67 @@ Item {
             compare(grid.viewModel.count, 0)
             importAndWait([root.stillUrl(2)])
             compare(frameUrls(), [root.stillUrl(2)])
+        }
+
+        // Batches of three over ten stills with a broken file and a repeat among
+        // them: the frames keep the order chosen, the broken one is reported once
+        // and left out, and the import is one undo step.
+        function test_batchesKeepTheOrderChosen() {
+            queue.firstBatchSize = 3
+            queue.batchSize = 3
+            // Every still once, then the same again: the repeats are added once.
+            const distinct = [root.stillUrl(0), root.stillUrl(1), "file://" + root.brokenPath, root.stillUrl(2),
+                              root.stillUrl(3)]
+            errorSpy.clear()
+            importAndWait(distinct.concat(distinct))
+            compare(frameUrls(), [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3)])
+            compare([queue.processed, queue.endValue], [5, 10])
+            compare(valueSpy.count, 2, "one report per batch that counted a new frame")
+            compare(errorSpy.count, 1)
+            const error = errorSpy.signalArguments[0][0]
+            compare(error.title, "Error: Request Image")
+            verify(error.description.indexOf(root.brokenPath) >= 0, error.description)
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            grid.undoAction.trigger()
+            compare(grid.viewModel.count, 0)
+            compare(grid.undoMangerStack.undoAllowed, false)
+        }
+
+        // Cancel while frames are being added: the queue stops at once, what was
+        // added stays as one undo step, and nothing more arrives afterwards.
+        function test_cancelWhileAddingKeepsWhatWasAdded() {
+            queue.firstBatchSize = 1
+            queue.batchSize = 1
+            const urls = []
+            for (let i = 0; i < 4; ++i)
+                urls.push(root.stillUrl(i))
+            let cancelledAt = -1
+            // Once the first batch has been added and counted, as a click between two batches would.
+            const cancelOnFirstFrames = function () {
+                if (cancelledAt >= 0 || queue.processed === 0)
+                    return
+                cancelledAt = grid.viewModel.count
+                const cancel = findChild(progressDialog, "progressCancelButton")
+                verify(cancel.enabled, "Cancel is offered while frames are added")
+                cancel.clicked()
+            }
+            queue.processedChanged.connect(cancelOnFirstFrames)
+            grid.importUrls(urls, -1)
+            tryVerify(function () { return cancelledAt >= 0 }, 10000)
+            queue.processedChanged.disconnect(cancelOnFirstFrames)
+            compare(queue.running, false)
+            compare(cancelledAt, 1)
+            compare(progressDialog.visible, false)
+            compare(grid.undoMangerStack.isCreatingGroup, false)
+            compare(grid.undoMangerStack.autoCallRedoGroup, false)
+            // The next batch was being measured when Cancel came; its answer is dropped.
+            wait(200)
+            compare(frameUrls(), urls.slice(0, cancelledAt))
+            compare(grid.undoMangerStack.undoText, "Import Images")
+            grid.undoAction.trigger()
+            compare(grid.viewModel.count, 0)
+            importAndWait([root.stillUrl(3)])
+            compare(frameUrls(), [root.stillUrl(3)])
         }
 
         function test_cancelDuringExtractionAddsNothing() {

@@ -361,9 +361,8 @@ Item {
             compare(tile.imageSource, "")
             compare(tile.tile.visible, false)
             compare(player.playButton.source, "qrc:/images/images/playDeselectAlt.svg")
-            // Undoing the three removals brings the frames and the controls back.
-            for (let i = 0; i < 3; ++i)
-                grid.undoMangerStack.undo()
+            // Undoing the removal brings the frames and the controls back.
+            grid.undoMangerStack.undo()
             compare(player.enabled, true)
             compare(player.totalFrames, 2)
         }

@@ -1,92 +1,155 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// Status line, progress bar and a scrolling details text.
+// Status line, progress bar and the details: a log of lines behind a
+// "Details" expander. Lines are kept in a list model, so adding one costs the
+// same however long the log already is, and only the lines in view are drawn.
 Item {
     id: root
     objectName: "progressWithTextView"
     width: 600
-    height: 200
+    height: detailsShown ? 260 : statusColumn.height + 8
 
     property real value: 0
     property bool indeterminate: false
     property string details: ""
     property string status: progressTitle.text
     property bool autoScroll: true
+    property bool detailsShown: false
+    // The most lines the log keeps; older ones give way to newer.
+    property int maximumLines: 20000
 
-    property alias textScroll: textScroll
+    property alias textScroll: detailsList
     property alias progressTitle: progressTitle
     property alias progressBar: progressBar
-    property alias textArea: textArea
+    property alias textArea: detailsList
     property alias scrollBar: scrollBar
+    property alias detailsToggle: detailsToggle
+    readonly property int lineCount: lines.count
+
+    // Set while appendDetails itself updates `details`.
+    property bool privateAppending: false
+    // The start of a line that has no line break yet.
+    property string privatePartialLine: ""
 
     onValueChanged: progressBar.value = value
     onIndeterminateChanged: progressBar.indeterminate = indeterminate
     onStatusChanged: progressTitle.text = status
     onDetailsChanged: {
-        textArea.text = details
-        if (autoScroll) {
-            scrollToEnd()
-            // The text's height is laid out after this handler; scroll again then.
-            Qt.callLater(scrollToEnd)
-        }
+        if (privateAppending)
+            return
+        lines.clear()
+        privatePartialLine = ""
+        privateAddText(details)
+    }
+
+    // Adds text to the end of the details; what callers use instead of
+    // assigning the old details plus the new text.
+    function appendDetails(text) {
+        const added = String(text)
+        if (added.length === 0)
+            return
+        privateAppending = true
+        details = details + added
+        privateAppending = false
+        privateAddText(added)
     }
 
     function scrollToEnd() {
-        scrollBar.position = 1.0 - scrollBar.size
+        detailsList.positionViewAtEnd()
     }
 
-    Label {
-        id: progressTitle
-        objectName: "progressTitle"
-        anchors.top: parent.top
-        anchors.left: parent.left
-        width: 300
-        height: 16
-        text: qsTr("Progress Title")
-        color: qApp.isdarkMode ? "white" : "black"
-        elide: Text.ElideRight
+    function privateAddText(text) {
+        if (text.length === 0)
+            return
+        const parts = (privatePartialLine + text).split("\n")
+        // The text after the last line break stays open for the next append.
+        privatePartialLine = parts.pop()
+        if (lines.count > 0 && lines.get(lines.count - 1).open === true)
+            lines.remove(lines.count - 1)
+        for (let i = 0; i < parts.length; ++i)
+            lines.append({ "line": parts[i], "open": false })
+        if (privatePartialLine.length > 0)
+            lines.append({ "line": privatePartialLine, "open": true })
+        if (lines.count > maximumLines)
+            lines.remove(0, lines.count - maximumLines)
+        if (autoScroll)
+            Qt.callLater(scrollToEnd)
     }
 
-    ProgressBar {
-        id: progressBar
-        objectName: "progressBar"
-        anchors.top: progressTitle.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        from: 0
-        to: 1
-        value: 1
-        indeterminate: false
+    ListModel {
+        id: lines
     }
 
-    Flickable {
-        id: textScroll
-        anchors.top: progressBar.bottom
-        anchors.topMargin: 3
+    Column {
+        id: statusColumn
+        width: parent.width
+        spacing: 4
+
+        Label {
+            id: progressTitle
+            objectName: "progressTitle"
+            width: parent.width
+            text: qsTr("Progress Title")
+            color: qApp.isdarkMode ? "white" : "black"
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+
+        ProgressBar {
+            id: progressBar
+            objectName: "progressBar"
+            width: parent.width
+            from: 0
+            to: 1
+            value: 1
+            indeterminate: false
+        }
+
+        ToolButton {
+            id: detailsToggle
+            objectName: "progressDetailsToggle"
+            text: (root.detailsShown ? "\u25BE " : "\u25B8 ") + qsTr("Details")
+            flat: true
+            leftPadding: 0
+            onClicked: root.detailsShown = !root.detailsShown
+        }
+    }
+
+    Rectangle {
+        anchors.top: statusColumn.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        clip: true
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.StopAtBounds
+        visible: root.detailsShown
+        color: qApp.isdarkMode ? "#2b2b2b" : "#f4f4f4"
+        border.color: qApp.isdarkMode ? "#555555" : "#cccccc"
 
-        TextArea.flickable: TextArea {
-            id: textArea
+        ListView {
+            id: detailsList
             objectName: "progressDetailsText"
-            readOnly: true
-            wrapMode: TextEdit.Wrap
-            placeholderText: qsTr("Text Area")
-            leftPadding: 6
-            rightPadding: 6
-            bottomPadding: 6
-            topPadding: 4
-        }
+            anchors.fill: parent
+            anchors.leftMargin: 6
+            anchors.rightMargin: 6
+            anchors.topMargin: 4
+            anchors.bottomMargin: 6
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: lines
+            delegate: Text {
+                width: detailsList.width - scrollBar.width
+                text: model.line
+                wrapMode: Text.WrapAnywhere
+                color: qApp.isdarkMode ? "white" : "black"
+                font.pixelSize: 12
+            }
 
-        ScrollBar.vertical: ScrollBar {
-            id: scrollBar
-            objectName: "progressScrollBar"
-            policy: ScrollBar.AsNeeded
+            ScrollBar.vertical: ScrollBar {
+                id: scrollBar
+                objectName: "progressScrollBar"
+                policy: ScrollBar.AsNeeded
+            }
         }
     }
 }

@@ -92,8 +92,11 @@ private Q_SLOTS:
         QCOMPARE(result.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(result.at(i).toString(), request.at(i).toString()); // not in a temporary location: unchanged
-        QCOMPARE(details.count(), 3);
-        QCOMPARE(details.at(1).first().toString(), request.at(1).toString());
+        // The stills are taken in one step and told in one report, a line each.
+        QCOMPARE(details.count(), 1);
+        QCOMPARE(details.at(0).first().toString(), request.at(0).toString() + QLatin1Char('\n')
+                                                       + request.at(1).toString() + QLatin1Char('\n')
+                                                       + request.at(2).toString() + QLatin1Char('\n'));
         QCOMPARE(errors.count(), 0);
     }
 

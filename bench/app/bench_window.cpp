@@ -1,0 +1,233 @@
+// What a user does with many frames, timed in the real main window with its
+// own event loop: importing 1000 stills of 128 x 128, pasting 2000 frame
+// records, deleting 1000 frames, and importing a 240-frame movie. A benchmark,
+// run by hand, never by CTest:
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCELLWRIGHT_BUILD_BENCHMARKS=ON
+//   cmake --build build-bench --target bench_window cellwright-decoder
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/bench_window
+//
+// "Drawn" means the window has shown its last change: the time of the last
+// frame swap before the window stayed idle for 300 ms. Memory figures are the
+// process's resident size (VmRSS) and its peak (VmHWM) from /proc.
+#include "app/cellwrightapplication.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Cellwright::CellwrightApplication;
+
+QQuickWindow* gWindow = nullptr;
+
+QVariant js(const QString& expression)
+{
+    QQmlExpression script(qmlContext(gWindow), gWindow, expression);
+    const QVariant value = script.evaluate();
+    if (script.hasError())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(expression), qPrintable(script.error().toString()));
+    return value;
+}
+
+int frameCount()
+{
+    return js(QStringLiteral("documentView.viewModel.count")).toInt();
+}
+
+bool importRunning()
+{
+    return js(QStringLiteral("documentView.privateImportObjct.running")).toBool();
+}
+
+long procKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Runs the event loop until `done` holds, then until the window has been idle
+// for 300 ms; returns the milliseconds from `clock`'s start to the last frame
+// swap (or to `done`, when nothing was drawn after it).
+qint64 waitUntilDrawn(const QElapsedTimer& clock, const std::function<bool()>& done)
+{
+    qint64 lastSwap = -1;
+    const auto connection = QObject::connect(gWindow, &QQuickWindow::frameSwapped, [&] { lastSwap = clock.elapsed(); });
+    QTimer poll;
+    poll.setInterval(2);
+    QEventLoop loop;
+    qint64 doneAt = -1;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (doneAt < 0) {
+            if (done())
+                doneAt = clock.elapsed();
+            return;
+        }
+        if (clock.elapsed() - std::max(doneAt, lastSwap) >= 300)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    QObject::disconnect(connection);
+    return std::max(doneAt, lastSwap);
+}
+
+void closeProgress()
+{
+    js(QStringLiteral("progressDialog.close()"));
+}
+
+QVariantList writeStills(const QString& folder, int count)
+{
+    QVariantList urls;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(128, 128, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setBrush(QColor::fromHsv((i * 37) % 360, 200, 230));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(8, 8, 112, 112));
+        painter.drawText(QRectF(0, 0, 128, 128), Qt::AlignCenter, QString::number(i));
+        painter.end();
+        const QString path = QStringLiteral("%1/still%2.png").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
+        picture.save(path);
+        urls << QUrl::fromLocalFile(path);
+    }
+    return urls;
+}
+
+void importStills(const QString& folder)
+{
+    const QVariantList urls = writeStills(folder, 1000);
+    QElapsedTimer clock;
+    qint64 queueStarted = -1;
+    QVector<QPair<qint64, int>> marks;
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const int count = frameCount();
+        if (queueStarted < 0 && importRunning())
+            queueStarted = clock.elapsed();
+        if (marks.isEmpty() || marks.last().second != count)
+            marks.append({clock.elapsed(), count});
+    });
+    clock.start();
+    sampler.start();
+    QMetaObject::invokeMethod(gWindow, "importChosenFiles", Q_ARG(QVariant, QVariant(urls)),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
+    const qint64 drawn = waitUntilDrawn(clock, [] { return frameCount() == 1000 && !importRunning(); });
+    sampler.stop();
+
+    // The time at which the document first held at least `frames` frames.
+    const auto reached = [&](int frames) {
+        for (const auto& mark : marks)
+            if (mark.second >= frames)
+                return mark.first;
+        return qint64(-1);
+    };
+    const qint64 firstHundred = reached(100) - queueStarted;
+    const qint64 lastHundred = reached(1000) - reached(900);
+    std::printf("import 1000 stills 128x128: drawn %lld ms after the files were chosen; adding began at %lld ms;"
+                " first 100 frames %lld ms, last 100 frames %lld ms\n",
+                static_cast<long long>(drawn), static_cast<long long>(queueStarted),
+                static_cast<long long>(firstHundred), static_cast<long long>(lastHundred));
+    closeProgress();
+}
+
+void pasteAndDelete()
+{
+    // 2000 records: the 1000 frames, copied, twice over.
+    js(QStringLiteral("documentView.selectAllItems()"));
+    js(QStringLiteral("documentView.copyAction.trigger()"));
+    js(QStringLiteral("documentView.deselectAllItems()"));
+    js(QStringLiteral("(function () { const records = JSON.parse(CW.getClipboardText());"
+                      " CW.setClipboardText(JSON.stringify(records.concat(records))) })()"));
+    const int before = frameCount();
+    QElapsedTimer clock;
+    clock.start();
+    js(QStringLiteral("documentView.pasteAction.trigger()"));
+    const qint64 pasted = waitUntilDrawn(clock, [&] { return frameCount() == before + 2000; });
+    std::printf("paste 2000 records into %d frames: drawn after %lld ms\n", before, static_cast<long long>(pasted));
+
+    // Every third frame: a thousand separate runs, the most work for a removal.
+    js(QStringLiteral("(function () { for (let i = 0; i < 1000; ++i)"
+                      " documentView.privateAddToSelection(String(documentView.viewModel.get(i * 3).objID), null);"
+                      " documentView.privateRefreshSelection() })()"));
+    const int selected = js(QStringLiteral("documentView.selectedItemCount")).toInt();
+    const int beforeDelete = frameCount();
+    clock.restart();
+    js(QStringLiteral("documentView.deleteSelectedItemsAction.trigger()"));
+    const qint64 deleted = waitUntilDrawn(clock, [&] { return frameCount() == beforeDelete - selected; });
+    std::printf("delete %d scattered frames of %d: drawn after %lld ms; undo text \"%s\"\n", selected,
+                beforeDelete, static_cast<long long>(deleted),
+                qPrintable(js(QStringLiteral("documentView.undoAction.text")).toString()));
+}
+
+void importMovie(const QString& folder)
+{
+    const QString movie = folder + QStringLiteral("/clip.mp4");
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=64x64:rate=24"),
+                       QStringLiteral("-frames:v"), QStringLiteral("240"), QStringLiteral("-pix_fmt"),
+                       QStringLiteral("yuv420p"), movie});
+    QMetaObject::invokeMethod(gWindow, "clearDocument");
+    QElapsedTimer clock;
+    qint64 queueStarted = -1;
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (queueStarted < 0 && importRunning())
+            queueStarted = clock.elapsed();
+    });
+    clock.start();
+    sampler.start();
+    QMetaObject::invokeMethod(gWindow, "importChosenFiles",
+                              Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile(movie)})),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
+    const qint64 drawn = waitUntilDrawn(clock, [] { return frameCount() == 240 && !importRunning(); });
+    std::printf("import a 240-frame 64x64 movie: extraction %lld ms; in the grid and drawn %lld ms after that\n",
+                static_cast<long long>(queueStarted), static_cast<long long>(drawn - queueStarted));
+    closeProgress();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    CellwrightApplication application;
+    application.main(argc, argv, std::nullopt);
+    if (!application.windowLoaded())
+        return 2;
+    gWindow = qobject_cast<QQuickWindow*>(application.getEngine()->rootObjects().value(0));
+    QTemporaryDir folder;
+    QTimer::singleShot(500, [&] {
+        std::printf("empty window: resident %ld KiB\n", procKiB("VmRSS:"));
+        importStills(folder.path());
+        std::printf("after the import: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
+        pasteAndDelete();
+        importMovie(folder.path());
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
+}
