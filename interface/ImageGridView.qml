@@ -251,6 +251,18 @@ Rectangle {
         })
     }
 
+    function privateAnyRectDiffers(rects, field) {
+        const frames = grid.model
+        for (let i = 0; i < rects.length; ++i) {
+            const current = frames.get(i)[field]
+            const wanted = rects[i]
+            if (current.x !== wanted.x || current.y !== wanted.y || current.width !== wanted.width
+                    || current.height !== wanted.height)
+                return true
+        }
+        return false
+    }
+
     function privateNativePaths(urls) {
         const paths = []
         for (let i = 0; i < urls.length; ++i)
@@ -270,6 +282,9 @@ Rectangle {
         const rects = perFrame ? trimmer.extractRects(items) : trimmer.extractRectsPreserveLocation(items)
         // The trimming service reports its own failures and hands back nothing.
         if (!rects || rects.length !== items.length)
+            return
+        // Nothing to trim: no step in the undo history that changes nothing.
+        if (!frames.powerOftwo && !frames.overideLargestFrameSize && !privateAnyRectDiffers(rects, "imageTrimRect"))
             return
         grid.undoStack.beginGroup(qsTr("Trim Frames"))
         frames.powerOftwo = false

@@ -67,7 +67,55 @@ Rectangle {
             to.playbackControls.play()
     }
 
-    Component.onCompleted: previewWindow.previewView.syncFormPlayBackObj(playbackView)
+    Component.onCompleted: {
+        previewWindow.previewView.syncFormPlayBackObj(playbackView)
+        privateCoupleFrameSizeRow()
+        privateCoupleCellSizeRow()
+    }
+
+    // The panel's switches have nothing to act on in an empty document.
+    function privateCoupleFrameSizeRow() {
+        const rows = propertiesView.model
+        if (rows.count < 4)
+            return
+        rows.setProperty(2, "leftFieldEndable", privateHasFrames)
+        rows.setProperty(2, "rightFieldEndable", privateHasFrames)
+    }
+
+    // The cell size is the user's to type while Custom Size is on; otherwise
+    // the fields show what the layout made of it.
+    function privateCoupleCellSizeRow() {
+        const frames = imageGridView.viewModel
+        const rows = propertiesView.model
+        if (rows.count < 4)
+            return
+        const editable = frames.overideLargestFrameSize
+        if (rows.get(3).leftFieldReadOnly !== !editable) {
+            rows.setProperty(3, "leftFieldReadOnly", !editable)
+            rows.setProperty(3, "rightFieldReadOnly", !editable)
+        }
+        if (!editable || frames.powerOftwo)
+            propertiesView.updateItem(3)
+    }
+
+    // The panel makes its rows when it is completed, which may be after this view.
+    Connections {
+        target: propertiesView.model
+        function onCountChanged() {
+            root.privateCoupleFrameSizeRow()
+            root.privateCoupleCellSizeRow()
+        }
+    }
+
+    Connections {
+        target: imageGridView
+        function onViewModelCount() {
+            root.privateCoupleFrameSizeRow()
+        }
+        function onViewModelUpdated() {
+            root.privateCoupleCellSizeRow()
+        }
+    }
 
     Action {
         id: zoomToFit

@@ -64,7 +64,7 @@ Dialog {
 
     function privateShowImage() {
         if (String(imageSource) === "") {
-            form.image.source = "qrc:/qtquickplugin/images/template_image.png"
+            form.image.source = "qrc:/images/templateImage.svg"
             return
         }
         form.image.source = imageProvider + String(imageSource)

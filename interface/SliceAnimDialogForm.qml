@@ -64,7 +64,7 @@ Item {
             objectName: "sliceImage"
             anchors.fill: parent
             fillMode: Image.PreserveAspectFit
-            source: "qrc:/qtquickplugin/images/template_image.png"
+            source: "qrc:/images/templateImage.svg"
         }
 
         GridLines {

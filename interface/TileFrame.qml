@@ -174,13 +174,18 @@ Rectangle {
         border.color: root.isOutlined ? "#7f000000" : "black"
     }
 
+    // White with a dark outline: readable on light and dark frames alike.
     Text {
         id: number
         objectName: "tileNumber"
         anchors.left: parent.left
         anchors.top: parent.top
+        anchors.leftMargin: 3
+        anchors.topMargin: 1
         text: root.visualIndex
         color: "white"
+        style: Text.Outline
+        styleColor: "black"
     }
 
     Rectangle {

@@ -33,6 +33,7 @@ CWApplicationWindow {
 
     readonly property bool privateDocumentDialogShown: exportAsFileDialog.visible || exportAsSheetDialog.visible
                                                        || exportAsMovieDialog.visible || sliceDialog.visible
+                                                       || clearConfirmDialog.visible
     readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
     readonly property bool privateFfmpegFound: typeof ffmpegFound !== "undefined" && ffmpegFound === true
 
@@ -58,8 +59,12 @@ CWApplicationWindow {
     }
 
     function showImportDialog() {
-        importDialog.folder = CW.nativePathToUrl(CW.getLastImportPath())
+        const folder = CW.nativePathToUrl(CW.getLastImportPath())
+        importDialog.folder = folder
         importDialog.open()
+        // The widget dialog starts in the working folder when it opens; once
+        // shown it takes the folder it is given.
+        importDialog.folder = folder
     }
 
     function clearDocument() {
@@ -221,7 +226,8 @@ CWApplicationWindow {
         text: qsTr("Clear")
         shortcut: "Ctrl+Shift+C"
         enabled: root.privateHasCells && !root.privateDocumentDialogShown
-        onTriggered: root.clearDocument()
+        // One key away from Copy, and it cannot be undone: it asks first.
+        onTriggered: clearConfirmDialog.open()
     }
 
     Action {
@@ -668,7 +674,47 @@ CWApplicationWindow {
             movieOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
             movieOut.setFrameRate(previewFPS)
         }
-        onAccepted: root.exportAsMovie(ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut))
+        onAccepted: {
+            const record = ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut)
+            // ffmpeg tells no fraction done: the bar runs until it ends.
+            progressDialog.title = qsTr("Exporting Movie: ")
+            progressDialog.cancelFunction = null
+            progressDialog.progressView.indeterminate = true
+            progressDialog.progressView.value = 0
+            progressDialog.progressView.details = ""
+            root.exportAsMovie(record)
+        }
+    }
+
+    Dialog {
+        id: clearConfirmDialog
+        objectName: "clearConfirmDialog"
+        title: qsTr("Clear")
+        modal: true
+        focus: true
+        anchors.centerIn: parent
+        closePolicy: Popup.CloseOnEscape
+
+        Label {
+            objectName: "clearConfirmText"
+            text: qsTr("Clear all frames? This cannot be undone.")
+            color: root.isdarkMode ? "white" : "black"
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "clearConfirmButton"
+                text: qsTr("Clear")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "clearCancelButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        onAccepted: root.clearDocument()
     }
 
     ProgressDialog {

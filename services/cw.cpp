@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QQmlProperty>
 
 namespace Cellwright::V1 {
@@ -104,6 +105,19 @@ bool CW::hasDarkMode(QString style)
 bool CW::isDarkMode(QString style)
 {
     return mDarkCapableStyles.contains(style.section(QLatin1Char(' '), 0, 0).toLower());
+}
+
+QString CW::keySequenceText(QVariant sequence)
+{
+    if (sequence.userType() == QMetaType::QString)
+        return QKeySequence(sequence.toString()).toString(QKeySequence::NativeText);
+    bool isNumber = false;
+    const int standardKey = sequence.toInt(&isNumber);
+    if (!isNumber)
+        return {};
+    // A standard key may have several bindings; menus show the first.
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standardKey));
+    return bindings.isEmpty() ? QString() : bindings.first().toString(QKeySequence::NativeText);
 }
 
 } // namespace Cellwright::V1

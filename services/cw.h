@@ -74,6 +74,8 @@ public:
     Q_INVOKABLE int checkForUpdate(bool showNoUpdate = true);
     Q_INVOKABLE bool hasDarkMode(QString style);
     Q_INVOKABLE bool isDarkMode(QString style);
+    // How a menu shows a key sequence: a sequence text, or a standard key.
+    Q_INVOKABLE QString keySequenceText(QVariant sequence);
     Q_INVOKABLE QSize imageSize(QUrl fileName);
     Q_INVOKABLE QSize getTestImageSize(QUrl fileName);
     Q_INVOKABLE QString imageFormat(QUrl fileName);

@@ -42,6 +42,13 @@ private:
     }
 
     QObject* object(const QString& expression) { return js(expression).value<QObject*>(); }
+
+    // A control inside a dialog's footer (popups keep their items outside the window's tree while closed).
+    QQuickItem* footerButton(QObject* dialog, const char* name)
+    {
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        return qobject_cast<QQuickItem*>(findByName(footer, QString::fromLatin1(name)));
+    }
     QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findByName(mWindow, QLatin1String(name))); }
     int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
 
@@ -151,6 +158,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeProgress();
+        js(QStringLiteral("clearConfirmDialog.close()"));
         if (QQuickWindow* preview = previewWindow())
             preview->hide();
         js(QStringLiteral("for (let m = 0; m < cwMenuBar.count; ++m) cwMenuBar.menuAt(m).close()"));
@@ -217,7 +225,41 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
         QCOMPARE(menuEntries(index), entries);
+        // Every text ends before its key sequence begins.
+        const int count = menu->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+            auto* label = qobject_cast<QQuickItem*>(findByName(entry, QStringLiteral("menuItemLabel")));
+            auto* keys = qobject_cast<QQuickItem*>(findByName(entry, QStringLiteral("menuItemShortcutLabel")));
+            if (!entry->isVisible() || !label || !keys || keys->property("text").toString().isEmpty())
+                continue;
+            const qreal textEnd = label->mapToItem(entry, QPointF(label->property("implicitWidth").toReal(), 0)).x();
+            QVERIFY2(textEnd < keys->mapToItem(entry, QPointF(0, 0)).x(), qPrintable(label->property("text").toString()));
+        }
         QMetaObject::invokeMethod(menu, "close");
+    }
+
+    // A menu closed with Escape while the mouse rests on its title: the next
+    // click on another title opens that title's menu.
+    void menuTitleAfterEscape()
+    {
+        auto title = [&](int index) {
+            return qobject_cast<QQuickItem*>(object(QStringLiteral("cwMenuBar.itemAt(%1)").arg(index)));
+        };
+        QObject* file = object(QStringLiteral("cwMenuBar.menuAt(0)"));
+        QObject* edit = object(QStringLiteral("cwMenuBar.menuAt(1)"));
+        QVERIFY(clickItem(title(0)));
+        QTRY_VERIFY(file->property("opened").toBool());
+        QTest::keyClick(mWindow, Qt::Key_Escape);
+        QTRY_VERIFY(!file->property("visible").toBool());
+        QVERIFY(clickItem(title(1)));
+        QTRY_VERIFY(edit->property("opened").toBool());
+        // A click on the open menu's title still closes it, and leaves it closed.
+        QVERIFY(clickItem(title(1)));
+        QTRY_VERIFY(!edit->property("visible").toBool());
+        QTest::qWait(100);
+        QVERIFY(!edit->property("visible").toBool());
     }
 
     void enabledStatesFollowTheDocument_data()
@@ -326,8 +368,23 @@ private Q_SLOTS:
         js(QStringLiteral("rootView.sidebarPlayback.setFrame(1)"));
         QCOMPARE(object(QStringLiteral("rootView.sidebarPlayback.previewTile"))->property("currentFrame").toInt(), 1);
 
+        // Clear asks first; Cancel keeps everything.
+        QObject* question = object(QStringLiteral("clearConfirmDialog"));
         QTest::keyClick(mWindow, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QCOMPARE(findByName(question, QStringLiteral("clearConfirmText"))->property("text").toString(),
+                 QStringLiteral("Clear all frames? This cannot be undone."));
+        QVERIFY(!menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
+        QVERIFY(clickItem(footerButton(question, "clearCancelButton")));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QCOMPARE(frameCount(), 2);
+        QVERIFY(menuItem(QStringLiteral("undoMenu"))->property("enabled").toBool());
+
+        QTest::keyClick(mWindow, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "clearConfirmButton")));
         QTRY_COMPARE(frameCount(), 0);
+        QTRY_VERIFY(!question->property("visible").toBool());
         QVERIFY(!menuItem(QStringLiteral("undoMenu"))->property("enabled").toBool());
         QVERIFY(!menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
         QCOMPARE(object(QStringLiteral("rootView.sidebarPlayback.previewTile"))->property("currentFrame").toInt(), 0);

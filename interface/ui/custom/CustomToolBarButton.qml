@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtGraphicalEffects 1.15
 
 // A square tool bar button: an icon on a rounded plate above its caption.
 Item {
@@ -18,6 +19,9 @@ Item {
     property color backgroundColor: mouse.pressed ? (dark ? Qt.lighter(lightBackground, 1.5) : Qt.darker(darkBackground, 1.5))
                                                   : (dark ? darkBackground : lightBackground)
     property real buttonRadius: 10
+    // The icons are drawn blue, which is too dark on the dark theme's grey
+    // plates; there they take this light colour instead.
+    property color darkIconColor: "#e8f0fe"
     readonly property alias pressed: mouse.pressed
 
     signal clicked()
@@ -36,11 +40,16 @@ Item {
         opacity: root.enabled ? 1 : 0.3
 
         Image {
+            objectName: "toolBarButtonIcon"
             anchors.fill: parent
             anchors.margins: 5
             source: root.imageSource
             sourceSize: Qt.size(width, height)
             fillMode: Image.PreserveAspectFit
+            layer.enabled: root.dark
+            layer.effect: ColorOverlay {
+                color: root.darkIconColor
+            }
         }
     }
 

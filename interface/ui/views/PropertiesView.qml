@@ -229,7 +229,14 @@ Item {
         clip: true
         spacing: 6
         interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
         model: root.model
+
+        // A short window leaves the last rows below the panel's edge.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "propertiesScrollBar"
+            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         delegate: PairPropertie {
             id: pair
