@@ -24,5 +24,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decodedimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.h
   ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.h
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp)

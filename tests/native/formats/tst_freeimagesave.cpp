@@ -14,12 +14,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Cellwright;
 using namespace Cellwright::FormatsTest;
 
 namespace {
+
+// The system's words for an error number, as the saver reports them.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QStringList entriesOf(const QString& path)
 {
@@ -135,7 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("depth");      // 0: no depth given
         QTest::addColumn<QString>("imageKind");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("description"); // %1 is the target's native path
+        QTest::addColumn<QString>("description"); // %1 is the target's native path, %2 the system's reason
 
         QTest::newRow("depth 16") << "a.png" << 16 << "pattern" << "Unsupported Save Bit Depth"
                                   << "Could not save %1 with bit depth 16";
@@ -158,11 +166,14 @@ private Q_SLOTS:
         QTest::newRow("no layout to write") << "a.png" << 0 << "indexed"
                                             << "FreeImage Save Encounted and Error Saving" << "Could not save %1";
         QTest::newRow("missing folder") << "nowhere/a.png" << 32 << "pattern"
-                                        << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                        << "FreeImage cannot write to a protected dir"
+                                        << "Could not save %1: " + systemReason(ENOENT);
         QTest::newRow("read-only folder") << "locked/a.png" << 32 << "pattern"
-                                          << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                          << "FreeImage cannot write to a protected dir"
+                                          << "Could not save %1: " + systemReason(EACCES);
         QTest::newRow("target is a folder") << "taken.png" << 32 << "pattern"
-                                            << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                            << "FreeImage cannot write to a protected dir"
+                                            << "Could not save %1: " + systemReason(EISDIR);
     }
 
     void errorRecords()
