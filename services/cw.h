@@ -108,6 +108,8 @@ private:
     void reportImportProgress(const QString& text);
     void finishImport();
     void failImport(const QString& reason);
+    // The error record of a failed import of the file being converted.
+    QVariantMap importError(const QString& reason) const;
     void ensureImportMachinery();
     QString saveFileFromDialog(const QString& initialPath, const QString& filter);
     // A remembered folder, or the documents folder when none is stored.
@@ -125,9 +127,12 @@ private:
     bool mConversionStarted = false;
     bool mConversionFailedToStart = false;
     QString mCurrentFolder;
-    // Where the running conversion writes, and the file name its frames carry.
+    // The file being converted, where its frames go, the name they start
+    // with, and what ffmpeg has said on its error channel so far.
+    QString mConversionSource;
     QString mConversionFolder;
     QString mConversionName;
+    QString mConversionErrors;
     // File names already extracted in this request: a second animation of the
     // same name writes into a folder of its own.
     QSet<QString> mExtractedNames;

@@ -3,6 +3,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frameextraction.h
+  ${CMAKE_CURRENT_LIST_DIR}/frameextraction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwformats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimagequeries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp

@@ -177,17 +177,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("damaged movie") << "damaged.mp4" << QByteArray("\x00\x00\x00\x18" "ftypmp42 not really a movie", 30);
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged movie") << "damaged.mp4"
+                                       << QByteArray("\x00\x00\x00\x18"
+                                                     "ftypmp42 not really a movie",
+                                                     30)
+                                       << "Invalid data found when processing input";
         // A playlist dressed as a movie must not pull in other local files.
         QTest::newRow("playlist named .avi") << "clip.avi"
                                              << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n"
-                                                           "#EXTINF:1.0,\nsecret.ts\n#EXT-X-ENDLIST\n");
+                                                           "#EXTINF:1.0,\nsecret.ts\n#EXT-X-ENDLIST\n")
+                                             << "Invalid data found when processing input";
     }
 
     void failedConversions()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         makeAnimation(fixture(QStringLiteral("secret.ts")), 5);
         QFile file(fixture(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -202,7 +209,12 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
-        QVERIFY(record.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Could not import/")));
+        // The user's file and ffmpeg's reason, without its banner.
+        const QString description = record.value(QStringLiteral("description")).toString();
+        QVERIFY2(description.startsWith(QStringLiteral("Could not import ") + fixture(name) + QStringLiteral("\n")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY2(!description.contains(QStringLiteral("ffmpeg version")), qPrintable(description));
     }
 
     void secondRequestWhileRunningIsRefused()
