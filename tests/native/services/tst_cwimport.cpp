@@ -173,6 +173,36 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("100%walk.gif-frame001.png"), QStringLiteral("100%walk.gif-frame002.png")}));
     }
 
+    // Names that are wildcards, options or patterns to other programs, and
+    // one whose frame names would pass the file system's name limit.
+    void awkwardNamesImportTheirFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wildcard characters") << "star[1]?.gif";
+        QTest::newRow("asterisk and braces") << "a*{b,c}.gif";
+        QTest::newRow("leading dash") << "-walk.gif";
+        QTest::newRow("percent patterns") << "%d 100%.gif";
+        QTest::newRow("250 characters") << QString(246, QLatin1Char('n')) + QStringLiteral(".gif");
+    }
+
+    void awkwardNamesImportTheirFrames()
+    {
+        QFETCH(QString, name);
+        makeAnimation(fixture(name), 3);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name)});
+        QVERIFY(finishes(frames));
+        QCOMPARE(errors.count(), 0);
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 3);
+        const QString stem = name.left(235);
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QUrl(result.at(i).toString()).toLocalFile();
+            QCOMPARE(QFileInfo(path).fileName(), stem + QStringLiteral("-frame%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
+            QVERIFY(QFileInfo(path).size() > 0);
+        }
+    }
+
     void failedConversions_data()
     {
         QTest::addColumn<QString>("name");
