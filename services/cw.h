@@ -80,6 +80,14 @@ public:
     Q_INVOKABLE QString filePathFromURL(QUrl fileUrl);
     // A frame item for the trimming service: `url` is a URL text or a local path.
     Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
+    // The frames in clipboard text as Copy writes it, checked one by one:
+    // {"valid": false, ...} when the text is no JSON array, else {"valid": true,
+    // "frames": [frame records with rect and size values], "skipped": count of
+    // records that were not frames}. See FramePaste::framesFromText.
+    Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text);
+    // The folder of a frame's local source file when it exists as a folder;
+    // an empty URL for anything else, which must not be opened.
+    Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);
 
     QVariant getSetting(QString key);
     void setUpdateFunction(const std::function<int(bool)>& fn);
