@@ -1,8 +1,11 @@
 // Frames pasted from the clipboard: only records that look like the grid's
 // own frames come through, as rect and size values; everything else is
 // counted. And the folder a double click may open.
+#include "fuzz/pastedframecheck.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
+
+#include <QDir>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -239,6 +242,27 @@ private Q_SLOTS:
         const QVariantMap result = paste(text(records));
         QCOMPARE(result.value("frames").toList().size(), 15000);
         QCOMPARE(result.value("skipped").toInt(), 5000);
+    }
+
+    // Clipboard texts the paste fuzzer found, or that stand for hostile ones.
+    void fuzzFinds_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir finds(QStringLiteral(CELLWRIGHT_PASTE_REGRESSIONS));
+        const QStringList names = finds.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            if (name != QLatin1String("README.md"))
+                QTest::newRow(qPrintable(name)) << finds.filePath(name);
+        QVERIFY2(names.size() > 1, "no kept clipboard texts found");
+    }
+
+    void fuzzFinds()
+    {
+        QFETCH(QString, path);
+        const QByteArray bytes = Cellwright::Test::readFile(path);
+        QVERIFY(!bytes.isEmpty());
+        const QVariantMap pasted = paste(QString::fromUtf8(bytes));
+        QCOMPARE(Cellwright::Fuzz::brokenPastePromise(pasted), QString());
     }
 
     void folderToOpen_data()
