@@ -164,8 +164,11 @@ std::optional<QString> localFileOf(const QString& frameSource)
         !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     const QString path = url.toLocalFile();
-    // A file, not a folder, and nothing a path cannot hold.
-    if (!path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+    // A file, not a folder, and nothing a path cannot hold. A path that starts
+    // with two slashes ("file:////server/share") names a network share: made
+    // into a URL again it would carry the server as its host.
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")) ||
+        path.endsWith(QLatin1Char('/')) || path.contains(QChar(0)))
         return std::nullopt;
     return path;
 }

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("javascript") << "imageFrame" << "\"javascript:alert(1)\"" << false;
         QTest::newRow("file on another host") << "imageFrame" << "\"file://server/share/a.png\"" << false;
         QTest::newRow("file at localhost") << "imageFrame" << "\"file://localhost/tmp/a.png\"" << false;
+        QTest::newRow("network share behind four slashes")
+            << "imageFrame" << "\"file:////server/share/a.png\"" << false;
         QTest::newRow("relative file URL") << "imageFrame" << "\"file:frames/a.png\"" << false;
         QTest::newRow("relative path") << "imageFrame" << "\"frames/a.png\"" << false;
         QTest::newRow("plain absolute path") << "imageFrame" << "\"/tmp/frames/a.png\"" << false;
@@ -278,6 +280,7 @@ private Q_SLOTS:
         QTest::newRow("smb") << "smb://server%1/folder/walk.png" << "";
         QTest::newRow("javascript") << "javascript:open('%1')" << "";
         QTest::newRow("file on another host") << "file://server%1/folder/walk.png" << "";
+        QTest::newRow("network share behind four slashes") << "file:///%1/folder/walk.png" << "";
         QTest::newRow("plain path") << "%1/folder/walk.png" << "";
         QTest::newRow("nothing") << "-" << "";
     }
