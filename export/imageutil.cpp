@@ -453,11 +453,8 @@ void ImageUtil::finishEncoding()
         problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") + mEncoder.errorString();
     } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
         // ffmpeg names the file it writes, which is the hidden one beside the user's.
-        QString reason = FfmpegOutput::reason(mEncoderErrors, mMovieOutput->temporaryPath(), target);
-        if (reason.isEmpty())
-            reason = mEncoder.exitStatus() == QProcess::CrashExit
-                         ? tr("ffmpeg stopped unexpectedly")
-                         : tr("ffmpeg stopped with exit code %1").arg(mEncoder.exitCode());
+        const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,
+                                                     mEncoder.exitCode(), mMovieOutput->temporaryPath(), target);
         problem = tr("ffmpeg could not make ") + target + QStringLiteral(":\n") + reason;
     } else if (!mMovieOutput->commit()) {
         problem =

@@ -1,5 +1,6 @@
 #include "formats/ffmpegoutput.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace Cellwright::FfmpegOutput {
@@ -74,6 +75,16 @@ QString reason(const QString& output, const QString& temporaryPath, const QStrin
             break;
     }
     return cutBetweenWords(lines.join(QLatin1Char('\n')), kLongestReason);
+}
+
+QString failure(const QString& output, bool crashed, int exitCode, const QString& temporaryPath,
+                const QString& userPath)
+{
+    const QString said = reason(output, temporaryPath, userPath);
+    if (!said.isEmpty())
+        return said;
+    return crashed ? QCoreApplication::translate("FfmpegOutput", "ffmpeg stopped unexpectedly")
+                   : QCoreApplication::translate("FfmpegOutput", "ffmpeg stopped with exit code %1").arg(exitCode);
 }
 
 } // namespace Cellwright::FfmpegOutput

@@ -23,4 +23,9 @@ QString readable(const QString& output);
 // Long texts are cut between words. Empty when ffmpeg reported no error.
 QString reason(const QString& output, const QString& temporaryPath = QString(), const QString& userPath = QString());
 
+// Why a finished run failed: its error lines as reason() gives them, or,
+// when ffmpeg said nothing, how it stopped (a crash, or its exit code).
+QString failure(const QString& output, bool crashed, int exitCode, const QString& temporaryPath = QString(),
+                const QString& userPath = QString());
+
 } // namespace Cellwright::FfmpegOutput

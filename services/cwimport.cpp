@@ -106,12 +106,8 @@ void CW::importStep()
                 finishImport();
         } else {
             mConversionErrors += FfmpegOutput::text(mConversionProcess->readAllStandardError());
-            QString reason = FfmpegOutput::reason(mConversionErrors);
-            if (reason.isEmpty())
-                reason = mConversionProcess->exitStatus() == QProcess::CrashExit
-                             ? tr("ffmpeg stopped unexpectedly")
-                             : tr("ffmpeg stopped with exit code %1").arg(mConversionProcess->exitCode());
-            failImport(reason);
+            failImport(FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
+                                             mConversionProcess->exitCode()));
         }
         return;
     }
