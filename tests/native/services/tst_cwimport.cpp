@@ -203,6 +203,26 @@ private Q_SLOTS:
         }
     }
 
+    // ffmpeg succeeds on a GIF with no picture in it, and writes nothing.
+    void animationWithoutFramesIsReported()
+    {
+        QFile empty(fixture(QStringLiteral("empty.gif")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write(QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 13));
+        empty.close();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations(
+            {url(QStringLiteral("first.png")), url(QStringLiteral("empty.gif")), url(QStringLiteral("second.png"))});
+        QVERIFY(finishes(frames));
+        QCOMPARE(fileNames(frames.result()), (QStringList{QStringLiteral("first.png"), QStringLiteral("second.png")}));
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not import ") + fixture(QStringLiteral("empty.gif")) +
+                     QStringLiteral("\nffmpeg found no frames in it"));
+    }
+
     void failedConversions_data()
     {
         QTest::addColumn<QString>("name");
