@@ -8,8 +8,13 @@
 #include <QSizeF>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace Cellwright::FramePaste {
 
@@ -135,13 +140,95 @@ std::optional<QVariantMap> frameOf(const QJsonValue& value)
     return frame;
 }
 
+// Qt 5.15's JSON parser loses the earlier value of a key given twice in one
+// object when that value is an array or object: a clipboard made of such
+// keys would leak what it holds on every paste. Copy never writes a key twice
+// nor escapes one, so text that does either is not read at all. A lenient
+// scan of the structure: anything it cannot follow is left to the parser.
+bool givesEveryKeyOnce(const QByteArray& json)
+{
+    struct Level
+    {
+        bool isObject;
+        bool expectsKey;
+        // Where this object's first keys start in `fewKeys`; the rest go to a set.
+        size_t firstKey;
+        std::unique_ptr<std::unordered_set<std::string_view>> moreKeys;
+    };
+    // Linear search is faster for the few keys a frame record has; a set
+    // keeps an object of thousands of keys from taking quadratic time.
+    constexpr size_t kFewKeys = 16;
+    constexpr size_t kDeepest = 512;
+    std::vector<Level> levels;
+    std::vector<std::string_view> fewKeys;
+    const char* const end = json.constData() + json.size();
+    for (const char* at = json.constData(); at < end; ++at) {
+        switch (*at) {
+        case '{':
+        case '[':
+            // Frames nest three deep; the parser itself refuses far less than this.
+            if (levels.size() == kDeepest)
+                return false;
+            levels.push_back(Level{*at == '{', *at == '{', fewKeys.size(), nullptr});
+            break;
+        case '}':
+        case ']':
+            if (levels.empty())
+                return true; // not JSON: the parser says so
+            fewKeys.resize(levels.back().firstKey);
+            levels.pop_back();
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().isObject)
+                levels.back().expectsKey = true;
+            break;
+        case '"': {
+            const char* const start = ++at;
+            bool escaped = false;
+            for (; at < end && *at != '"'; ++at) {
+                if (*at == '\\') {
+                    escaped = true;
+                    if (++at == end)
+                        break;
+                }
+            }
+            if (at >= end)
+                return true; // a string that never ends: the parser refuses it
+            if (levels.empty() || !levels.back().isObject || !levels.back().expectsKey)
+                break;
+            Level& level = levels.back();
+            level.expectsKey = false;
+            if (escaped)
+                return false;
+            const std::string_view key(start, size_t(at - start));
+            const auto first = fewKeys.begin() + std::ptrdiff_t(level.firstKey);
+            if (std::find(first, fewKeys.end(), key) != fewKeys.end())
+                return false;
+            if (fewKeys.size() - level.firstKey < kFewKeys) {
+                fewKeys.push_back(key);
+            } else {
+                if (!level.moreKeys)
+                    level.moreKeys = std::make_unique<std::unordered_set<std::string_view>>();
+                if (!level.moreKeys->insert(key).second)
+                    return false;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QVariantMap framesFromText(const QString& text)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    const QByteArray json = text.toUtf8();
+    QJsonParseError error{};
+    const QJsonDocument document = givesEveryKeyOnce(json) ? QJsonDocument::fromJson(json, &error) : QJsonDocument();
+    if (document.isNull() || error.error != QJsonParseError::NoError || !document.isArray())
         return {{QStringLiteral("valid"), false}, {QStringLiteral("frames"), QVariantList()}, {QStringLiteral("skipped"), 0}};
 
     const QJsonArray records = document.array();

@@ -203,6 +203,10 @@ private Q_SLOTS:
         QTest::newRow("number") << "42";
         QTest::newRow("cut short") << "[{\"name\":";
         QTest::newRow("too large a number") << "[1e999]";
+        // Lists Copy never writes, which Qt's parser would leak memory on.
+        QTest::newRow("key given twice") << "[{\"imageFrame\":[1],\"imageFrame\":\"file:///a.png\"}]";
+        QTest::newRow("key given twice, spelled apart") << "[{\"name\":{},\"n\\u0061me\":\"Green\"}]";
+        QTest::newRow("lists nested too deep") << QString(600, '[') + QString(600, ']');
     }
 
     void textThatIsNoListPastesNothing()
@@ -234,6 +238,29 @@ private Q_SLOTS:
             "})()");
         QVERIFY2(!outcome.isError(), qPrintable(outcome.toString()));
         QCOMPARE(outcome.toString(), QStringLiteral("true,0,1,32,48,-1,31"));
+    }
+
+    // Past a handful of keys the check for a repeated one works another way.
+    void manyKeysInOneRecord_data()
+    {
+        QTest::addColumn<int>("repeated"); // the key that comes again at the end; -1: none
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("thirty keys") << -1 << true;
+        QTest::newRow("an early key again") << 3 << false;
+        QTest::newRow("a late key again") << 25 << false;
+    }
+
+    void manyKeysInOneRecord()
+    {
+        QFETCH(int, repeated);
+        QFETCH(bool, valid);
+        QString record = QStringLiteral("{");
+        for (int i = 0; i < 30; ++i)
+            record += QStringLiteral("\"key%1\":[%1],").arg(i);
+        record += repeated >= 0 ? QStringLiteral("\"key%1\":1}").arg(repeated) : QStringLiteral("\"last\":1}");
+        const QVariantMap result = paste(QLatin1Char('[') + record + QLatin1Char(']'));
+        QCOMPARE(result.value("valid").toBool(), valid);
+        QCOMPARE(result.value("skipped").toInt(), valid ? 1 : 0);
     }
 
     void manyRecordsAtOnce()
