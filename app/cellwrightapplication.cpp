@@ -3,6 +3,7 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "formats/ffmpegdiscovery.h"
+#include "platform/ownedtemporaries.h"
 #include "platform/quickfuture.h"
 #include "scene/checkerfill.h"
 #include "scene/imageprovider.h"
@@ -20,10 +21,15 @@
 
 #include <FreeImage.h>
 
+#include <csignal>
+
 namespace Cellwright {
 
 CellwrightApplication::CellwrightApplication()
 {
+    // A file-size limit then fails the write that passes it, which the savers
+    // report, instead of killing the program with the user's unsaved document.
+    std::signal(SIGXFSZ, SIG_IGN);
     FreeImage_Initialise();
     FreeImage_SetOutputMessage(freeImageHandeler);
 }
@@ -61,6 +67,10 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     QCoreApplication::setOrganizationDomain(organizationDomain);
 
     setupStyle();
+
+    // Runs of the program that crashed or were killed left their temporary
+    // folders behind; those of runs still going are theirs to remove.
+    OwnedTemporaries::removeDeadLeftoversInTemporaryLocation();
 
     mEngine = std::make_unique<QQmlApplicationEngine>();
     setUpEngine(*mEngine);

@@ -7,9 +7,11 @@
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
 #include "formats/ffmpegconverter.h"
+#include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
 #include "image/image.h"
+#include "platform/ownedtemporaries.h"
 #include "services/cw.h"
 
 #include <QDir>
@@ -60,13 +62,6 @@ struct FrameRange
 FrameRange frameRange(long long start, long long end, long long frameCount)
 {
     return FrameRange{std::max(start, 0LL), std::min(end, frameCount - 1)};
-}
-
-// Process output as text: UTF-8 up to the first NUL byte.
-QString processText(const QByteArray& bytes)
-{
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
 bool isSavableMovieExtension(const QString& ext)
@@ -142,36 +137,45 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
                     tr("Could not save ") + folderPath + tr(" with bit depth ") + QString::number(bitDepth));
         return;
     }
-    writeFrames(*record, folderPath);
+    const FramesWritten outcome = writeFrames(*record, folderPath);
+    if (outcome.failure) {
+        // The first frame that could not be saved ends the export: one record
+        // says which, why, and how far the export got.
+        reportError(
+            outcome.failure->title,
+            outcome.failure->description + QStringLiteral("\n") +
+                tr("The export stopped there: %1 of %2 frames were written.").arg(outcome.written).arg(outcome.total));
+    }
 }
 
-bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath)
+ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath)
 {
+    FramesWritten outcome;
     const QVariantList frames = record.frames();
     const long long start = record.integer(startFrameKey);
     const long long end = record.integer(endFrameKey);
     if (start > end)
-        return false;
+        return outcome;
     const FrameRange range = frameRange(start, end, frames.size());
 
     const QString title = tr("Export Frames");
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
         reportError(title, tr("Could not find the folder ") +
                                (folderPath.isEmpty() ? record.text(saveFolderPathKey) : folderPath));
-        return false;
+        return outcome;
     }
     const QSize cell = record.size(QStringLiteral("cellSize"));
     if (!fitsImageSide(cell.width()) || !fitsImageSide(cell.height())) {
         reportError(title, tr("Could not make frames of ") + QString::number(cell.width()) + QStringLiteral(" x ") +
                                QString::number(cell.height()) + tr(" pixels"));
-        return false;
+        return outcome;
     }
     const QString prefix = record.text(frameNameKey);
     const QString ext = record.text(fileExtKey);
     if (containsSeparator(prefix) || containsSeparator(ext)) {
         reportError(title,
                     tr("A frame file name cannot contain a folder separator: ") + prefix + QStringLiteral("0.") + ext);
-        return false;
+        return outcome;
     }
 
     QStringList paths;
@@ -190,12 +194,13 @@ bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPat
             names += tr(" and ") + QString::number(taken.size() - shown) + tr(" more");
         reportError(title, tr("Could not save into ") + folderPath +
                                tr(" without replacing files that are there already: ") + names);
-        return false;
+        return outcome;
     }
 
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
     const std::shared_ptr<FreeImageConverter> converter = getFIC();
     bool complete = true;
+    outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
         const FramePicture frame(frames.at(int(range.first + n)));
         Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
@@ -217,11 +222,13 @@ bool ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPat
         picture.swapRnB();
         const QString& path = paths.at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
-        converter->save(QUrl::fromLocalFile(path), picture, bitDepth);
-        if (!QFileInfo::exists(path))
-            complete = false;
+        outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth);
+        if (outcome.failure)
+            return outcome;
+        ++outcome.written;
     }
-    return complete && range.count() > 0;
+    outcome.complete = complete && range.count() > 0;
+    return outcome;
 }
 
 void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath)
@@ -341,7 +348,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    mFrameFolder = std::make_unique<QTemporaryDir>();
+    mFrameFolder = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
     if (!mFrameFolder->isValid()) {
         reportError(title, couldNotSave + tr("Could not make a folder for the frames: ") + mFrameFolder->errorString());
         return;
@@ -358,14 +365,24 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     const ExportRecord frameRecord =
         record->with(frameNameKey, movieFrameName).with(fileExtKey, QStringLiteral("png")).with(bitDepthKey, 32);
-    if (!writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()))) {
+    const FramesWritten written =
+        writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()));
+    if (written.failure) {
+        // The frame files are the program's own: the record names the movie.
+        const QString& reason = written.failure->reason;
+        reportError(title, couldNotSave + tr("The movie's frames could not be written for ") + path +
+                               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+        return;
+    }
+    if (!written.complete) {
         reportError(title, couldNotSave + tr("Not every frame could be written, so no movie was made"));
         return;
     }
 
     auto output = std::make_unique<MovieOutput>(path, ext.toLower());
     if (!output->prepare()) {
-        reportError(title, couldNotSave + tr("Could not write into the folder of ") + path);
+        reportError(title, couldNotSave + tr("Could not write into the folder of ") + path + QStringLiteral(": ") +
+                               output->failureReason());
         return;
     }
     mMovieOutput = std::move(output);
@@ -416,11 +433,12 @@ void ImageUtil::updateProgress()
     }
     const bool ended = mEncoderStarted && mEncoder.state() == QProcess::NotRunning;
 
-    const QString output = processText(mEncoder.readAllStandardOutput());
-    const QString errors = processText(mEncoder.readAllStandardError());
+    const QString output = FfmpegOutput::text(mEncoder.readAllStandardOutput());
+    const QString errors = FfmpegOutput::text(mEncoder.readAllStandardError());
     mEncoderErrors += errors;
-    if (!(output + errors).isEmpty())
-        Q_EMIT V1::CW::getInstance()->progressDetails(output + errors);
+    const QString shown = FfmpegOutput::readable(output + errors);
+    if (!shown.isEmpty())
+        Q_EMIT V1::CW::getInstance()->progressDetails(shown);
 
     if (ended)
         finishEncoding();
@@ -430,12 +448,18 @@ void ImageUtil::finishEncoding()
 {
     mEncoderStarted = false;
     std::optional<QString> problem;
-    if (mEncoderFailedToStart)
-        problem = tr("ffmpeg could not be started: ") + mEncoder.errorString();
-    else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0)
-        problem = mEncoderErrors.isEmpty() ? mEncoder.errorString() : mEncoderErrors;
-    else if (!mMovieOutput || !mMovieOutput->commit())
-        problem = tr("ffmpeg made no movie, or it could not be moved to its place");
+    const QString& target = mMovieOutput->targetPath();
+    if (mEncoderFailedToStart) {
+        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") + mEncoder.errorString();
+    } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
+        // ffmpeg names the file it writes, which is the hidden one beside the user's.
+        const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,
+                                                     mEncoder.exitCode(), mMovieOutput->temporaryPath(), target);
+        problem = tr("ffmpeg could not make ") + target + QStringLiteral(":\n") + reason;
+    } else if (!mMovieOutput->commit()) {
+        problem =
+            tr("The movie could not be written to ") + target + QStringLiteral(": ") + mMovieOutput->failureReason();
+    }
     if (problem) {
         reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + *problem);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/savefailure.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -49,9 +51,19 @@ public Q_SLOTS:
     void updateProgress();
 
 private:
-    // Writes the frames of `record` into `folderPath`; true when every frame
-    // of the range was read and written. Reports every problem.
-    bool writeFrames(const ExportRecord& record, const QString& folderPath);
+    struct FramesWritten
+    {
+        // Every frame of the range was read and written.
+        bool complete = false;
+        long long written = 0;
+        long long total = 0;
+        // The first frame that could not be saved, which ended the writing.
+        std::optional<SaveFailure> failure;
+    };
+    // Writes the frames of `record` into `folderPath`. Reports the problems
+    // found before writing and the sources that could not be read; a frame
+    // that cannot be saved stops the writing and is handed back unreported.
+    FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath);
     // The path the user chose for a sheet or movie with extension `ext`,
     // completed with the extension; empty when cancelled or refused.
     QString outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title);

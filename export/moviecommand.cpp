@@ -1,5 +1,7 @@
 #include "export/moviecommand.h"
 
+#include "formats/ffmpegoutput.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -41,40 +43,29 @@ QString MovieCommand::palettePath(const QString& frameFolder)
 
 QStringList MovieCommand::paletteArguments(const QString& frameFolder, const QString& frameName)
 {
-    return {
-        QStringLiteral("-y"),  QStringLiteral("-i"),         framePattern(nativeFolder(frameFolder), frameName),
-        QStringLiteral("-vf"), QStringLiteral("palettegen"), palettePath(frameFolder),
-    };
+    QStringList arguments = FfmpegOutput::loggingArguments();
+    arguments << QStringLiteral("-y") << QStringLiteral("-i") << framePattern(nativeFolder(frameFolder), frameName)
+              << QStringLiteral("-vf") << QStringLiteral("palettegen") << palettePath(frameFolder);
+    return arguments;
 }
 
 QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QString& frameName,
                                            const QString& frameRate, const QString& outputPath)
 {
+    // Without -xerror ffmpeg reports a movie it could not finish writing (a
+    // full disk) with a successful exit.
+    QStringList arguments = FfmpegOutput::loggingArguments();
+    arguments << QStringLiteral("-xerror") << QStringLiteral("-y");
     if (isGif(outputPath)) {
-        return {
-            QStringLiteral("-y"),
-            QStringLiteral("-framerate"),
-            frameRate,
-            QStringLiteral("-i"),
-            framePattern(nativeFolder(frameFolder), frameName),
-            QStringLiteral("-i"),
-            palettePath(frameFolder),
-            QStringLiteral("-lavfi"),
-            QStringLiteral("paletteuse=alpha_threshold=128"),
-            QStringLiteral("-gifflags"),
-            QStringLiteral("-offsetting"),
-            outputPath,
-        };
+        arguments << QStringLiteral("-framerate") << frameRate << QStringLiteral("-i")
+                  << framePattern(nativeFolder(frameFolder), frameName) << QStringLiteral("-i")
+                  << palettePath(frameFolder) << QStringLiteral("-lavfi")
+                  << QStringLiteral("paletteuse=alpha_threshold=128") << QStringLiteral("-gifflags")
+                  << QStringLiteral("-offsetting") << outputPath;
+        return arguments;
     }
-    QStringList arguments{
-        QStringLiteral("-y"),
-        QStringLiteral("-r"),
-        frameRate,
-        QStringLiteral("-f"),
-        QStringLiteral("image2"),
-        QStringLiteral("-i"),
-        framePattern(frameFolder, frameName),
-    };
+    arguments << QStringLiteral("-r") << frameRate << QStringLiteral("-f") << QStringLiteral("image2")
+              << QStringLiteral("-i") << framePattern(frameFolder, frameName);
     if (!isApng(outputPath))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     arguments << outputPath;

@@ -1,9 +1,5 @@
 #include "export/movieoutput.h"
 
-#include "formats/filereplacement.h"
-
-#include <QFileInfo>
-
 namespace Cellwright {
 
 MovieOutput::MovieOutput(const QString& targetPath, const QString& extension)
@@ -20,17 +16,19 @@ bool MovieOutput::prepare()
 
 bool MovieOutput::commit()
 {
-    // An encoder that wrote nothing has made no movie: the target stays.
-    if (QFileInfo(temporaryPath()).size() <= 0) {
-        discard();
-        return false;
-    }
+    // An encoder that wrote nothing has made no movie: the replacement refuses
+    // an empty file, so the target stays.
     return mReplacement.commit();
 }
 
 void MovieOutput::discard()
 {
     mReplacement.discard();
+}
+
+QString MovieOutput::failureReason() const
+{
+    return mReplacement.failure() ? mReplacement.failure()->reason : QString();
 }
 
 } // namespace Cellwright

@@ -9,9 +9,9 @@ namespace Cellwright {
 // The file an encoder writes a movie into before it becomes the user's file.
 // It lies beside the target (same folder, so the same file system) under a
 // hidden name that keeps the target's extension, which is what tells ffmpeg
-// the container. Only a finished, non-empty movie is renamed over the target
-// in one atomic step; until then an existing file of that name is untouched.
-// An output that is not committed removes its file.
+// the container. Only a finished, non-empty movie that reached the disk is
+// renamed over the target in one atomic step; until then an existing file of
+// that name is untouched. An output that is not committed removes its file.
 class MovieOutput
 {
 public:
@@ -30,6 +30,8 @@ public:
     // file removed, when there is no movie in it or the move fails.
     bool commit();
     void discard();
+    // Why prepare() or commit() failed, in plain words.
+    QString failureReason() const;
 
 private:
     QString mTargetPath;

@@ -1,21 +1,77 @@
 #include "formats/filereplacement.h"
 
+#include "platform/ownedtemporaries.h"
+
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <random>
-#include <string>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Cellwright {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The permissions a newly created file gets in this process: 0666 less the
+// umask. The umask is read from /proc, since umask() can only be read by
+// changing it, which would race with other threads creating files.
+mode_t newFileMode()
+{
+    static const mode_t mode = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        mode_t mask = 022;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        mask = mode_t(value);
+                }
+            }
+        }
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// The permission bits of an existing regular file at `path`.
+std::optional<mode_t> regularFileMode(const QString& path)
+{
+    struct stat status;
+    if (::lstat(encoded(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return mode_t(status.st_mode & 0777);
+}
+
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+} // namespace
 
 FileReplacement::FileReplacement(const QString& targetPath, const QString& temporarySuffix)
     : mTargetPath(targetPath)
 {
     // A leading dot hides the half-written file from file browsers.
-    const QFileInfo target(targetPath);
     mTemporaryPath =
-        target.absolutePath() + QStringLiteral("/.") + randomString(16) + QStringLiteral(".") + temporarySuffix;
+        QFileInfo(targetPath).absolutePath() + QLatin1Char('/') + OwnedTemporaries::besideTargetName(temporarySuffix);
 }
 
 FileReplacement::~FileReplacement()
@@ -23,32 +79,129 @@ FileReplacement::~FileReplacement()
     discard();
 }
 
+bool FileReplacement::fail(Failure::Step step, const QString& reason)
+{
+    mFailure = Failure{step, reason};
+    return false;
+}
+
+bool FileReplacement::failFromErrno(Failure::Step step)
+{
+    return fail(step, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 bool FileReplacement::prepare()
 {
-    QFile file(mTemporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
+    mFailure.reset();
+    OwnedTemporaries::removeDeadLeftoversBesideTargets(QFileInfo(mTargetPath).absolutePath());
+    // Readable by nobody else until it holds the target's content: a new
+    // target starts private, an existing one's permissions are kept.
+    const mode_t mode = regularFileMode(mTargetPath).value_or(0600);
+    mDescriptor =
+        ::open(encoded(mTemporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (mDescriptor < 0)
+        return failFromErrno(Failure::Step::Creating);
     mCreated = true;
+    return true;
+}
+
+bool FileReplacement::write(const char* data, qint64 size)
+{
+    if (mDescriptor < 0 || mFailure || size < 0)
+        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t written = ::pwrite(mDescriptor, data + done, size_t(size - done), off_t(mPosition + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return failFromErrno(Failure::Step::Writing);
+        if (written == 0)
+            return fail(Failure::Step::Writing, QStringLiteral("nothing more could be written"));
+        done += written;
+    }
+    mPosition += size;
+    mBytesWritten += size;
+    mWrittenEnd = std::max(mWrittenEnd, mPosition);
+    return true;
+}
+
+bool FileReplacement::seek(qint64 offset, int whence)
+{
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = mPosition;
+    else if (whence == SEEK_END)
+        base = mWrittenEnd;
+    else if (whence != SEEK_SET)
+        return false;
+    if (base + offset < 0)
+        return false;
+    mPosition = base + offset;
     return true;
 }
 
 bool FileReplacement::commit()
 {
-    if (mDone)
-        return false;
-    if (QFileInfo(mTargetPath).isFile())
-        QFile::setPermissions(mTemporaryPath, QFile::permissions(mTargetPath));
-    // rename(2) replaces an existing target atomically; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(mTemporaryPath).constData(), QFile::encodeName(mTargetPath).constData()) != 0) {
+    if (mDone || !mCreated)
+        return fail(Failure::Step::Replacing, QStringLiteral("there was no new file"));
+    const auto abandon = [this] {
+        const std::optional<Failure> failure = mFailure;
         discard();
+        mFailure = failure;
         return false;
+    };
+    if (mFailure)
+        return abandon();
+
+    // Another program wrote the file through its own descriptor, perhaps after
+    // making it anew: check the file the name leads to now.
+    if (mBytesWritten == 0) {
+        ::close(mDescriptor);
+        mDescriptor = ::open(encoded(mTemporaryPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (mDescriptor < 0) {
+            failFromErrno(Failure::Step::Writing);
+            return abandon();
+        }
     }
+    if (::fsync(mDescriptor) != 0) {
+        failFromErrno(Failure::Step::Writing);
+        return abandon();
+    }
+    struct stat status;
+    if (::fstat(mDescriptor, &status) != 0) {
+        failFromErrno(Failure::Step::Writing);
+        return abandon();
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size == 0) {
+        fail(Failure::Step::Writing, QStringLiteral("nothing was written"));
+        return abandon();
+    }
+    if (mBytesWritten > 0 && status.st_size != mWrittenEnd) {
+        fail(Failure::Step::Writing,
+             QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(status.st_size)).arg(mWrittenEnd));
+        return abandon();
+    }
+    ::fchmod(mDescriptor, regularFileMode(mTargetPath).value_or(newFileMode()));
+    ::close(mDescriptor);
+    mDescriptor = -1;
+
+    // rename(2) replaces an existing target atomically; QFile::rename refuses to.
+    if (std::rename(encoded(mTemporaryPath).constData(), encoded(mTargetPath).constData()) != 0) {
+        failFromErrno(Failure::Step::Replacing);
+        return abandon();
+    }
+    syncFolderOf(mTargetPath);
     mDone = true;
     return true;
 }
 
 void FileReplacement::discard()
 {
+    if (mDescriptor >= 0) {
+        ::close(mDescriptor);
+        mDescriptor = -1;
+    }
     if (mDone)
         return;
     // Only a file this object created is removed: an unlucky name clash must
@@ -60,11 +213,7 @@ void FileReplacement::discard()
 
 QString FileReplacement::randomString(int length)
 {
-    std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::random_device device;
-    std::mt19937 generator(device());
-    std::shuffle(alphabet.begin(), alphabet.end(), generator);
-    return QString::fromLatin1(alphabet.data(), std::clamp(length, 0, int(alphabet.size())));
+    return OwnedTemporaries::randomLetters(length);
 }
 
 } // namespace Cellwright

@@ -1,19 +1,41 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 namespace Cellwright {
 
 // Writes a file without ever losing the one it replaces. The new content goes
-// to a temporary file beside the target (same folder, so the same file
-// system), and commit() renames it over the target in one atomic step: until
-// then the old file is untouched, and afterwards it is the complete new file.
-// A replacement that is not committed removes its temporary file.
+// to a hidden temporary file beside the target (same folder, so the same file
+// system), and commit() checks it and renames it over the target in one atomic
+// step: until then the old file is untouched, and afterwards it is the complete
+// new file. A replacement that is not committed removes its temporary file.
+//
+// Content comes either through write() (every byte is checked: a short or
+// failed write is remembered and fails the commit) or from another program
+// that writes to temporaryPath() itself (ffmpeg).
 class FileReplacement
 {
 public:
-    // The temporary file's name ends in `temporarySuffix`; writers that
-    // choose their format from the name (ffmpeg) are given the target's extension.
+    // Where a replacement went wrong, and the reason in plain words
+    // ("No space left on device").
+    struct Failure
+    {
+        enum class Step
+        {
+            Creating,  // the temporary file could not be made
+            Writing,   // its content did not reach the disk whole
+            Replacing, // it could not take the target's place
+        };
+        Step step;
+        QString reason;
+    };
+
+    // The temporary file's name ends in `temporarySuffix` (letters and digits);
+    // writers that choose their format from the name (ffmpeg) are given the
+    // target's extension.
     explicit FileReplacement(const QString& targetPath, const QString& temporarySuffix = QStringLiteral("temp"));
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -22,26 +44,45 @@ public:
     // Where the new content is to be written.
     const QString& temporaryPath() const { return mTemporaryPath; }
 
-    // Creates the temporary file, empty, refusing one that already exists.
-    // False when the target's folder is missing or cannot be written to.
+    // Creates the temporary file, empty, with the target's permissions (owner
+    // only for a new target), refusing one that already exists. Leftovers of
+    // crashed runs in the same folder are removed first. False when the
+    // target's folder is missing or cannot be written to.
     bool prepare();
 
-    // Moves the written file over the target, keeping the old file's
-    // permissions. False (and the temporary file removed) on failure.
+    // Checked writing at the current position; false once anything failed.
+    bool write(const char* data, qint64 size);
+    bool seek(qint64 offset, int whence);
+    qint64 position() const { return mPosition; }
+
+    // Flushes the file to the disk, checks that it holds every byte written
+    // (or, for another program's output, that it is not empty), gives it the
+    // target's permissions (a new file's usual ones for a new target) and moves
+    // it over the target. False, with the temporary file removed, on failure.
     bool commit();
 
     // Removes whatever was written to the temporary path.
     void discard();
 
-    // 16 distinct characters from [0-9A-Za-z]: a Mersenne Twister seeded from
-    // the system's random device shuffles the alphabet.
+    // Why the last prepare() or commit() failed.
+    const std::optional<Failure>& failure() const { return mFailure; }
+
+    // 16 distinct characters from [0-9A-Za-z].
     static QString randomString(int length);
 
 private:
+    bool fail(Failure::Step step, const QString& reason);
+    bool failFromErrno(Failure::Step step);
+
     QString mTargetPath;
     QString mTemporaryPath;
+    int mDescriptor = -1;
+    qint64 mPosition = 0;
+    qint64 mWrittenEnd = 0;
+    qint64 mBytesWritten = 0;
     bool mCreated = false;
     bool mDone = false;
+    std::optional<Failure> mFailure;
 };
 
 } // namespace Cellwright

@@ -3,6 +3,7 @@
 #include "app/errorreporting.h"
 #include "formats/bitmapdecoding.h"
 #include "formats/bitmapfromimage.h"
+#include "formats/bitmapwriting.h"
 #include "formats/decodedimage.h"
 #include "formats/filebuffer.h"
 #include "formats/filereplacement.h"
@@ -30,6 +31,12 @@ QString translated(const char* text)
 QString nativePath(const QUrl& url)
 {
     return QDir::toNativeSeparators(url.toLocalFile());
+}
+
+// ": reason" after a description that names a file, or nothing without a reason.
+QString withReason(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
 // The writable FreeImage format for a file name, from its extension.
@@ -132,31 +139,38 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
                               const std::optional<unsigned int>& bitDepth) const
 {
+    const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth);
+    if (!failure)
+        return;
+    reportError(failure->title, failure->description);
+    if (failure->title == translated("Save Error Unknown Format"))
+        QTextStream(stdout) << "Error saving " << nativePath(targetUrl) << Qt::endl;
+}
+
+std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl, const Image& source,
+                                                           const std::optional<unsigned int>& bitDepth) const
+{
     const QString path = nativePath(targetUrl);
     const QByteArray encodedPath = QFile::encodeName(path);
 
     if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
-        reportError(translated("Unsupported Save Bit Depth"), translated("Could not save ") + path
-                                                                  + translated(" with bit depth ")
-                                                                  + QString::number(*bitDepth));
-        return;
+        return SaveFailure{translated("Unsupported Save Bit Depth"),
+                           translated("Could not save ") + path + translated(" with bit depth ") +
+                               QString::number(*bitDepth),
+                           {}};
     }
 
     const FREE_IMAGE_FORMAT saveFormat = getFIF(encodedPath.constData());
-    if (saveFormat == FIF_UNKNOWN) {
-        reportError(translated("Save Error Unknown Format"), translated("Could not find format from ") + path);
-        QTextStream(stdout) << "Error saving " << path << Qt::endl;
-        return;
-    }
+    if (saveFormat == FIF_UNKNOWN)
+        return SaveFailure{
+            translated("Save Error Unknown Format"), translated("Could not find format from ") + path, {}};
 
-    const QString noSourceTitle = translated("Save Error Could Create Source");
-    const QString noSourceText = translated("Could not create source from ") + path;
+    const SaveFailure noSource{
+        translated("Save Error Could Create Source"), translated("Could not create source from ") + path, {}};
     BitmapHandle bitmap;
     if (bitDepth && *bitDepth == 8) {
-        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4)) {
-            reportError(noSourceTitle, noSourceText);
-            return;
-        }
+        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4))
+            return noSource;
         bitmap = greyBitmapFrom(source);
     } else {
         std::unique_ptr<Image> converted;
@@ -169,35 +183,36 @@ void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
         }
         const Image& chosen = converted ? *converted : source;
         if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
-            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3)) {
-                reportError(noSourceTitle, noSourceText);
-                return;
-            }
+            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3))
+                return noSource;
             bitmap = colourBitmapFrom(chosen);
         }
     }
 
-    // The new file is written completely beside the target and only then
-    // renamed over it, so a failure at any point leaves the old file as it was.
+    // The new file is written completely beside the target, checked on the
+    // disk and only then renamed over it, so a failure at any point leaves the
+    // old file as it was.
+    const auto failed = [&](const QString& title, const QString& reason) {
+        return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(reason), reason};
+    };
     const QString writeErrorTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
     const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
-    const QString couldNotSave = QStringLiteral("Could not save ") + path;
-    if (!bitmap) {
-        reportError(writeErrorTitle, couldNotSave);
-        return;
-    }
+    if (!bitmap)
+        return failed(writeErrorTitle, {});
     FileReplacement replacement(path);
-    if (!replacement.prepare()) {
-        reportError(protectedTitle, couldNotSave);
-        return;
-    }
-    if (!FreeImage_Save(saveFormat, bitmap.get(), QFile::encodeName(replacement.temporaryPath()).constData(), 0)) {
+    if (!replacement.prepare())
+        return failed(protectedTitle, replacement.failure()->reason);
+    if (!writeBitmap(replacement, saveFormat, bitmap.get())) {
+        const QString reason = replacement.failure() ? replacement.failure()->reason : QString();
         replacement.discard();
-        reportError(writeErrorTitle, couldNotSave);
-        return;
+        return failed(writeErrorTitle, reason);
     }
-    if (!replacement.commit())
-        reportError(protectedTitle, couldNotSave);
+    if (!replacement.commit()) {
+        const FileReplacement::Failure& failure = *replacement.failure();
+        return failed(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle,
+                      failure.reason);
+    }
+    return std::nullopt;
 }
 
 void FreeImageConverter::refuseOversized(const QString& path, unsigned width, unsigned height)

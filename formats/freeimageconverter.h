@@ -2,6 +2,7 @@
 
 #include "formats/bitmapdecoding.h"
 #include "formats/iconverter.h"
+#include "formats/savefailure.h"
 
 #include <FreeImage.h>
 #include <QUrl>
@@ -22,7 +23,13 @@ public:
     ~FreeImageConverter() override;
 
     Supported supports(bool all) const override;
+    // Saves through a checked temporary file beside the target, which takes
+    // the target's place only once it is complete on the disk; posts an error
+    // record on failure.
     void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const override;
+    // The same, handing back what went wrong instead of posting it.
+    std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
+                                           const std::optional<unsigned int>& bitDepth) const;
     void open(const QUrl& url) override;
 
     bool hasFormat() const;

@@ -3,6 +3,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpegoutput.h
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpegoutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ifileformat.h
   ${CMAKE_CURRENT_LIST_DIR}/supported.h
   ${CMAKE_CURRENT_LIST_DIR}/iconverter.h
@@ -24,5 +26,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decodedimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.h
   ${CMAKE_CURRENT_LIST_DIR}/bitmapfromimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.h
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp)

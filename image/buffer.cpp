@@ -1,5 +1,7 @@
 #include "image/buffer.h"
 
+#include "platform/ownedtemporaries.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -72,7 +74,7 @@ void* Buffer::bigMalloc(long long size)
     if (size <= 0)
         return nullptr;
     if (!mFile)
-        mFile = std::make_unique<QTemporaryFile>();
+        mFile = std::make_unique<QTemporaryFile>(OwnedTemporaries::locationTemplate());
     // The first open creates the file; later opens reuse it.
     if (!mFile->isOpen() && !mFile->open())
         return nullptr;

@@ -1,5 +1,7 @@
 #include "scene/checkerfill.h"
 
+#include "scene/checkerpatternnode.h"
+
 #include <QSGFlatColorMaterial>
 #include <QSGGeometry>
 #include <QSGGeometryNode>
@@ -113,11 +115,20 @@ QSGNode* CheckerFill::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
 void CheckerFill::UpdateGeometry(QSGNode* root)
 {
-    const double w = std::max(0.0, width());
-    const double h = std::max(0.0, height());
+    const double w = width();
+    const double h = height();
     const double s = mSquareSize;
-    const int columns = int(std::ceil(w / s));
-    const int rows = int(std::ceil(h / s));
+    mGeometryChanged = false;
+    mColorsChanged = false;
+    // Sizes from data (a pasted frame, a zoomed canvas) can be anything: what
+    // no picture could be draws nothing, rather than overflowing the counts below.
+    if (!canDraw(w, h, s)) {
+        removeChildrenAfter(root, nullptr);
+        return;
+    }
+
+    const long long columns = static_cast<long long>(std::ceil(w / s));
+    const long long rows = static_cast<long long>(std::ceil(h / s));
     const double remainder = std::fmod(w, s);
 
     // The walk below places, per pair of rows, one square per column; when the
@@ -125,9 +136,18 @@ void CheckerFill::UpdateGeometry(QSGNode* root)
     // the right edge of every other row. An item narrower than one square
     // gets one square per row: the rows that start beyond its edge place a
     // zero-width one there.
-    const int edgeColumn = (remainder > 0 && w >= s) ? 0 : 1;
-    const int wanted = int(std::floor(rows * (columns + edgeColumn) * 0.5)) + 1;
+    const long long edgeColumn = (remainder > 0 && w >= s) ? 0 : 1;
+    const long long squares = static_cast<long long>(std::floor(rows * (columns + edgeColumn) * 0.5));
+    if (squares > kMostSquareNodes) {
+        drawPattern(root, w, h);
+        return;
+    }
+    const int wanted = int(squares) + 1;
 
+    // A pattern node from a larger size goes; squares come back in its place.
+    QSGNode* background = root->firstChild();
+    if (background && background->nextSibling() && dynamic_cast<CheckerPatternNode*>(background->nextSibling()))
+        removeChildrenAfter(root, background);
     while (root->childCount() > wanted) {
         QSGNode* last = root->lastChild();
         root->removeChildNode(last);
@@ -136,7 +156,7 @@ void CheckerFill::UpdateGeometry(QSGNode* root)
     while (root->childCount() < wanted)
         root->appendChildNode(newQuadNode(mSecondaryColor));
 
-    QSGNode* background = root->firstChild();
+    background = root->firstChild();
     placeQuad(background, 0, 0, w, h);
     colourQuad(background, mPrimaryColor);
 
@@ -154,14 +174,56 @@ void CheckerFill::UpdateGeometry(QSGNode* root)
             y += s;
         }
     }
+}
 
-    mGeometryChanged = false;
-    mColorsChanged = false;
+void CheckerFill::drawPattern(QSGNode* root, double w, double h)
+{
+    QSGNode* background = root->firstChild();
+    if (!background) {
+        background = newQuadNode(mPrimaryColor);
+        root->appendChildNode(background);
+    }
+    placeQuad(background, 0, 0, w, h);
+    colourQuad(background, mPrimaryColor);
+
+    auto* pattern = background->nextSibling() ? dynamic_cast<CheckerPatternNode*>(background->nextSibling()) : nullptr;
+    if (!pattern) {
+        removeChildrenAfter(root, background);
+        pattern = new CheckerPatternNode;
+    } else {
+        root->removeChildNode(pattern);
+    }
+    // Without a window (no scene graph) there is no texture: the background alone.
+    if (pattern->cover(window(), QRectF(0, 0, w, h), mSquareSize, mSecondaryColor))
+        root->appendChildNode(pattern);
+    else
+        delete pattern;
+}
+
+bool CheckerFill::canDraw(double w, double h, double squareSize)
+{
+    const auto fits = [](double side) { return std::isfinite(side) && side >= 0 && side <= kLargestSide; };
+    return fits(w) && fits(h) && squareSize >= 1 && squareSize <= kLargestSide;
+}
+
+void CheckerFill::removeChildrenAfter(QSGNode* root, QSGNode* kept)
+{
+    QSGNode* next = kept ? kept->nextSibling() : root->firstChild();
+    while (next) {
+        QSGNode* gone = next;
+        next = next->nextSibling();
+        root->removeChildNode(gone);
+        delete gone;
+    }
 }
 
 void CheckerFill::UpdateColors(QSGNode* root)
 {
     for (QSGNode* child = root->firstChild(); child; child = child->nextSibling()) {
+        if (auto* pattern = dynamic_cast<CheckerPatternNode*>(child)) {
+            pattern->cover(window(), QRectF(0, 0, width(), height()), mSquareSize, mSecondaryColor);
+            continue;
+        }
         colourQuad(child, child == root->firstChild() ? mPrimaryColor : mSecondaryColor);
         child->markDirty(QSGNode::DirtyMaterial);
     }

@@ -16,6 +16,10 @@ namespace Cellwright {
 // further children are the secondary squares, one flat-coloured quad each.
 // Repaints reuse the children: a resize adds or removes only the difference
 // and rewrites positions, a colour change rewrites only materials.
+// Past kMostSquareNodes squares (a large canvas) the squares are one textured
+// node instead (CheckerPatternNode), so any size costs a fixed number of
+// nodes. Sizes that no picture has (not finite, negative, above 65535) and
+// square sizes above 65535 draw nothing.
 class CheckerFill : public QQuickItem
 {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     static const QColor DefaultPrimaryColor;
     static const QColor DefaultSecondaryColor;
     static constexpr int DefaultSquareSize = 15;
+    // The largest side of a canvas, and so of what a checkerboard covers.
+    static constexpr double kLargestSide = 65535;
+    // Beyond this many squares one repeating texture draws them.
+    static constexpr long long kMostSquareNodes = 4096;
 
     explicit CheckerFill(QQuickItem* parent = nullptr);
 
@@ -57,6 +65,10 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
 
 private:
+    static bool canDraw(double w, double h, double squareSize);
+    static void removeChildrenAfter(QSGNode* root, QSGNode* kept);
+    void drawPattern(QSGNode* root, double w, double h);
+
     QColor mPrimaryColor = DefaultPrimaryColor;
     QColor mSecondaryColor = DefaultSecondaryColor;
     int mSquareSize = DefaultSquareSize;

@@ -85,6 +85,14 @@ public:
     Q_INVOKABLE QFuture<QList<QVariant>> measurePictures(QVariantList ids);
     // A frame item for the trimming service: `url` is a URL text or a local path.
     Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
+    // The frames in clipboard text as Copy writes it, checked one by one:
+    // {"valid": false, ...} when the text is no JSON array, else {"valid": true,
+    // "frames": [frame records with rect and size values], "skipped": count of
+    // records that were not frames}. See FramePaste::framesFromText.
+    Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text);
+    // The folder of a frame's local source file when it exists as a folder;
+    // an empty URL for anything else, which must not be opened.
+    Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);
 
     QVariant getSetting(QString key);
     void setUpdateFunction(const std::function<int(bool)>& fn);
@@ -113,6 +121,8 @@ private:
     void reportImportProgress(const QString& text);
     void finishImport();
     void failImport(const QString& reason);
+    // The error record of a failed import of the file being converted.
+    QVariantMap importError(const QString& reason) const;
     void ensureImportMachinery();
     QString saveFileFromDialog(const QString& initialPath, const QString& filter);
     // A remembered folder, or the documents folder when none is stored.
@@ -130,9 +140,12 @@ private:
     bool mConversionStarted = false;
     bool mConversionFailedToStart = false;
     QString mCurrentFolder;
-    // Where the running conversion writes, and the file name its frames carry.
+    // The file being converted, where its frames go, the name they start
+    // with, and what ffmpeg has said on its error channel so far.
+    QString mConversionSource;
     QString mConversionFolder;
     QString mConversionName;
+    QString mConversionErrors;
     // File names already extracted in this request: a second animation of the
     // same name writes into a folder of its own.
     QSet<QString> mExtractedNames;

@@ -3,6 +3,7 @@
 #include "services/cw.h"
 
 #include "app/keys.h"
+#include "platform/ownedtemporaries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <random>
+#include <climits>
 
 namespace Cellwright::V1 {
 
@@ -121,7 +122,7 @@ void CW::setLastImportPath(QString path)
 
 QString CW::getMainTempDirectory()
 {
-    static QTemporaryDir cwMainTemporaryDir;
+    static QTemporaryDir cwMainTemporaryDir(OwnedTemporaries::locationTemplate());
     return cwMainTemporaryDir.isValid() ? cwMainTemporaryDir.path() : QString();
 }
 
@@ -151,13 +152,8 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
 
 QString CW::randomString(int max)
 {
-    QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    std::random_device seedSource;
-    std::mt19937 generator(seedSource());
-    std::shuffle(alphabet.begin(), alphabet.end(), generator);
-    if (max < 0 || max > alphabet.size())
-        return alphabet;
-    return alphabet.left(max);
+    // A negative length asks for the whole shuffled alphabet.
+    return OwnedTemporaries::randomLetters(max < 0 ? INT_MAX : max);
 }
 
 bool CW::canWriteToFolder(QUrl folderPath)

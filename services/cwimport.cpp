@@ -3,42 +3,17 @@
 #include "services/cw.h"
 
 #include "formats/ffmpegconverter.h"
+#include "formats/ffmpegoutput.h"
+#include "platform/ownedtemporaries.h"
+#include "services/frameextraction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
-
-#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcImport, "cellwright.import", QtWarningMsg)
 
 namespace Cellwright::V1 {
-
-namespace {
-
-// Process output as text: UTF-8 up to the first NUL byte.
-QString processText(const QByteArray& bytes)
-{
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
-}
-
-// Frame files ordered by their number, so frame 1000 follows frame 999.
-void sortByFrameNumber(QStringList& names)
-{
-    static const QRegularExpression number(QStringLiteral("-frame(\\d+)\\.png$"));
-    auto frameNumber = [](const QString& name) {
-        const QRegularExpressionMatch match = number.match(name);
-        return match.hasMatch() ? match.captured(1).toULongLong() : 0ULL;
-    };
-    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const auto na = frameNumber(a), nb = frameNumber(b);
-        return na != nb ? na < nb : a < b;
-    });
-}
-
-} // namespace
 
 bool CW::isAnimationFileType(QUrl filePath)
 {
@@ -71,7 +46,7 @@ QFuture<QList<QVariant>> CW::getFramesOfAnimations(QList<QUrl> animationsUrls)
     }
     ensureImportMachinery();
     mImportFuture = std::make_unique<QFutureInterface<QList<QVariant>>>();
-    mImportFolders.push_back(std::make_unique<QTemporaryDir>());
+    mImportFolders.push_back(std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate()));
     mPendingFiles = animationsUrls;
     mRequestedCount = animationsUrls.size();
     mImportResults.clear();
@@ -111,8 +86,10 @@ void CW::importStep()
         return;
 
     if (mConversionProcess->state() == QProcess::Running) {
-        const QByteArray output = mConversionProcess->readAllStandardOutput();
-        const QString text = processText(output + mConversionProcess->readAllStandardError());
+        const QString output = FfmpegOutput::text(mConversionProcess->readAllStandardOutput());
+        const QString errors = FfmpegOutput::text(mConversionProcess->readAllStandardError());
+        mConversionErrors += errors;
+        const QString text = FfmpegOutput::readable(output + errors);
         if (!text.isEmpty()) {
             qCDebug(lcImport) << text;
             reportImportProgress(text);
@@ -128,7 +105,9 @@ void CW::importStep()
             if (mPendingFiles.isEmpty())
                 finishImport();
         } else {
-            failImport(processText(mConversionProcess->readAllStandardError()));
+            mConversionErrors += FfmpegOutput::text(mConversionProcess->readAllStandardError());
+            failImport(FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
+                                             mConversionProcess->exitCode()));
         }
         return;
     }
@@ -160,38 +139,28 @@ void CW::importStep()
 void CW::startConversion(const QUrl& url)
 {
     const QString local = url.toLocalFile();
-    mConversionName = QFileInfo(local).fileName();
+    mConversionSource = local;
+    mConversionName = FrameExtraction::frameStem(QFileInfo(local).fileName());
     mConversionFolder = mCurrentFolder;
+    // Animations whose frames would carry the same names go to folders of their own.
     if (mExtractedNames.contains(mConversionName)) {
         mConversionFolder = mCurrentFolder + QStringLiteral("/") + QString::number(mExtractedNames.size());
         QDir().mkpath(mConversionFolder);
     }
     mExtractedNames.insert(mConversionName);
+    if (mCurrentFolder.isEmpty()) {
+        failImport(tr("Could not make a folder for the frames in ") + QDir::toNativeSeparators(QDir::tempPath()));
+        return;
+    }
 
-    // ffmpeg reads "%" in the output name as a pattern; "%%" is a plain percent sign.
-    QString outputName = mConversionName;
-    outputName.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    const QString demuxer = FFmpegConverter::demuxerFor(QFileInfo(local).suffix());
-    const QStringList arguments{
-        QStringLiteral("-nostdin"),
-        QStringLiteral("-f"),
-        demuxer,
-        QStringLiteral("-i"),
-        QDir::toNativeSeparators(local),
-        // One picture per decoded frame: the default constant-rate output
-        // repeats frames of some animations (two GIF frames become eight).
-        QStringLiteral("-fps_mode"),
-        QStringLiteral("passthrough"),
-        QStringLiteral("-f"),
-        QStringLiteral("image2"),
-        QDir::toNativeSeparators(mConversionFolder + QDir::separator() + outputName + QStringLiteral("-frame%03d.png")),
-    };
-
+    const QStringList arguments = FrameExtraction::arguments(
+        local, FFmpegConverter::demuxerFor(QFileInfo(local).suffix()), mConversionFolder, mConversionName);
     mConversionProcess->setProgram(QStringLiteral("ffmpeg"));
     mConversionProcess->setWorkingDirectory(getBinaryPath());
     mConversionProcess->setArguments(arguments);
     qCDebug(lcImport) << "ffmpeg in" << getBinaryPath() << arguments;
     mConversionFailedToStart = false;
+    mConversionErrors.clear();
     mConversionProcess->start(QIODevice::ReadWrite);
     // Nothing is ever written to ffmpeg: an open input could leave it waiting on a question.
     mConversionProcess->closeWriteChannel();
@@ -200,18 +169,13 @@ void CW::startConversion(const QUrl& url)
 
 void CW::collectConvertedFrames()
 {
-    QDir folder(mConversionFolder);
-    QStringList frames = folder.entryList({mConversionName + QStringLiteral("-frame*")}, QDir::Files);
-    // Name filters treat [ ] ? * in the file name as wildcards: keep exact prefixes only.
-    frames.erase(std::remove_if(frames.begin(), frames.end(),
-                                [&](const QString& name) {
-                                    return !name.startsWith(mConversionName + QStringLiteral("-frame"));
-                                }),
-                 frames.end());
-    sortByFrameNumber(frames);
+    const QStringList frames = FrameExtraction::framesIn(mConversionFolder, mConversionName);
     for (const QString& frame : frames)
         mImportResults.append(QUrl::fromLocalFile(mConversionFolder + QDir::separator() + frame).toString());
     mConversionStarted = false;
+    // The import goes on with the other files, but this one must not vanish unnoticed.
+    if (frames.isEmpty())
+        emitError(importError(tr("ffmpeg found no frames in it")));
 }
 
 void CW::finishImport()
@@ -229,9 +193,16 @@ void CW::failImport(const QString& reason)
     mImportResults.clear();
     mImportFuture->reportResult(mImportResults);
     mImportFuture->reportFinished();
-    emitError(QVariantMap{{QStringLiteral("title"), tr("Import Movie Error")},
-                          {QStringLiteral("description"),
-                           tr("Could not import") + mCurrentFolder + QStringLiteral("\n") + reason}});
+    emitError(importError(reason));
+}
+
+QVariantMap CW::importError(const QString& reason) const
+{
+    // The user's file, not the folder the frames were going to.
+    return QVariantMap{{QStringLiteral("title"), tr("Import Movie Error")},
+                       {QStringLiteral("description"), tr("Could not import") + QStringLiteral(" ") +
+                                                           QDir::toNativeSeparators(mConversionSource) +
+                                                           QStringLiteral("\n") + reason}};
 }
 
 } // namespace Cellwright::V1

@@ -3,8 +3,12 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frameextraction.h
+  ${CMAKE_CURRENT_LIST_DIR}/frameextraction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwformats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimagequeries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/framepaste.h
+  ${CMAKE_CURRENT_LIST_DIR}/framepaste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.h
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.cpp)

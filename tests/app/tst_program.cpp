@@ -1,5 +1,8 @@
 // The built program on a machine without ffmpeg beside it: it still starts,
-// shows its window and posts the missing-ffmpeg record.
+// shows its window and posts the missing-ffmpeg record; and at start-up it
+// clears what crashed runs left in the temporary folder.
+#include "shared/crashleftovers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,6 +41,39 @@ private Q_SLOTS:
         run.terminate();
         if (!run.waitForFinished(5000))
             run.kill();
+    }
+
+    void startUpRemovesWhatCrashedRunsLeft()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display (run under xvfb-run)");
+        QTemporaryDir temporary;
+        const Cellwright::Test::CrashLeftovers leftovers(temporary.path(),
+                                                         Cellwright::Test::CrashLeftovers::Place::TemporaryLocation);
+        QCOMPARE(leftovers.problem(), QString());
+
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), QStringList());
+        QVERIFY(run.waitForStarted());
+        run.closeWriteChannel();
+        QByteArray output;
+        QTRY_VERIFY2_WITH_TIMEOUT((output += run.readAll()).contains("Settings Loaded"), output.constData(), 30000);
+        const QStringList present = leftovers.present();
+        run.terminate();
+        if (!run.waitForFinished(5000))
+            run.kill();
+
+        // The running program adds folders of its own; of the others only the
+        // dead runs' are gone.
+        for (const QString& name : leftovers.deadLeftovers())
+            QVERIFY2(!present.contains(name), qPrintable(name));
+        for (const QString& name : leftovers.keptAfterCleanUp())
+            QVERIFY2(present.contains(name), qPrintable(name));
+        QVERIFY(leftovers.linkedFilesIntact());
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRectF>
 #include <QSizeF>
 #include <QUrl>
@@ -55,6 +56,16 @@ bool writePalettePng(const QString& path, QSize size)
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, uint((x + y) % 4));
+    return image.save(path, "PNG");
+}
+
+bool writeNoisePng(const QString& path, QSize size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
     return image.save(path, "PNG");
 }
 

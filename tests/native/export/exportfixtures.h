@@ -24,6 +24,9 @@ QColor patternColour(int x, int y);
 // An 8-bit palette PNG whose pixel (x, y) is the palette entry (x + y) % 4.
 bool writePalettePng(const QString& path, QSize size);
 QColor paletteColour(int x, int y);
+// An opaque PNG of random pixels, the same for the same seed: it hardly
+// compresses, so its size is close to 4 bytes a pixel.
+bool writeNoisePng(const QString& path, QSize size, quint32 seed);
 
 // A frame element of an export request, as the window's frame model builds
 // it: real-valued rectangles and sizes.

@@ -336,9 +336,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folderText");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("recordCount");
-        // Even root cannot create files in /proc.
+        // Even root cannot create files in /proc. The first frame that cannot
+        // be saved ends the export, with one record.
         QTest::newRow("folder that refuses files") << QUrl::fromLocalFile(QStringLiteral("/proc")).toString()
-                                                   << "FreeImage cannot write to a protected dir" << 2;
+                                                   << "FreeImage cannot write to a protected dir" << 1;
         QTest::newRow("missing folder") << QUrl::fromLocalFile(mScratch.path(QStringLiteral("nowhere"))).toString()
                                         << "Export Frames" << 1;
         QTest::newRow("empty folder text") << QString() << "Export Frames" << 1;

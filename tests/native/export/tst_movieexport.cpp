@@ -131,34 +131,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("arguments");
+        // Every run: no banner, level-tagged messages, and a failed write fails the run.
+        const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror"};
         QTest::newRow("mp4")
             << "/tmp/frames"
             << "/out/clip.mp4"
-            << QStringList{"-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
-                           "-pix_fmt", "yuv420p", "/out/clip.mp4"};
+            << common + QStringList{
+                            "-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
+                            "-pix_fmt", "yuv420p", "/out/clip.mp4"};
         QTest::newRow("apng")
             << "/tmp/frames"
             << "/out/anim.apng"
-            << QStringList{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png", "/out/anim.apng"};
+            << common + QStringList{
+                            "-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png", "/out/anim.apng"};
         QTest::newRow("gif in capitals") << "/tmp/frames"
                                          << "/out/ANIM.GIF"
-                                         << QStringList{"-y",
-                                                        "-framerate",
-                                                        "12",
-                                                        "-i",
-                                                        "/tmp/frames/movieFrame%d.png",
-                                                        "-i",
-                                                        "/tmp/frames/palette.png",
-                                                        "-lavfi",
-                                                        "paletteuse=alpha_threshold=128",
-                                                        "-gifflags",
-                                                        "-offsetting",
-                                                        "/out/ANIM.GIF"};
+                                         << common + QStringList{"-y",
+                                                                 "-framerate",
+                                                                 "12",
+                                                                 "-i",
+                                                                 "/tmp/frames/movieFrame%d.png",
+                                                                 "-i",
+                                                                 "/tmp/frames/palette.png",
+                                                                 "-lavfi",
+                                                                 "paletteuse=alpha_threshold=128",
+                                                                 "-gifflags",
+                                                                 "-offsetting",
+                                                                 "/out/ANIM.GIF"};
         QTest::newRow("percent in the folder")
             << "/tmp/100%"
             << "/out/clip.avi"
-            << QStringList{"-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png",
-                           "-pix_fmt", "yuv420p", "/out/clip.avi"};
+            << common + QStringList{
+                            "-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png",
+                            "-pix_fmt", "yuv420p", "/out/clip.avi"};
     }
 
     void encoderArguments()
@@ -172,9 +177,9 @@ private Q_SLOTS:
 
     void paletteArguments()
     {
-        QCOMPARE(
-            MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
-            (QStringList{"-y", "-i", "/tmp/frames/movieFrame%d.png", "-vf", "palettegen", "/tmp/frames/palette.png"}));
+        QCOMPARE(MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
+                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-y", "-i", "/tmp/frames/movieFrame%d.png",
+                              "-vf", "palettegen", "/tmp/frames/palette.png"}));
     }
 
     void movieOfTheFrames_data()

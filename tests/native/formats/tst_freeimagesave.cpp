@@ -2,10 +2,11 @@
 // read back from a real file, the five error records, and the guarantee that
 // a failed save neither loses the old file nor leaves a temporary one behind.
 #include "fixtures.h"
-#include "shared/testutils.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimageconverter.h"
 #include "services/cw.h"
+#include "shared/faultydisk.h"
+#include "shared/testutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,28 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Cellwright;
 using namespace Cellwright::FormatsTest;
 
 namespace {
+
+// The system's words for an error number, as the saver reports them.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
 
 QStringList entriesOf(const QString& path)
 {
@@ -135,7 +152,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("depth");      // 0: no depth given
         QTest::addColumn<QString>("imageKind");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("description"); // %1 is the target's native path
+        QTest::addColumn<QString>("description"); // %1 is the target's native path, %2 the system's reason
 
         QTest::newRow("depth 16") << "a.png" << 16 << "pattern" << "Unsupported Save Bit Depth"
                                   << "Could not save %1 with bit depth 16";
@@ -158,11 +175,14 @@ private Q_SLOTS:
         QTest::newRow("no layout to write") << "a.png" << 0 << "indexed"
                                             << "FreeImage Save Encounted and Error Saving" << "Could not save %1";
         QTest::newRow("missing folder") << "nowhere/a.png" << 32 << "pattern"
-                                        << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                        << "FreeImage cannot write to a protected dir"
+                                        << "Could not save %1: " + systemReason(ENOENT);
         QTest::newRow("read-only folder") << "locked/a.png" << 32 << "pattern"
-                                          << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                          << "FreeImage cannot write to a protected dir"
+                                          << "Could not save %1: " + systemReason(EACCES);
         QTest::newRow("target is a folder") << "taken.png" << 32 << "pattern"
-                                            << "FreeImage cannot write to a protected dir" << "Could not save %1";
+                                            << "FreeImage cannot write to a protected dir"
+                                            << "Could not save %1: " + systemReason(EISDIR);
     }
 
     void errorRecords()
@@ -229,6 +249,75 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 20);
     }
 
+    // The half-written file is never readable by more people than the file it
+    // replaces; a new file starts private and ends with the usual permissions.
+    void temporaryFileKeepsTheTargetsPermissions_data()
+    {
+        QTest::addColumn<int>("targetMode"); // -1: no file there yet
+        QTest::addColumn<int>("whileWriting");
+        QTest::addColumn<int>("afterwards");
+        QTest::newRow("private target") << 0600 << 0600 << 0600;
+        QTest::newRow("group-readable target") << 0640 << 0640 << 0640;
+        QTest::newRow("world-readable target") << 0644 << 0644 << 0644;
+        QTest::newRow("new target") << -1 << 0600 << 0644;
+    }
+
+    void temporaryFileKeepsTheTargetsPermissions()
+    {
+        QFETCH(int, targetMode);
+        QFETCH(int, whileWriting);
+        QFETCH(int, afterwards);
+        const mode_t previousMask = ::umask(022);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("keep.png");
+        if (targetMode >= 0) {
+            QVERIFY(writeBytes(target, "old"));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(targetMode)), 0);
+        }
+        FileReplacement replacement(target);
+        QVERIFY(replacement.prepare());
+        QCOMPARE(modeOf(replacement.temporaryPath()), whileWriting);
+        QVERIFY(replacement.write("new", 3));
+        QVERIFY(replacement.commit());
+        QCOMPARE(modeOf(target), afterwards);
+        QCOMPARE(Cellwright::Test::readFile(target), QByteArray("new"));
+        ::umask(previousMask);
+    }
+
+    // What did not reach the disk whole never replaces the target.
+    void incompleteContentIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("sizeLimit"); // 0: none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nothing written") << QByteArray() << 0LL << "nothing was written";
+        QTest::newRow("past the file-size limit") << QByteArray(8192, 'x') << 4096LL << systemReason(EFBIG);
+    }
+
+    void incompleteContentIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("keep.png");
+        QVERIFY(writeBytes(target, "old"));
+        FileReplacement replacement(target);
+        QVERIFY(replacement.prepare());
+        {
+            std::unique_ptr<Cellwright::Test::FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit = std::make_unique<Cellwright::Test::FileSizeLimit>(sizeLimit);
+            if (!content.isEmpty())
+                QVERIFY(!replacement.write(content.constData(), content.size()));
+        }
+        QVERIFY(!replacement.commit());
+        QVERIFY(replacement.failure());
+        QCOMPARE(replacement.failure()->reason, reason);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"keep.png"});
+        QCOMPARE(Cellwright::Test::readFile(target), QByteArray("old"));
+    }
+
     void uncommittedReplacementLeavesNothing()
     {
         QTemporaryDir dir;
@@ -237,6 +326,7 @@ private Q_SLOTS:
         {
             FileReplacement replacement(target);
             QVERIFY(replacement.temporaryPath().endsWith(".temp"));
+            QVERIFY(QFileInfo(replacement.temporaryPath()).fileName().startsWith(".cellwright-"));
             QCOMPARE(QFileInfo(replacement.temporaryPath()).absolutePath(), QFileInfo(target).absolutePath());
             QVERIFY(replacement.prepare());
             QVERIFY(writeBytes(replacement.temporaryPath(), "half written"));

@@ -14,7 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Cellwright;
@@ -67,8 +70,11 @@ QImage checkerScene(const QSize& windowSize, const QSize& size, int square, cons
 {
     QImage scene(windowSize, QImage::Format_RGB32);
     scene.fill(windowColour);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
+    // Only what the window shows of a board larger than it.
+    const int shownHeight = std::min(size.height(), windowSize.height() - fillPosition.y());
+    const int shownWidth = std::min(size.width(), windowSize.width() - fillPosition.x());
+    for (int y = 0; y < shownHeight; ++y)
+        for (int x = 0; x < shownWidth; ++x)
             scene.setPixel(fillPosition.x() + x, fillPosition.y() + y,
                            ((x / square + y / square) % 2 ? secondary : primary).rgb());
     return scene;
@@ -88,18 +94,29 @@ QString differenceFrom(const QImage& grab, const QImage& scene)
     return QString();
 }
 
+int nodesBelow(QSGNode* node)
+{
+    int count = 0;
+    for (QSGNode* child = node->firstChild(); child; child = child->nextSibling())
+        count += 1 + nodesBelow(child);
+    return count;
+}
+
 // Counts its paints, which the scene graph asks for only when the item
-// scheduled one.
+// scheduled one, and the nodes its last paint left.
 class CountingFill : public CheckerFill
 {
 public:
     std::atomic<int> paints{0};
+    std::atomic<int> nodes{-1};
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override
     {
         ++paints;
-        return CheckerFill::updatePaintNode(old, data);
+        QSGNode* root = CheckerFill::updatePaintNode(old, data);
+        nodes = root ? nodesBelow(root) : 0;
+        return root;
     }
 };
 
@@ -289,6 +306,8 @@ private Q_SLOTS:
         QTest::newRow("shrunk") << QSize(16, 14) << 15 << gainsboro << white;
         QTest::newRow("colours and square size together") << QSize(40, 20) << 7 << black << green;
         QTest::newRow("size and colour together") << QSize(61, 33) << 15 << gainsboro << green;
+        QTest::newRow("grown past the square nodes") << QSize(3000, 2000) << 15 << gainsboro << white;
+        QTest::newRow("largest canvas in colours") << QSize(65535, 65535) << 7 << black << green;
     }
 
     void repaintsAfterChanges()
@@ -309,6 +328,73 @@ private Q_SLOTS:
         fill->setPrimaryColor(primary);
         fill->setSecondaryColor(secondary);
         QCOMPARE(differenceFrom(grab(), checkerScene(mWindow->size(), size, square, primary, secondary)), QString());
+    }
+
+    // Sizes and square sizes from data: any of them draws with a bounded
+    // number of nodes, and what no picture could be draws nothing.
+    void boundedNodesForAnySize_data()
+    {
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
+        const double infinite = std::numeric_limits<double>::infinity();
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("square");
+        QTest::addColumn<int>("mostNodes");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("largest canvas") << 65535.0 << 65535.0 << 15 << 2 << true;
+        QTest::newRow("largest canvas in 1-pixel squares") << 65535.0 << 65535.0 << 1 << 2 << true;
+        QTest::newRow("largest square") << 100.0 << 80.0 << 65535 << 2 << true;
+        QTest::newRow("zero") << 0.0 << 0.0 << 15 << 1 << false;
+        QTest::newRow("NaN") << notANumber << notANumber << 15 << 1 << false;
+        QTest::newRow("1e308") << 1e308 << 1e308 << 15 << 0 << false;
+        QTest::newRow("infinite width") << infinite << 40.0 << 15 << 0 << false;
+        QTest::newRow("past the largest canvas") << 65536.0 << 40.0 << 15 << 0 << false;
+        QTest::newRow("negative width") << -40.0 << 30.0 << 15 << 0 << false;
+        QTest::newRow("square past the largest canvas") << 100.0 << 80.0 << 70000 << 0 << false;
+    }
+
+    void boundedNodesForAnySize()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(int, square);
+        QFETCH(int, mostNodes);
+        QFETCH(bool, drawn);
+        CountingFill fill;
+        fill.setPosition(fillPosition);
+        fill.setSquareSize(square);
+        fill.setWidth(width);
+        fill.setHeight(height);
+        fill.setParentItem(mWindow->contentItem());
+        const QImage shot = grab();
+        fill.setParentItem(nullptr);
+        QVERIFY(fill.paints > 0);
+        QVERIFY2(fill.nodes >= 0 && fill.nodes <= mostNodes, qPrintable(QString::number(fill.nodes)));
+        const QSize shown = drawn ? QSize(int(std::min(width, 1000.0)), int(std::min(height, 1000.0))) : QSize();
+        QCOMPARE(differenceFrom(
+                     shot, checkerScene(mWindow->size(), shown, square, QColor(220, 220, 220), QColor(255, 255, 255))),
+                 QString());
+    }
+
+    // From a board drawn as one pattern back to squares, and colour changes
+    // on the pattern.
+    void patternGivesWayToSquares()
+    {
+        const QColor gainsboro(220, 220, 220);
+        const QColor red(200, 30, 30);
+        auto fill = showFill(QSize(3000, 2000));
+        QVERIFY(fill);
+        QCOMPARE(differenceFrom(grab(), checkerScene(mWindow->size(), QSize(3000, 2000), 15, gainsboro, Qt::white)),
+                 QString());
+        fill->setSecondaryColor(red);
+        QCOMPARE(differenceFrom(grab(), checkerScene(mWindow->size(), QSize(3000, 2000), 15, gainsboro, red)),
+                 QString());
+        fill->setSize(QSizeF(40, 20));
+        QCOMPARE(differenceFrom(grab(), checkerScene(mWindow->size(), QSize(40, 20), 15, gainsboro, red)), QString());
+
+        QSGNode root;
+        fill->UpdateGeometry(&root);
+        QCOMPARE(childrenOf(&root).size(), 4);
     }
 
     void unchangedValuesDoNothing()

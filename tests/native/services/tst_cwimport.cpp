@@ -176,21 +176,78 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("100%walk.gif-frame001.png"), QStringLiteral("100%walk.gif-frame002.png")}));
     }
 
+    // Names that are wildcards, options or patterns to other programs, and
+    // one whose frame names would pass the file system's name limit.
+    void awkwardNamesImportTheirFrames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wildcard characters") << "star[1]?.gif";
+        QTest::newRow("asterisk and braces") << "a*{b,c}.gif";
+        QTest::newRow("leading dash") << "-walk.gif";
+        QTest::newRow("percent patterns") << "%d 100%.gif";
+        QTest::newRow("250 characters") << QString(246, QLatin1Char('n')) + QStringLiteral(".gif");
+    }
+
+    void awkwardNamesImportTheirFrames()
+    {
+        QFETCH(QString, name);
+        makeAnimation(fixture(name), 3);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name)});
+        QVERIFY(finishes(frames));
+        QCOMPARE(errors.count(), 0);
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 3);
+        const QString stem = name.left(235);
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QUrl(result.at(i).toString()).toLocalFile();
+            QCOMPARE(QFileInfo(path).fileName(), stem + QStringLiteral("-frame%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
+            QVERIFY(QFileInfo(path).size() > 0);
+        }
+    }
+
+    // ffmpeg succeeds on a GIF with no picture in it, and writes nothing.
+    void animationWithoutFramesIsReported()
+    {
+        QFile empty(fixture(QStringLiteral("empty.gif")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write(QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 13));
+        empty.close();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations(
+            {url(QStringLiteral("first.png")), url(QStringLiteral("empty.gif")), url(QStringLiteral("second.png"))});
+        QVERIFY(finishes(frames));
+        QCOMPARE(fileNames(frames.result()), (QStringList{QStringLiteral("first.png"), QStringLiteral("second.png")}));
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not import ") + fixture(QStringLiteral("empty.gif")) +
+                     QStringLiteral("\nffmpeg found no frames in it"));
+    }
+
     void failedConversions_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("damaged movie") << "damaged.mp4" << QByteArray("\x00\x00\x00\x18" "ftypmp42 not really a movie", 30);
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged movie") << "damaged.mp4"
+                                       << QByteArray("\x00\x00\x00\x18"
+                                                     "ftypmp42 not really a movie",
+                                                     30)
+                                       << "Invalid data found when processing input";
         // A playlist dressed as a movie must not pull in other local files.
         QTest::newRow("playlist named .avi") << "clip.avi"
                                              << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n"
-                                                           "#EXTINF:1.0,\nsecret.ts\n#EXT-X-ENDLIST\n");
+                                                           "#EXTINF:1.0,\nsecret.ts\n#EXT-X-ENDLIST\n")
+                                             << "Invalid data found when processing input";
     }
 
     void failedConversions()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         makeAnimation(fixture(QStringLiteral("secret.ts")), 5);
         QFile file(fixture(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -205,7 +262,12 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
-        QVERIFY(record.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Could not import/")));
+        // The user's file and ffmpeg's reason, without its banner.
+        const QString description = record.value(QStringLiteral("description")).toString();
+        QVERIFY2(description.startsWith(QStringLiteral("Could not import ") + fixture(name) + QStringLiteral("\n")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY2(!description.contains(QStringLiteral("ffmpeg version")), qPrintable(description));
     }
 
     void secondRequestWhileRunningIsRefused()

@@ -1,0 +1,274 @@
+#include "services/framepaste.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace Cellwright::FramePaste {
+
+namespace {
+
+const QString nameKey = QStringLiteral("name");
+const QString colorCodeKey = QStringLiteral("colorCode");
+const QString imageFrameKey = QStringLiteral("imageFrame");
+const QString objIDKey = QStringLiteral("objID");
+const QString imageSizeKey = QStringLiteral("imageSize");
+const QString addRectKey = QStringLiteral("addRect");
+const QString rectangleKeys[] = {QStringLiteral("frameRect"), QStringLiteral("imageSheetClippingRect"),
+                                 QStringLiteral("imageClippingRect"), QStringLiteral("imageTrimRect")};
+constexpr int kFrameFields = 9; // without the optional addRect
+
+// A value a side or position may take: -1 stands for "the whole picture"
+// where that is allowed.
+std::optional<double> coordinate(const QJsonValue& value, bool minusOneAllowed)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    if ((number >= 0 && number <= kLargestSide) || (minusOneAllowed && number == -1))
+        return number;
+    return std::nullopt;
+}
+
+// Keys a rectangle carries besides its four values when the script engine
+// wrote it; they repeat what the four say and are not read.
+bool isDerivedEdge(const QString& key)
+{
+    return key == QLatin1String("left") || key == QLatin1String("right") || key == QLatin1String("top") ||
+           key == QLatin1String("bottom");
+}
+
+std::optional<QRectF> rectangle(const QJsonValue& value, bool wholePictureAllowed)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    int known = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (isDerivedEdge(it.key())) {
+            if (!it.value().isDouble() || !std::isfinite(it.value().toDouble()))
+                return std::nullopt;
+        } else {
+            ++known;
+        }
+    }
+    const auto x = coordinate(object.value(QLatin1String("x")), false);
+    const auto y = coordinate(object.value(QLatin1String("y")), false);
+    const auto width = coordinate(object.value(QLatin1String("width")), wholePictureAllowed);
+    const auto height = coordinate(object.value(QLatin1String("height")), wholePictureAllowed);
+    if (known != 4 || !x || !y || !width || !height)
+        return std::nullopt;
+    return QRectF(*x, *y, *width, *height);
+}
+
+std::optional<QSizeF> size(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto width = coordinate(object.value(QLatin1String("width")), false);
+    const auto height = coordinate(object.value(QLatin1String("height")), false);
+    if (object.size() != 2 || !width || !height)
+        return std::nullopt;
+    return QSizeF(*width, *height);
+}
+
+std::optional<int> identity(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < INT32_MIN || number > INT32_MAX)
+        return std::nullopt;
+    return int(number);
+}
+
+// The frame a record describes, in the form the frame model stores.
+std::optional<QVariantMap> frameOf(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject record = value.toObject();
+    const bool hasAddRect = record.contains(addRectKey);
+    if (record.size() != kFrameFields + (hasAddRect ? 1 : 0))
+        return std::nullopt;
+
+    const QJsonValue name = record.value(nameKey);
+    const QJsonValue colorCode = record.value(colorCodeKey);
+    const QJsonValue source = record.value(imageFrameKey);
+    const std::optional<int> id = identity(record.value(objIDKey));
+    const std::optional<QSizeF> imageSize = size(record.value(imageSizeKey));
+    if (!name.isString() || !colorCode.isString() || !source.isString() || !id || !imageSize)
+        return std::nullopt;
+    const std::optional<QString> path = localFileOf(source.toString());
+    if (!path)
+        return std::nullopt;
+
+    QVariantMap frame{
+        {nameKey, name.toString()},
+        {colorCodeKey, colorCode.toString()},
+        {imageFrameKey, QUrl::fromLocalFile(*path).toString()},
+        {objIDKey, *id},
+        {imageSizeKey, *imageSize},
+    };
+    for (const QString& key : rectangleKeys) {
+        const std::optional<QRectF> rect = rectangle(record.value(key), false);
+        if (!rect)
+            return std::nullopt;
+        frame.insert(key, *rect);
+    }
+    if (hasAddRect) {
+        const std::optional<QRectF> rect = rectangle(record.value(addRectKey), true);
+        if (!rect)
+            return std::nullopt;
+        frame.insert(addRectKey, *rect);
+    }
+    return frame;
+}
+
+// Qt 5.15's JSON parser loses the earlier value of a key given twice in one
+// object when that value is an array or object: a clipboard made of such
+// keys would leak what it holds on every paste. Copy never writes a key twice
+// nor escapes one, so text that does either is not read at all. A lenient
+// scan of the structure: anything it cannot follow is left to the parser.
+bool givesEveryKeyOnce(const QByteArray& json)
+{
+    struct Level
+    {
+        bool isObject;
+        bool expectsKey;
+        // Where this object's first keys start in `fewKeys`; the rest go to a set.
+        size_t firstKey;
+        std::unique_ptr<std::unordered_set<std::string_view>> moreKeys;
+    };
+    // Linear search is faster for the few keys a frame record has; a set
+    // keeps an object of thousands of keys from taking quadratic time.
+    constexpr size_t kFewKeys = 16;
+    constexpr size_t kDeepest = 512;
+    std::vector<Level> levels;
+    std::vector<std::string_view> fewKeys;
+    const char* const end = json.constData() + json.size();
+    for (const char* at = json.constData(); at < end; ++at) {
+        switch (*at) {
+        case '{':
+        case '[':
+            // Frames nest three deep; the parser itself refuses far less than this.
+            if (levels.size() == kDeepest)
+                return false;
+            levels.push_back(Level{*at == '{', *at == '{', fewKeys.size(), nullptr});
+            break;
+        case '}':
+        case ']':
+            if (levels.empty())
+                return true; // not JSON: the parser says so
+            fewKeys.resize(levels.back().firstKey);
+            levels.pop_back();
+            break;
+        case ',':
+            if (!levels.empty() && levels.back().isObject)
+                levels.back().expectsKey = true;
+            break;
+        case '"': {
+            const char* const start = ++at;
+            bool escaped = false;
+            for (; at < end && *at != '"'; ++at) {
+                if (*at == '\\') {
+                    escaped = true;
+                    if (++at == end)
+                        break;
+                }
+            }
+            if (at >= end)
+                return true; // a string that never ends: the parser refuses it
+            if (levels.empty() || !levels.back().isObject || !levels.back().expectsKey)
+                break;
+            Level& level = levels.back();
+            level.expectsKey = false;
+            if (escaped)
+                return false;
+            const std::string_view key(start, size_t(at - start));
+            const auto first = fewKeys.begin() + std::ptrdiff_t(level.firstKey);
+            if (std::find(first, fewKeys.end(), key) != fewKeys.end())
+                return false;
+            if (fewKeys.size() - level.firstKey < kFewKeys) {
+                fewKeys.push_back(key);
+            } else {
+                if (!level.moreKeys)
+                    level.moreKeys = std::make_unique<std::unordered_set<std::string_view>>();
+                if (!level.moreKeys->insert(key).second)
+                    return false;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QVariantMap framesFromText(const QString& text)
+{
+    const QByteArray json = text.toUtf8();
+    QJsonParseError error{};
+    const QJsonDocument document = givesEveryKeyOnce(json) ? QJsonDocument::fromJson(json, &error) : QJsonDocument();
+    if (document.isNull() || error.error != QJsonParseError::NoError || !document.isArray())
+        return {{QStringLiteral("valid"), false}, {QStringLiteral("frames"), QVariantList()}, {QStringLiteral("skipped"), 0}};
+
+    const QJsonArray records = document.array();
+    QVariantList frames;
+    frames.reserve(records.size());
+    int skipped = 0;
+    for (const QJsonValue& record : records) {
+        if (std::optional<QVariantMap> frame = frameOf(record))
+            frames.append(std::move(*frame));
+        else
+            ++skipped;
+    }
+    return {{QStringLiteral("valid"), true}, {QStringLiteral("frames"), frames}, {QStringLiteral("skipped"), skipped}};
+}
+
+std::optional<QString> localFileOf(const QString& frameSource)
+{
+    const QUrl url(frameSource, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty() || url.port() != -1 ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    // A file, not a folder, and nothing a path cannot hold. A path that starts
+    // with two slashes ("file:////server/share") names a network share: made
+    // into a URL again it would carry the server as its host.
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")) ||
+        path.endsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return std::nullopt;
+    return path;
+}
+
+QUrl folderToOpen(const QString& frameSource)
+{
+    const std::optional<QString> path = localFileOf(frameSource);
+    if (!path)
+        return {};
+    const QFileInfo folder(QFileInfo(*path).absolutePath());
+    if (!folder.isDir())
+        return {};
+    return QUrl::fromLocalFile(folder.absoluteFilePath());
+}
+
+} // namespace Cellwright::FramePaste

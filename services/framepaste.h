@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace Cellwright::FramePaste {
+
+// The largest picture side, and so the largest rectangle value a frame has.
+constexpr double kLargestSide = 65535;
+
+// Reads clipboard text as the frame grid's Copy writes it: a JSON array of
+// frame records. Returns {"valid": bool, "frames": list, "skipped": int}.
+// "valid" is false, with no frames and nothing skipped, when the text is not
+// a JSON array. Otherwise "frames" holds every record that looks like a frame
+// and "skipped" counts the rest. A frame has exactly the fields Copy writes:
+//   "name", "colorCode"  text
+//   "imageFrame"         a local file URL: file scheme, no host, an absolute path
+//   "objID"              a 32-bit integer
+//   "frameRect", "imageSheetClippingRect", "imageClippingRect", "imageTrimRect"
+//                        {x, y, width, height} (left, right, top, bottom may come along)
+//   "imageSize"          {width, height}
+//   "addRect"            optional, a rectangle whose width and height may be -1
+// with every rectangle and size value from 0 to 65535. Rectangles come back
+// as QRectF, sizes as QSizeF, so scripts receive rect and size values.
+QVariantMap framesFromText(const QString& text);
+
+// The local path a frame's source URL names, when it is a local file URL as
+// above; nothing otherwise.
+std::optional<QString> localFileOf(const QString& frameSource);
+
+// The folder holding a frame's source file, as a URL, when the source is a
+// local file URL and that folder exists as a directory; an empty URL
+// otherwise, so that nothing is opened.
+QUrl folderToOpen(const QString& frameSource);
+
+} // namespace Cellwright::FramePaste
