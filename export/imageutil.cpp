@@ -460,15 +460,16 @@ void ImageUtil::finishEncoding()
         problem =
             tr("The movie could not be written to ") + target + QStringLiteral(": ") + mMovieOutput->failureReason();
     }
-    if (problem) {
+    if (problem)
         reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + *problem);
-    }
     mMovieOutput.reset();
     mEncoderErrors.clear();
 
     mPollTimer.stop();
     V1::CW* cw = V1::CW::getInstance();
-    Q_EMIT cw->progressStatus(tr("Finished"));
+    // The status line is the last thing the progress dialog shows: it must
+    // not read as a success when the movie was not made.
+    Q_EMIT cw->progressStatus(problem ? tr("Export Failed") : tr("Finished"));
     Q_EMIT cw->progressFinished();
 }
 

@@ -293,7 +293,10 @@ private Q_SLOTS:
         const QString description = records.first().value(QStringLiteral("description")).toString();
         QVERIFY2(description.startsWith(QStringLiteral("Could not save\n")), qPrintable(description));
         QVERIFY2(description.contains(reason), qPrintable(description));
-        QCOMPARE(texts(status).last(), QStringLiteral("Finished"));
+        // The progress dialog's last word says the export failed, and it is finished all the same.
+        QCOMPARE(texts(status), (QStringList{QStringLiteral("Exporting Movie: ") + target,
+                                             QStringLiteral("Export Failed")}));
+        QCOMPARE(finished.count(), 1);
         // What ffmpeg printed reached the progress details as well.
         if (path.isEmpty())
             QVERIFY(texts(details).join(QString()).contains(reason));
