@@ -133,12 +133,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         // Every run: no banner, level-tagged messages, and a failed write fails the run.
         const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror"};
-        QTest::newRow("mp4")
+        // H.264 needs even sides: odd frames are padded at the right and bottom.
+        const QStringList evenSides{"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"};
+        const QStringList input{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
+        const QStringList yuv{"-pix_fmt", "yuv420p"};
+        QTest::newRow("mp4") << "/tmp/frames"
+                             << "/out/clip.mp4" << common + input + evenSides + yuv + QStringList{"/out/clip.mp4"};
+        QTest::newRow("mov in capitals") << "/tmp/frames"
+                                         << "/out/CLIP.MOV"
+                                         << common + input + evenSides + yuv + QStringList{"/out/CLIP.MOV"};
+        QTest::newRow("m4v") << "/tmp/frames"
+                             << "/out/clip.m4v" << common + input + evenSides + yuv + QStringList{"/out/clip.m4v"};
+        QTest::newRow("avi") << "/tmp/frames"
+                             << "/out/clip.avi" << common + input + yuv + QStringList{"/out/clip.avi"};
+        QTest::newRow("name that only ends in mp4")
             << "/tmp/frames"
-            << "/out/clip.mp4"
-            << common + QStringList{
-                            "-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
-                            "-pix_fmt", "yuv420p", "/out/clip.mp4"};
+            << "/out/clipmp4" << common + input + yuv + QStringList{"/out/clipmp4"};
         QTest::newRow("apng")
             << "/tmp/frames"
             << "/out/anim.apng"
@@ -259,23 +269,94 @@ private Q_SLOTS:
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
     }
 
+    void oddFramesKeepOrEvenTheirSides_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QSizeF>("cell");
+        QTest::addColumn<QSize>("movie");
+        // Sides as Trim leaves them. H.264 gets one more column or row where a
+        // side is odd; the other formats keep the cells' size exactly.
+        QTest::newRow("mp4, odd height") << "mp4" << QSizeF(88, 25) << QSize(88, 26);
+        QTest::newRow("mp4, odd width and height") << "mp4" << QSizeF(87, 25) << QSize(88, 26);
+        QTest::newRow("mov") << "mov" << QSizeF(88, 25) << QSize(88, 26);
+        QTest::newRow("m4v, odd width") << "m4v" << QSizeF(15, 16) << QSize(16, 16);
+        QTest::newRow("mp4, even sides") << "mp4" << QSizeF(88, 24) << QSize(88, 24);
+        QTest::newRow("gif") << "gif" << QSizeF(88, 25) << QSize(88, 25);
+        QTest::newRow("apng") << "apng" << QSizeF(87, 25) << QSize(87, 25);
+        QTest::newRow("avi") << "avi" << QSizeF(88, 25) << QSize(88, 25);
+    }
+
+    void oddFramesKeepOrEvenTheirSides()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QSizeF, cell);
+        QFETCH(QSize, movie);
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/clip.") + ext;
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(ext, 12, cell), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(texts(errors), QStringList{});
+        const QMap<QString, QString> facts = probe(path);
+        QCOMPARE(facts.value(QStringLiteral("width")), QString::number(movie.width()));
+        QCOMPARE(facts.value(QStringLiteral("height")), QString::number(movie.height()));
+        QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+        // The frame keeps its place in the middle of the cell's area.
+        const QImage first = firstFrame(path, folder);
+        const QPoint middle(int(cell.width()) / 2, int(cell.height()) / 2);
+        QVERIFY2(near(first.pixelColor(middle), movieColour(0), 40), qPrintable(first.pixelColor(middle).name()));
+    }
+
+    void paddingGoesToTheRightAndBottom()
+    {
+        // A frame that fills its odd cell: the picture keeps the top-left
+        // corner, and the added column and row stay dark.
+        const QString folder = freshFolder();
+        const QString wide = folder + QStringLiteral("/wide.png");
+        QVERIFY(writeSolidPng(wide, QSize(87, 25), movieColour(0)));
+        QVariantMap record = movieRecord(QStringLiteral("mp4"), 12, QSizeF(87, 25));
+        record.insert(QStringLiteral("Model"), QVariantList{wholeFrame(wide, QSize(87, 25))});
+        record.insert(endFrameKey, 0);
+        const QString path = folder + QStringLiteral("/clip.mp4");
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(record, path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        const QImage first = firstFrame(path, folder);
+        QCOMPARE(first.size(), QSize(88, 26));
+        QVERIFY2(near(first.pixelColor(0, 0), movieColour(0), 40), qPrintable(first.pixelColor(0, 0).name()));
+        const QColor corner = first.pixelColor(87, 25);
+        QVERIFY2(corner.red() < 80 && corner.green() < 80 && corner.blue() < 80, qPrintable(corner.name()));
+    }
+
     void failingEncoderKeepsTheOldFile_data()
     {
         QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QSizeF>("cell");
         QTest::addColumn<QString>("reason");
-        // libx264 refuses odd sides in yuv420p.
-        QTest::newRow("ffmpeg fails") << QByteArray() << "divisible by 2";
-        QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "ffmpeg could not be started";
+        // MPEG-4 Part 2 refuses pictures wider than 8191 pixels.
+        QTest::newRow("ffmpeg fails") << QByteArray() << "avi" << QSizeF(9000, 2) << "dimensions too large for MPEG-4";
+        QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "mp4" << QSizeF(16, 16)
+                                   << "ffmpeg could not be started";
     }
 
     void failingEncoderKeepsTheOldFile()
     {
         QFETCH(QByteArray, path);
+        QFETCH(QString, ext);
+        QFETCH(QSizeF, cell);
         QFETCH(QString, reason);
         if (!path.isEmpty())
             qputenv("PATH", path);
         const QString folder = freshFolder();
-        const QString target = folder + QStringLiteral("/clip.mp4");
+        const QString target = folder + QStringLiteral("/clip.") + ext;
         QVERIFY(Test::writeFile(target, "the user's own movie"));
         CW* cw = CW::getInstance();
         QSignalSpy errors(cw, &CW::postError);
@@ -284,7 +365,7 @@ private Q_SLOTS:
         QSignalSpy finished(cw, &CW::progressFinished);
 
         ImageUtil exporter;
-        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12, QSizeF(15, 15)), target);
+        exporter.processAsMovie(movieRecord(ext, 12, cell), target);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
         const QList<QVariantMap> records = errorRecords(errors);
@@ -293,15 +374,20 @@ private Q_SLOTS:
         const QString description = records.first().value(QStringLiteral("description")).toString();
         QVERIFY2(description.startsWith(QStringLiteral("Could not save\n")), qPrintable(description));
         QVERIFY2(description.contains(reason), qPrintable(description));
+        // The user's file and ffmpeg's reason, never its version banner nor the hidden file it wrote.
+        QVERIFY2(description.contains(target), qPrintable(description));
+        for (const QString& banner : {QStringLiteral("ffmpeg version"), QStringLiteral("Copyright"),
+                                      QStringLiteral("configuration:"), QStringLiteral(".cellwright-")})
+            QVERIFY2(!description.contains(banner), qPrintable(description));
         // The progress dialog's last word says the export failed, and it is finished all the same.
-        QCOMPARE(texts(status), (QStringList{QStringLiteral("Exporting Movie: ") + target,
-                                             QStringLiteral("Export Failed")}));
+        QCOMPARE(texts(status),
+                 (QStringList{QStringLiteral("Exporting Movie: ") + target, QStringLiteral("Export Failed")}));
         QCOMPARE(finished.count(), 1);
         // What ffmpeg printed reached the progress details as well.
         if (path.isEmpty())
             QVERIFY(texts(details).join(QString()).contains(reason));
         QCOMPARE(Test::readFile(target), QByteArray("the user's own movie"));
-        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.") + ext});
     }
 
     void refusedBeforeAnythingRuns_data()
