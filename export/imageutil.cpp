@@ -265,7 +265,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    const QString path = outputPath(saveFilePath, ext, title);
+    const QString chosen = chosenPath(saveFilePath, ext);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtension(chosen, ext, !saveFilePath, title);
     if (path.isEmpty())
         return;
 
@@ -296,26 +299,27 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
 }
 
-QString ImageUtil::outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title)
+QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& ext)
 {
-    const bool chosenInDialog = !givenPath;
-    QString path = givenPath ? *givenPath
-                             : V1::CW::getInstance()->getSaveFileNameFromDialog(
-                                   ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
-                                   tr("UntitledAnimation"));
-    if (path.isEmpty())
+    if (givenPath)
+        return *givenPath;
+    return V1::CW::getInstance()->getSaveFileNameFromDialog(
+        ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"), tr("UntitledAnimation"));
+}
+
+QString ImageUtil::withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title)
+{
+    if (path.endsWith(ext, Qt::CaseInsensitive))
+        return path;
+    const QString completed = path + Dot + ext;
+    // The dialog asked about replacing the name it returned, not this one.
+    if (chosenInDialog && pathIsTaken(completed)) {
+        reportError(title, tr("Could not save ") + completed +
+                               tr(": a file of that name is there already. Choose it in the save dialog to "
+                                  "replace it."));
         return {};
-    if (!path.endsWith(ext, Qt::CaseInsensitive)) {
-        path += Dot + ext;
-        // The dialog asked about replacing the name it returned, not this one.
-        if (chosenInDialog && pathIsTaken(path)) {
-            reportError(title, tr("Could not save ") + path +
-                                   tr(": a file of that name is there already. Choose it in the save dialog to "
-                                      "replace it."));
-            return {};
-        }
     }
-    return path;
+    return completed;
 }
 
 void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
@@ -323,7 +327,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
     if (!record)
         return;
-    const QString ext = record->text(fileExtMovieKey);
+    QString ext = record->text(fileExtMovieKey);
     const QString title = tr("Export Movie");
     const QString couldNotSave = tr("Could not save") + QStringLiteral("\n");
     // A second export would take the frame folder from under the running encoder.
@@ -357,7 +361,15 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     if (saveFileUrl && saveFileUrl->startsWith(QStringLiteral("file:")))
         saveFileUrl = QUrl(*saveFileUrl).toLocalFile();
-    QString path = outputPath(saveFileUrl, ext, title);
+    const QString chosen = chosenPath(saveFileUrl, ext);
+    if (chosen.isEmpty())
+        return;
+    // A name typed with the extension of another movie format asks for that
+    // format: "anim.gif" is a GIF whichever format the dialog had selected.
+    const QString typedExt = QFileInfo(chosen).suffix();
+    if (isSavableMovieExtension(typedExt))
+        ext = typedExt.toLower();
+    QString path = withExtension(chosen, ext, !saveFileUrl, title);
     if (path.isEmpty())
         return;
     // Absolute, so that ffmpeg never takes the path for an option.

@@ -144,6 +144,15 @@ QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied)
     return records;
 }
 
+QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied)
+{
+    QList<QVariantMap> records;
+    for (const QVariantMap& record : errorRecords(spied))
+        if (record.value(QStringLiteral("title")).toString() != QStringLiteral("Could not save settings"))
+            records << record;
+    return records;
+}
+
 ExportScratch::ExportScratch()
 {
     QDir().mkpath(path(QStringLiteral("src")));

@@ -62,5 +62,8 @@ private:
 
 // The error records posted while a spy on the service object's postError ran.
 QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied);
+// The same without the service object's record that it has no settings store
+// to remember a save dialog's folder in: tests without the window have none.
+QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied);
 
 } // namespace Cellwright::ExportTest

@@ -31,7 +31,7 @@ QMap<QString, QString> probe(const QString& path)
     ffprobe.start(QStringLiteral("ffprobe"),
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                    QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                   QStringLiteral("stream=nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
+                   QStringLiteral("stream=codec_name,nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
                    QStringLiteral("default=nw=1"), path});
     ffprobe.closeWriteChannel();
     ffprobe.waitForFinished(30000);
@@ -456,6 +456,95 @@ private Q_SLOTS:
         }
         QCOMPARE(Test::readFile(target), QByteArray("the user's own animation"));
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.gif")});
+    }
+
+    void typedExtensionChoosesTheFormat_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("filter");
+        // The dialog offers the selected format; a name ending in the
+        // extension of another offered format is saved in that format.
+        QTest::newRow("gif typed, mp4 selected") << "mp4"
+                                                 << "anim.gif"
+                                                 << "anim.gif"
+                                                 << "gif"
+                                                 << "MP4 ( *.mp4)";
+        QTest::newRow("capitals keep their name") << "mp4"
+                                                  << "ANIM.GIF"
+                                                  << "ANIM.GIF"
+                                                  << "gif"
+                                                  << "MP4 ( *.mp4)";
+        QTest::newRow("mov typed, gif selected") << "gif"
+                                                 << "clip.mov"
+                                                 << "clip.mov"
+                                                 << "h264"
+                                                 << "GIF ( *.gif)";
+        QTest::newRow("avi typed, apng selected") << "apng"
+                                                  << "clip.Avi"
+                                                  << "clip.Avi"
+                                                  << "mpeg4"
+                                                  << "APNG ( *.apng)";
+        QTest::newRow("apng typed, m4v selected") << "m4v"
+                                                  << "a.b.apng"
+                                                  << "a.b.apng"
+                                                  << "apng"
+                                                  << "M4V ( *.m4v)";
+        QTest::newRow("no extension") << "mp4"
+                                      << "anim"
+                                      << "anim.mp4"
+                                      << "h264"
+                                      << "MP4 ( *.mp4)";
+        QTest::newRow("still-picture extension") << "mp4"
+                                                 << "anim.png"
+                                                 << "anim.png.mp4"
+                                                 << "h264"
+                                                 << "MP4 ( *.mp4)";
+    }
+
+    void typedExtensionChoosesTheFormat()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, codec);
+        QFETCH(QString, filter);
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy status(CW::getInstance(), &CW::progressStatus);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        SaveDialogAnswer answer(folder + QStringLiteral("/") + typed);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(selected, 12));
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.nameFilters(), QStringList{filter});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(errorRecordsBesideSettings(errors), QList<QVariantMap>{});
+        const QString path = folder + QStringLiteral("/") + written;
+        QCOMPARE(texts(status).value(0), QStringLiteral("Exporting Movie: ") + path);
+        QCOMPARE(folderEntries(folder), QStringList{written});
+        const QMap<QString, QString> facts = probe(path);
+        QCOMPARE(facts.value(QStringLiteral("codec_name")), codec);
+        QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+    }
+
+    void givenPathWithAnotherFormatsExtension()
+    {
+        // The same rule for a path handed in: a GIF goes through the palette pass.
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/anim.gif");
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("anim.gif")});
+        QCOMPARE(probe(path).value(QStringLiteral("codec_name")), QStringLiteral("gif"));
+        QVERIFY2(near(firstFrame(path, folder).pixelColor(8, 8), movieColour(0), 12),
+                 qPrintable(firstFrame(path, folder).pixelColor(8, 8).name()));
     }
 
     void cancelledDialogDoesNothing()

@@ -228,11 +228,9 @@ private Q_SLOTS:
         ImageUtil exporter;
         exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0));
         QVERIFY(answer.answered());
-        // The service object may also report that it has no settings store to remember the folder in.
         QStringList titles;
-        for (const QVariantMap& record : errorRecords(errors))
-            if (title(record) != QStringLiteral("Could not save settings"))
-                titles << title(record);
+        for (const QVariantMap& record : errorRecordsBesideSettings(errors))
+            titles << title(record);
         QCOMPARE(titles, QStringList{QStringLiteral("Export Sheet")});
         QCOMPARE(Test::readFile(kept), QByteArray("the user's own file"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.png")});
