@@ -146,6 +146,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("settingsKey"), settingsKey);
     context->setContextProperty(QStringLiteral("bitDepthKey"), bitDepthKey);
     context->setContextProperty(QStringLiteral("sheetPaddingKey"), sheetPaddingKey);
+    context->setContextProperty(QStringLiteral("replaceExistingFilesKey"), replaceExistingFilesKey);
     context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());

@@ -3,6 +3,7 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "export/exportrecord.h"
+#include "export/framefiles.h"
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
@@ -50,18 +51,14 @@ bool containsSeparator(const QString& text)
     return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
 }
 
-// The document positions a range takes: start and end inclusive, cut to the
-// list's size. A negative start counts from the first frame.
-struct FrameRange
+// File names for a message: the first few, then how many more there are.
+QString listedNames(const QStringList& names)
 {
-    long long first = 0;
-    long long last = -1;
-    long long count() const { return last >= first ? last - first + 1 : 0; }
-};
-
-FrameRange frameRange(long long start, long long end, long long frameCount)
-{
-    return FrameRange{std::max(start, 0LL), std::min(end, frameCount - 1)};
+    const int shown = 5;
+    QString listed = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        listed += QObject::tr(" and ") + QString::number(names.size() - shown) + QObject::tr(" more");
+    return listed;
 }
 
 bool isSavableMovieExtension(const QString& ext)
@@ -128,8 +125,7 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
     const std::optional<ExportRecord> record = ExportRecord::from(dateToProcess);
     if (!record)
         return;
-    const QUrl folderUrl = saveFileUrl ? *saveFileUrl : QUrl::fromUserInput(record->text(saveFolderPathKey));
-    const QString folderPath = QDir::toNativeSeparators(folderUrl.toLocalFile());
+    const QString folderPath = FrameFiles::folderOf(*record, saveFileUrl);
 
     const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
     if (!isSupportedBitDepth(bitDepth)) {
@@ -152,11 +148,9 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
 {
     FramesWritten outcome;
     const QVariantList frames = record.frames();
-    const long long start = record.integer(startFrameKey);
-    const long long end = record.integer(endFrameKey);
-    if (start > end)
+    if (record.integer(startFrameKey) > record.integer(endFrameKey))
         return outcome;
-    const FrameRange range = frameRange(start, end, frames.size());
+    const FrameRange range = record.frameRange();
 
     const QString title = tr("Export Frames");
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
@@ -178,22 +172,21 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
         return outcome;
     }
 
-    QStringList paths;
-    QStringList taken;
-    for (long long n = 0; n < range.count(); ++n) {
-        paths << folderPath + QDir::separator() + prefix + QString::number(n) + Dot + ext;
-        if (pathIsTaken(paths.last()))
-            taken << QFileInfo(paths.last()).fileName();
-    }
-    // Nothing in the export asked the user about replacing files, so files
-    // already in the folder are never written over.
-    if (!taken.isEmpty()) {
-        const int shown = 5;
-        QString names = QStringList(taken.mid(0, shown)).join(QStringLiteral(", "));
-        if (taken.size() > shown)
-            names += tr(" and ") + QString::number(taken.size() - shown) + tr(" more");
+    const FrameFiles files(record, folderPath);
+    const FrameFiles::Taken taken = files.taken();
+    // A folder or a link of a frame file's name is never replaced, whatever
+    // the user answered: replacing a link would cut it, and a folder holds
+    // more than the one file the question was about.
+    if (!taken.notReplaceable.isEmpty()) {
         reportError(title, tr("Could not save into ") + folderPath +
-                               tr(" without replacing files that are there already: ") + names);
+                               tr(": these names belong to folders or links, which an export never replaces: ") +
+                               listedNames(taken.notReplaceable));
+        return outcome;
+    }
+    // Files are written over only when the user was asked and agreed.
+    if (!taken.names.isEmpty() && !record.flag(replaceExistingFilesKey)) {
+        reportError(title, tr("Could not save into ") + folderPath +
+                               tr(" without replacing files that are there already: ") + listedNames(taken.names));
         return outcome;
     }
 
@@ -220,7 +213,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
                         tr("Could load source from ") + frame.sourceText());
         }
         picture.swapRnB();
-        const QString& path = paths.at(int(n));
+        const QString& path = files.paths().at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
         outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth);
         if (outcome.failure)
@@ -242,7 +235,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     const QSize cell = record->size(QStringLiteral("cellSize"));
     const QString ext = record->text(fileExtKey);
     const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
-    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const FrameRange range = record->frameRange();
     const QSize padding = record->size(sheetPaddingKey);
     if (record->contains(exportFileNameKey))
         saveFilePath = record->text(exportFileNameKey);
@@ -345,7 +338,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
     const QVariantList frames = record->frames();
-    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const FrameRange range = record->frameRange();
     if (range.count() == 0) {
         reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ") +
                                record->text(endFrameKey));

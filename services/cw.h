@@ -90,6 +90,14 @@ public:
     // "frames": [frame records with rect and size values], "skipped": count of
     // records that were not frames}. See FramePaste::framesFromText.
     Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text);
+    // What a frames export of `record` (the record the frames dialog builds)
+    // would find in its folder under the names of its files:
+    // {"count": how many of the names are taken, "names": those names in
+    // frame order, "notReplaceable": the taken names that are folders or
+    // links, which the export refuses to replace even when asked to}.
+    // With the record key "replaceExistingFiles" true the export replaces the
+    // other ones; without it it refuses to write over any.
+    Q_INVOKABLE QVariantMap existingFrameFiles(QVariant record);
     // The folder of a frame's local source file when it exists as a folder;
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);
