@@ -180,6 +180,7 @@ void CellwrightApplication::connectWindow(QObject* window)
     QObject::connect(window, SIGNAL(exportAsFile(QVariant)), &mExporter, SLOT(processAsFiles(QVariant)));
     QObject::connect(window, SIGNAL(exportAsSheet(QVariant)), &mExporter, SLOT(processAsSheet(QVariant)));
     QObject::connect(window, SIGNAL(exportAsMovie(QVariant)), &mExporter, SLOT(processAsMovie(QVariant)));
+    QObject::connect(&mExporter, SIGNAL(exportFinished(QVariant)), window, SIGNAL(exportFinished(QVariant)));
     QObject::connect(cw, SIGNAL(postError(QVariant)), window, SIGNAL(errorEmitted(QVariant)));
     QObject::connect(cw, SIGNAL(imageImported(QVariant)), window, SIGNAL(imageWasImported(QVariant)));
     QObject::connect(cw, SIGNAL(logInfo(QVariant)), window, SIGNAL(logInfoEmitted(QVariant)));

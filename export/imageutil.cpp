@@ -141,6 +141,8 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
             outcome.failure->title,
             outcome.failure->description + QStringLiteral("\n") +
                 tr("The export stopped there: %1 of %2 frames were written.").arg(outcome.written).arg(outcome.total));
+    } else if (outcome.complete) {
+        announceFinished(QStringLiteral("frames"), folderPath, outcome.written);
     }
 }
 
@@ -268,10 +270,12 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
     sheet.clear();
     const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    bool complete = true;
     long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture frame(frames.at(int(range.first + p)));
         if (!frame.open(*converter)) {
+            complete = false;
             reportError(tr("Save Error Load Source Image For Frame "),
                         tr("Could load source from ") + frame.sourceText());
         } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
@@ -289,7 +293,14 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             column = 0;
     }
     sheet.swapRnB();
-    converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
+    if (converter->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth) && complete)
+        announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
+}
+
+void ImageUtil::announceFinished(const QString& kind, const QString& path, long long count)
+{
+    Q_EMIT exportFinished(
+        QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("path"), path}, {QStringLiteral("count"), count}});
 }
 
 QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& ext)
@@ -453,7 +464,7 @@ void ImageUtil::finishEncoding()
 {
     mEncoderStarted = false;
     std::optional<QString> problem;
-    const QString& target = mMovieOutput->targetPath();
+    const QString target = mMovieOutput->targetPath();
     if (mEncoderFailedToStart) {
         problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") + mEncoder.errorString();
     } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
@@ -476,6 +487,8 @@ void ImageUtil::finishEncoding()
     // not read as a success when the movie was not made.
     Q_EMIT cw->progressStatus(problem ? tr("Export Failed") : tr("Finished"));
     Q_EMIT cw->progressFinished();
+    if (!problem)
+        announceFinished(QStringLiteral("movie"), target, 1);
 }
 
 } // namespace Cellwright

@@ -43,6 +43,13 @@ public:
     // Whether a movie export is waiting for or running its encoder.
     bool isEncoding() const { return mPollTimer.isActive(); }
 
+Q_SIGNALS:
+    // An export wrote everything it was asked to without a problem:
+    // {"kind": "frames", "sheet" or "movie", "path": the frames' folder or the
+    // sheet's or movie's file (a native path), "count": how many files were
+    // written}. The window shows it as a confirmation that needs no click.
+    void exportFinished(QVariant summary);
+
 public Q_SLOTS:
     void processAsFiles(QVariant dateToProcess);
     void processAsSheet(QVariant dataToProcess);
@@ -74,6 +81,7 @@ private:
     // Runs the palette pass of a GIF export, waiting for it at most 30 seconds.
     void makeGifPalette(const QString& frameFolder, const QString& frameName);
     void finishEncoding();
+    void announceFinished(const QString& kind, const QString& path, long long count);
 
     QProcess mEncoder;
     QTimer mPollTimer;

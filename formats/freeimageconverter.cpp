@@ -139,12 +139,19 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
                               const std::optional<unsigned int>& bitDepth) const
 {
+    saveReporting(targetUrl, source, bitDepth);
+}
+
+bool FreeImageConverter::saveReporting(const QUrl& targetUrl, const Image& source,
+                                       const std::optional<unsigned int>& bitDepth) const
+{
     const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth);
     if (!failure)
-        return;
+        return true;
     reportError(failure->title, failure->description);
     if (failure->title == translated("Save Error Unknown Format"))
         QTextStream(stdout) << "Error saving " << nativePath(targetUrl) << Qt::endl;
+    return false;
 }
 
 std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl, const Image& source,

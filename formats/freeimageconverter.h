@@ -27,6 +27,8 @@ public:
     // the target's place only once it is complete on the disk; posts an error
     // record on failure.
     void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const override;
+    // save(), telling whether the file was written.
+    bool saveReporting(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const;
     // The same, handing back what went wrong instead of posting it.
     std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
                                            const std::optional<unsigned int>& bitDepth) const;

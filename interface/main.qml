@@ -47,6 +47,7 @@ CWApplicationWindow {
     signal progressStatus(var status)
     signal progressFinished()
     signal imageWasImported(var url)
+    signal exportFinished(var summary)
 
     function openHelp() {
         Qt.openUrlExternally(root.helpUrl)

@@ -144,6 +144,18 @@ QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied)
     return records;
 }
 
+QList<QVariantMap> announcements(const QList<QList<QVariant>>& spied)
+{
+    // One map argument each, as error records have.
+    return errorRecords(spied);
+}
+
+QVariantMap summary(const QString& kind, const QString& path, long long count)
+{
+    return QVariantMap{
+        {QStringLiteral("kind"), kind}, {QStringLiteral("path"), path}, {QStringLiteral("count"), count}};
+}
+
 QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied)
 {
     QList<QVariantMap> records;

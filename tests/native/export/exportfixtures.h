@@ -62,6 +62,10 @@ private:
 
 // The error records posted while a spy on the service object's postError ran.
 QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied);
+// The summaries of the exports that ImageUtil::exportFinished announced.
+QList<QVariantMap> announcements(const QList<QList<QVariant>>& spied);
+// A summary as exportFinished gives it.
+QVariantMap summary(const QString& kind, const QString& path, long long count);
 // The same without the service object's record that it has no settings store
 // to remember a save dialog's folder in: tests without the window have none.
 QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied);

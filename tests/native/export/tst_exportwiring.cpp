@@ -75,6 +75,7 @@ private Q_SLOTS:
     {
         const QString folder = mDir.filePath(QStringLiteral("frames"));
         QVERIFY(QDir().mkpath(folder));
+        QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
         run(record(QStringLiteral(R"(
             record[saveFolderPathKey] = "%1";
             record[frameNameKey] = "Frame";
@@ -84,6 +85,8 @@ private Q_SLOTS:
                        .arg(QUrl::fromLocalFile(folder).toString())));
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame1.png")).pixelColor(4, 4), frameColour(1));
+        // The window hears what was written, for its confirmation.
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("frames"), folder, 2)});
     }
 
     void secondFramesExportReplacesOnceAsked()
@@ -120,6 +123,7 @@ private Q_SLOTS:
     void sheetRecordReachesTheSheetExport()
     {
         const QString path = mDir.filePath(QStringLiteral("sheet.tga"));
+        QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
         run(record(QStringLiteral(R"(
             record[fileExtKey] = "tga";
             record[bitDepthKey] = "32";
@@ -131,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.size(), QSize(18, 8));
         QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
         QCOMPARE(sheet.pixelColor(12, 4), frameColour(1));
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("sheet"), path, 1)});
     }
 
     void movieRecordReachesTheMovieExport()
@@ -139,6 +144,7 @@ private Q_SLOTS:
             QSKIP("ffmpeg is needed");
         const QString path = mDir.filePath(QStringLiteral("movie.gif"));
         QSignalSpy finished(mWindow, SIGNAL(progressFinished()));
+        QSignalSpy announced(mWindow, SIGNAL(exportFinished(QVariant)));
         QSignalSpy errors(mWindow, SIGNAL(errorEmitted(QVariant)));
         SaveDialogAnswer answer(path);
         run(record(QStringLiteral(R"(
@@ -152,6 +158,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(errors.count(), 0);
         QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(announcements(announced), QList<QVariantMap>{summary(QStringLiteral("movie"), path, 1)});
     }
 };
 

@@ -88,9 +88,15 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(framesRecord(solidFrames(10), QSizeF(8, 8), start, end, folder));
 
         QCOMPARE(errors.count(), 0);
+        // An export that wrote files says so once; one that wrote none is silent.
+        const QList<QVariantMap> expectedSummaries =
+            frames.isEmpty() ? QList<QVariantMap>{}
+                             : QList<QVariantMap>{summary(QStringLiteral("frames"), folder, frames.size())};
+        QCOMPARE(announcements(finished), expectedSummaries);
         QStringList expectedNames;
         for (int n = 0; n < frames.size(); ++n)
             expectedNames << QStringLiteral("Frame%1.png").arg(n);
@@ -301,8 +307,11 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 2, folder));
 
+        // The error window speaks; no confirmation contradicts it.
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
@@ -353,9 +362,11 @@ private Q_SLOTS:
         QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
         record.insert(replaceExistingFilesKey, answer);
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(record);
 
         QCOMPARE(errors.count(), 0);
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("frames"), folder, 3)});
         QCOMPARE(written(folder), (QStringList{QStringLiteral("Frame0.png"), QStringLiteral("Frame1.png"),
                                                QStringLiteral("Frame2.png"), QStringLiteral("Frame3.png")}));
         for (int n = 0; n < 3; ++n)
@@ -528,8 +539,10 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(record);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), recordCount);
         for (const QVariantMap& error : records)

@@ -233,12 +233,14 @@ private Q_SLOTS:
         QSignalSpy finished(cw, &CW::progressFinished);
 
         ImageUtil exporter;
+        QSignalSpy announced(&exporter, &ImageUtil::exportFinished);
         exporter.processAsMovie(movieRecord(ext, fps), folder + QStringLiteral("/") + chosen);
         QVERIFY(exporter.isEncoding());
         QCOMPARE(finished.count(), 0); // the encoding happens after the call
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
         const QString path = folder + QStringLiteral("/") + expected;
+        QCOMPARE(announcements(announced), QList<QVariantMap>{summary(QStringLiteral("movie"), path, 1)});
         QCOMPARE(texts(errors), QStringList{});
         QCOMPARE(texts(status), (QStringList{QStringLiteral("Exporting Movie: ") + path, QStringLiteral("Finished")}));
         QVERIFY(details.count() >= 2); // the start, then what ffmpeg printed
@@ -365,9 +367,11 @@ private Q_SLOTS:
         QSignalSpy finished(cw, &CW::progressFinished);
 
         ImageUtil exporter;
+        QSignalSpy announced(&exporter, &ImageUtil::exportFinished);
         exporter.processAsMovie(movieRecord(ext, 12, cell), target);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
+        QCOMPARE(announced.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));

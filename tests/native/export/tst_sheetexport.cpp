@@ -107,9 +107,11 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(sheetRecord(solidFrames(10), QSizeF(8, 8), columns, canvas, start, end, padding), path);
 
         QCOMPARE(errors.count(), 0);
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("sheet"), path, 1)});
         const QImage sheet = decodeWritten(path);
         QCOMPARE(sheet.size(), canvas.toSize() + padding.toSize());
         int coloured = 0;
@@ -252,8 +254,10 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 3, QSizeF(24, 8), 0, 2), path);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(title(records.first()), QStringLiteral("Save Error Load Source Image For Frame "));
@@ -295,8 +299,10 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(record, path);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(this->title(records.first()), title);
