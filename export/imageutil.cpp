@@ -397,8 +397,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     auto output = std::make_unique<MovieOutput>(path, ext.toLower());
     if (!output->prepare()) {
-        reportError(title, couldNotSave + tr("Could not write into the folder of ") + path + QStringLiteral(": ") +
-                               output->failureReason());
+        reportError(title, couldNotSave + path + QStringLiteral(": ") + output->failureReason());
         return;
     }
     mMovieOutput = std::move(output);

@@ -432,6 +432,22 @@ private Q_SLOTS:
         QVERIFY(folderEntries(folder).isEmpty());
     }
 
+    void missingFolderIsNamed()
+    {
+        const QString folder = freshFolder() + QStringLiteral("/gone");
+        const QString target = folder + QStringLiteral("/clip.mp4");
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), target);
+        QVERIFY(!exporter.isEncoding());
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+        QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not save\n") + target + QStringLiteral(": the folder ") + folder +
+                     QStringLiteral(" does not exist"));
+    }
+
     void secondExportWaitsForTheFirst()
     {
         const QString folder = freshFolder();
