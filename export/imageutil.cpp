@@ -11,8 +11,10 @@
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
+#include "formats/unreadablepicture.h"
 #include "image/image.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 #include "services/cw.h"
 
 #include <QDir>
@@ -49,6 +51,18 @@ bool pathIsTaken(const QString& path)
 bool containsSeparator(const QString& text)
 {
     return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
+}
+
+// A frame whose picture could not be read: the document's frame number (as
+// its tile shows it), the file as the user knows it, and why.
+void reportUnreadableFrame(long long index, const FramePicture& frame)
+{
+    const QUrl source = frame.sourceUrl();
+    const QString path = source.isLocalFile() ? source.toLocalFile() : QString();
+    const QString name = path.isEmpty() ? frame.sourceText() : TemporaryOrigins::nameForUser(path);
+    reportError(QObject::tr("Save Error Load Source Image For Frame "),
+                QObject::tr("Could not read the picture of frame %1 from %2. %3")
+                    .arg(QString::number(index), name, unreadablePictureReason(path)));
 }
 
 // File names for a message: the first few, then how many more there are.
@@ -211,8 +225,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
             // The cell stays transparent so that the numbering of the files
             // still matches the frames.
             complete = false;
-            reportError(tr("Save Error Load Source Image For Frame "),
-                        tr("Could load source from ") + frame.sourceText());
+            reportUnreadableFrame(range.first + n, frame);
         }
         picture.swapRnB();
         const QString& path = files.paths().at(int(n));
@@ -276,8 +289,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         const FramePicture frame(frames.at(int(range.first + p)));
         if (!frame.open(*converter)) {
             complete = false;
-            reportError(tr("Save Error Load Source Image For Frame "),
-                        tr("Could load source from ") + frame.sourceText());
+            reportUnreadableFrame(range.first + p, frame);
         } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
             const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
             const long long y =

@@ -2,4 +2,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quickfuture.h
   ${CMAKE_CURRENT_LIST_DIR}/quickfuture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.h
-  ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.h
+  ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.cpp)

@@ -50,6 +50,10 @@ public:
     Q_INVOKABLE QString getClipboardText();
     Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
     Q_INVOKABLE bool isTempDirectory(QUrl path);
+    // How a message names the file at `fileUrl`: for the program's copy of a
+    // frame or a file, what the user imported ("frame 3 of /home/ann/walk.gif"),
+    // else the file's native path. See TemporaryOrigins::nameForUser.
+    Q_INVOKABLE QString fileNameForUser(QUrl fileUrl);
     Q_INVOKABLE bool isAnimationFileType(QUrl filePath);
     Q_INVOKABLE QStringList getImportDialogFilter();
     Q_INVOKABLE QVariantMap getOpenFileName();

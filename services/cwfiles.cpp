@@ -4,6 +4,7 @@
 
 #include "app/keys.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,9 +146,16 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
             continue;
         const QString source = url.path(QUrl::FullyDecoded);
         const QString target = copyTargetFor(source, folder);
-        if (QFileInfo::exists(target) || QFile::copy(source, target))
+        if (QFileInfo::exists(target) || QFile::copy(source, target)) {
+            TemporaryOrigins::rememberCopy(target, source);
             element = QUrl::fromLocalFile(target).toString();
+        }
     }
+}
+
+QString CW::fileNameForUser(QUrl fileUrl)
+{
+    return fileUrl.isLocalFile() ? TemporaryOrigins::nameForUser(fileUrl.toLocalFile()) : fileUrl.toString();
 }
 
 QString CW::randomString(int max)

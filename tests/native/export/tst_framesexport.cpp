@@ -293,14 +293,19 @@ private Q_SLOTS:
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");
-        QTest::newRow("missing file") << "absent.png";
-        QTest::newRow("text under a picture's name") << "text.png";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "absent.png"
+                                      << "The file does not exist.";
+        QTest::newRow("text under a picture's name")
+            << "text.png"
+            << "The file is damaged or is not a picture this program can read.";
     }
 
     void unreadableSourceLeavesItsCellEmpty()
     {
         // The frame before it must not stand in for the unreadable one.
         QFETCH(QString, badSource);
+        QFETCH(QString, reason);
         const QString folder = freshFolder();
         QVariantList frames = solidFrames(3);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
@@ -316,8 +321,10 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Save Error Load Source Image For Frame "));
+        // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
-                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+                 QStringLiteral("Could not read the picture of frame 1 from ") +
+                     QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
         QCOMPARE(written(folder).size(), 3);
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
         QCOMPARE(contentBox(decodeWritten(folder + QStringLiteral("/Frame1.png"))), QRect());

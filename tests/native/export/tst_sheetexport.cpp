@@ -241,13 +241,17 @@ private Q_SLOTS:
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");
-        QTest::newRow("not a picture") << "text.png";
-        QTest::newRow("missing file") << "absent.png";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a picture") << "text.png"
+                                       << "The file is damaged or is not a picture this program can read.";
+        QTest::newRow("missing file") << "absent.png"
+                                      << "The file does not exist.";
     }
 
     void unreadableSourceLeavesItsCellEmpty()
     {
         QFETCH(QString, badSource);
+        QFETCH(QString, reason);
         const QString path = freshPath();
         QVariantList frames = solidFrames(3);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
@@ -261,8 +265,10 @@ private Q_SLOTS:
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(title(records.first()), QStringLiteral("Save Error Load Source Image For Frame "));
+        // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
-                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+                 QStringLiteral("Could not read the picture of frame 1 from ") +
+                     QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
         const QImage sheet = decodeWritten(path);
         QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
         QCOMPARE(contentBox(sheet.copy(8, 0, 8, 8)), QRect());

@@ -123,7 +123,13 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("walk.gif-frame%1.png").arg(i, 3, 10, QLatin1Char('0')));
             QCOMPARE(QFileInfo(path).absolutePath(), mainFolder);
             QVERIFY(QFileInfo(path).size() > 0);
+            // Messages about the frame name the animation the user imported.
+            QCOMPARE(CW::getInstance()->fileNameForUser(QUrl(result.at(i).toString())),
+                     QStringLiteral("frame %1 of ").arg(i) +
+                         QDir::toNativeSeparators(fixture(QStringLiteral("walk.gif"))));
         }
+        QCOMPARE(CW::getInstance()->fileNameForUser(url(QStringLiteral("first.png"))),
+                 QDir::toNativeSeparators(fixture(QStringLiteral("first.png"))));
     }
 
     void framesPast999KeepTheirNumberOrder()
