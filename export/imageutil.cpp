@@ -477,7 +477,8 @@ void ImageUtil::finishEncoding()
     std::optional<QString> problem;
     const QString target = mMovieOutput->targetPath();
     if (mEncoderFailedToStart) {
-        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") + mEncoder.errorString();
+        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
+                  FfmpegOutput::notStarted(mEncoder.errorString());
     } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
         // ffmpeg names the file it writes, which is the hidden one beside the user's.
         const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,

@@ -100,7 +100,8 @@ void CW::importStep()
 
     if (mConversionStarted) {
         if (mConversionFailedToStart) {
-            failImport(tr("ffmpeg could not be started: %1").arg(mConversionProcess->errorString()));
+            failImport(
+                tr("ffmpeg could not be started: %1").arg(FfmpegOutput::notStarted(mConversionProcess->errorString())));
         } else if (mConversionProcess->exitStatus() == QProcess::NormalExit && mConversionProcess->exitCode() == 0) {
             collectConvertedFrames();
             if (mPendingFiles.isEmpty())

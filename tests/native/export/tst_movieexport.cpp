@@ -346,7 +346,7 @@ private Q_SLOTS:
         // MPEG-4 Part 2 refuses pictures wider than 8191 pixels.
         QTest::newRow("ffmpeg fails") << QByteArray() << "avi" << QSizeF(9000, 2) << "dimensions too large for MPEG-4";
         QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "mp4" << QSizeF(16, 16)
-                                   << "ffmpeg could not be started";
+                                   << "ffmpeg could not be started to make %1: the ffmpeg program was not found";
     }
 
     void failingEncoderKeepsTheOldFile()
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
         const QString description = records.first().value(QStringLiteral("description")).toString();
         QVERIFY2(description.startsWith(QStringLiteral("Could not save\n")), qPrintable(description));
-        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY2(description.contains(reason.arg(target)), qPrintable(description));
         // The user's file and ffmpeg's reason, never its version banner nor the hidden file it wrote.
         QVERIFY2(description.contains(target), qPrintable(description));
         for (const QString& banner : {QStringLiteral("ffmpeg version"), QStringLiteral("Copyright"),
