@@ -40,6 +40,14 @@ class TestFramesExport : public QObject
         return record;
     }
 
+    // Three frames into `folder`, with the window's answer to "Replace existing files?".
+    QVariantMap threeFramesAnswering(const QString& folder, const QVariant& answer) const
+    {
+        QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
+        record.insert(replaceExistingFilesKey, answer);
+        return record;
+    }
+
     QVariantList solidFrames(int count) const
     {
         QVariantList frames;
@@ -366,11 +374,9 @@ private Q_SLOTS:
         QVERIFY(Test::writeFile(folder + QStringLiteral("/Frame3.png"), "not in the range"));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
-        QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
-        record.insert(replaceExistingFilesKey, answer);
         ImageUtil exporter;
         QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
-        exporter.processAsFiles(record);
+        exporter.processAsFiles(threeFramesAnswering(folder, answer));
 
         QCOMPARE(errors.count(), 0);
         QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("frames"), folder, 3)});
@@ -395,10 +401,8 @@ private Q_SLOTS:
         QVERIFY(Test::writeFile(folder + QStringLiteral("/Frame1.png"), "the user's own file"));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
-        QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
-        record.insert(replaceExistingFilesKey, answer);
         ImageUtil exporter;
-        exporter.processAsFiles(record);
+        exporter.processAsFiles(threeFramesAnswering(folder, answer));
 
         QCOMPARE(errors.count(), 1);
         QCOMPARE(written(folder), QStringList{QStringLiteral("Frame1.png")});
@@ -436,10 +440,8 @@ private Q_SLOTS:
         QVERIFY(Test::writeFile(folder + QStringLiteral("/Frame0.png"), "an earlier export"));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
-        QVariantMap record = framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder);
-        record.insert(replaceExistingFilesKey, replace);
         ImageUtil exporter;
-        exporter.processAsFiles(record);
+        exporter.processAsFiles(threeFramesAnswering(folder, replace));
 
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);

@@ -484,44 +484,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("codec");
-        QTest::addColumn<QString>("filter");
         // The dialog offers the selected format; a name ending in the
         // extension of another offered format is saved in that format.
-        QTest::newRow("gif typed, mp4 selected") << "mp4"
-                                                 << "anim.gif"
-                                                 << "anim.gif"
-                                                 << "gif"
-                                                 << "MP4 ( *.mp4)";
-        QTest::newRow("capitals keep their name") << "mp4"
-                                                  << "ANIM.GIF"
-                                                  << "ANIM.GIF"
-                                                  << "gif"
-                                                  << "MP4 ( *.mp4)";
-        QTest::newRow("mov typed, gif selected") << "gif"
-                                                 << "clip.mov"
-                                                 << "clip.mov"
-                                                 << "h264"
-                                                 << "GIF ( *.gif)";
-        QTest::newRow("avi typed, apng selected") << "apng"
-                                                  << "clip.Avi"
-                                                  << "clip.Avi"
-                                                  << "mpeg4"
-                                                  << "APNG ( *.apng)";
-        QTest::newRow("apng typed, m4v selected") << "m4v"
-                                                  << "a.b.apng"
-                                                  << "a.b.apng"
-                                                  << "apng"
-                                                  << "M4V ( *.m4v)";
-        QTest::newRow("no extension") << "mp4"
-                                      << "anim"
-                                      << "anim.mp4"
-                                      << "h264"
-                                      << "MP4 ( *.mp4)";
-        QTest::newRow("still-picture extension") << "mp4"
-                                                 << "anim.png"
-                                                 << "anim.png.mp4"
-                                                 << "h264"
-                                                 << "MP4 ( *.mp4)";
+        const auto row = [](const char* name, const char* selected, const char* typed, const char* written,
+                            const char* codec) {
+            QTest::newRow(name) << QString(selected) << QString(typed) << QString(written) << QString(codec);
+        };
+        row("gif typed, mp4 selected", "mp4", "anim.gif", "anim.gif", "gif");
+        row("capitals keep their name", "mp4", "ANIM.GIF", "ANIM.GIF", "gif");
+        row("mov typed, gif selected", "gif", "clip.mov", "clip.mov", "h264");
+        row("avi typed, apng selected", "apng", "clip.Avi", "clip.Avi", "mpeg4");
+        row("apng typed, m4v selected", "m4v", "a.b.apng", "a.b.apng", "apng");
+        row("no extension", "mp4", "anim", "anim.mp4", "h264");
+        row("still-picture extension", "mp4", "anim.png", "anim.png.mp4", "h264");
     }
 
     void typedExtensionChoosesTheFormat()
@@ -530,7 +505,6 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QString, codec);
-        QFETCH(QString, filter);
         const QString folder = freshFolder();
         QSignalSpy errors(CW::getInstance(), &CW::postError);
         QSignalSpy status(CW::getInstance(), &CW::progressStatus);
@@ -540,7 +514,8 @@ private Q_SLOTS:
         ImageUtil exporter;
         exporter.processAsMovie(movieRecord(selected, 12));
         QVERIFY(answer.answered());
-        QCOMPARE(answer.nameFilters(), QStringList{filter});
+        QCOMPARE(answer.nameFilters(),
+                 QStringList{selected.toUpper() + QStringLiteral(" ( *.") + selected + QStringLiteral(")")});
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
         QCOMPARE(errorRecordsBesideSettings(errors), QList<QVariantMap>{});
