@@ -1,5 +1,7 @@
 #include "exportfixtures.h"
 
+#include "app/keys.h"
+
 #include <FreeImage.h>
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,24 @@ QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns,
     };
 }
 
+QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end, const QString& folder,
+                         const QString& ext, const QVariant& bitDepth)
+{
+    QVariantMap record = documentRecord(frames, cell, 1, cell);
+    record.insert(startFrameKey, start);
+    record.insert(endFrameKey, end);
+    record.insert(saveFolderPathKey, QUrl::fromLocalFile(folder).toString());
+    record.insert(frameNameKey, QStringLiteral("Frame"));
+    record.insert(fileExtKey, ext);
+    record.insert(bitDepthKey, bitDepth);
+    return record;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 QImage decodeWritten(const QString& path, int* bitsPerPixel)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -163,6 +183,22 @@ QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spie
         if (record.value(QStringLiteral("title")).toString() != QStringLiteral("Could not save settings"))
             records << record;
     return records;
+}
+
+bool writeSolidFrameSources(const ExportScratch& scratch, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!writeSolidPng(scratch.source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)))
+            return false;
+    return true;
+}
+
+QVariantList solidFrames(const ExportScratch& scratch, int count)
+{
+    QVariantList frames;
+    for (int i = 0; i < count; ++i)
+        frames << wholeFrame(scratch.source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
+    return frames;
 }
 
 ExportScratch::ExportScratch()

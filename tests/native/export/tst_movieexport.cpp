@@ -107,10 +107,7 @@ class TestMovieExport : public QObject
         return colours[index];
     }
 
-    static QStringList folderEntries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    static QStringList folderEntries(const QString& folder) { return filesIn(folder); }
 
 private Q_SLOTS:
     void initTestCase()

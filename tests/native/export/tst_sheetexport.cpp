@@ -37,13 +37,7 @@ class TestSheetExport : public QObject
         return mScratch.freshFolder() + QStringLiteral("/") + name;
     }
 
-    QVariantList solidFrames(int count) const
-    {
-        QVariantList frames;
-        for (int i = 0; i < count; ++i)
-            frames << wholeFrame(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
-        return frames;
-    }
+    QVariantList solidFrames(int count) const { return ExportTest::solidFrames(mScratch, count); }
 
     static QVariantMap sheetRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas, long long start,
                                    long long end, QSizeF padding = QSizeF(0, 0),
@@ -64,8 +58,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(mScratch.isValid());
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
+        QVERIFY(writeSolidFrameSources(mScratch, 10));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
         QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
     }
