@@ -360,7 +360,6 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         reportError(title, couldNotSave + tr("The frame rate is not a positive number: ") + record->text(movieFPSKey));
         return;
     }
-    const QVariantList frames = record->frames();
     const FrameRange range = record->frameRange();
     if (range.count() == 0) {
         reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ") +

@@ -102,6 +102,9 @@ public:
     // With the record key "replaceExistingFiles" true the export replaces the
     // other ones; without it it refuses to write over any.
     Q_INVOKABLE QVariantMap existingFrameFiles(QVariant record);
+    // Whether a movie in the format of `ext` ("mp4") gets one more column or
+    // row of padding when its frames have an odd width or height.
+    Q_INVOKABLE bool movieFormatPadsOddSides(QString ext);
     // The folder of a frame's local source file when it exists as a folder;
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);

@@ -3,6 +3,7 @@
 
 #include "export/exportrecord.h"
 #include "export/framefiles.h"
+#include "export/moviecommand.h"
 
 namespace Cellwright::V1 {
 
@@ -14,6 +15,11 @@ QVariantMap CW::existingFrameFiles(QVariant record)
     return QVariantMap{{QStringLiteral("count"), taken.names.size()},
                        {QStringLiteral("names"), taken.names},
                        {QStringLiteral("notReplaceable"), taken.notReplaceable}};
+}
+
+bool CW::movieFormatPadsOddSides(QString ext)
+{
+    return MovieCommand::needsEvenSides(QStringLiteral("movie.") + ext);
 }
 
 } // namespace Cellwright::V1

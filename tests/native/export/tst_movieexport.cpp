@@ -310,6 +310,30 @@ private Q_SLOTS:
         QVERIFY2(near(first.pixelColor(middle), movieColour(0), 40), qPrintable(first.pixelColor(middle).name()));
     }
 
+    void serviceObjectTellsWhichFormatsPad_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("pads");
+        QTest::newRow("mp4") << "mp4" << true;
+        QTest::newRow("MOV") << "MOV" << true;
+        QTest::newRow("m4v") << "m4v" << true;
+        QTest::newRow("gif") << "gif" << false;
+        QTest::newRow("apng") << "apng" << false;
+        QTest::newRow("avi") << "avi" << false;
+    }
+
+    void serviceObjectTellsWhichFormatsPad()
+    {
+        // What the movie dialog says about odd sides follows what the encoder is given.
+        QFETCH(QString, ext);
+        QFETCH(bool, pads);
+        QCOMPARE(CW::getInstance()->movieFormatPadsOddSides(ext), pads);
+        const QStringList arguments =
+            MovieCommand::encoderArguments(QStringLiteral("/tmp/f"), QStringLiteral("movieFrame"), QStringLiteral("12"),
+                                           QStringLiteral("/out/clip.") + ext);
+        QCOMPARE(arguments.contains(QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2")), pads);
+    }
+
     void paddingGoesToTheRightAndBottom()
     {
         // A frame that fills its odd cell: the picture keeps the top-left
