@@ -11,6 +11,7 @@
 #include "services/cw.h"
 #include "shared/testutils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
@@ -155,12 +156,15 @@ class TestTileImage : public QObject
         return mLoads;
     }
 
+    // The records that name the file of `id` as the one that could not be shown.
     int requestErrorsFor(const QString& id) const
     {
+        const QString shown = QStringLiteral("Could not show ") +
+                              QDir::toNativeSeparators(QUrl::fromUserInput(id).toLocalFile()) + QStringLiteral(". ");
         int count = 0;
         for (const QVariantMap& record : mErrors)
             if (record.value(QStringLiteral("title")).toString() == requestErrorTitle &&
-                record.value(QStringLiteral("description")).toString().endsWith(id))
+                record.value(QStringLiteral("description")).toString().startsWith(shown))
                 ++count;
         return count;
     }
