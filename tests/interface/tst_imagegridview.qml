@@ -452,7 +452,11 @@ Item {
             record.imageFrame = data.source()
             grid.viewModel.insertModelObjects([record], 0)
             // The cells take their new places when the view is next laid out.
-            waitForRendering(grid)
+            tryVerify(function () {
+                const first = grid.repeaterGrid.itemAt(0)
+                const second = grid.repeaterGrid.itemAt(1)
+                return first && second && second.y >= first.y + first.height
+            })
             qmlTestHelper.clearOpenedUrls()
             const point = cellCentre(0)
             mouseDoubleClickSequence(grid, point.x, point.y)
