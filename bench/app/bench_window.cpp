@@ -23,10 +23,12 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -156,6 +158,35 @@ void importStills(const QString& folder)
     closeProgress();
 }
 
+// With CELLWRIGHT_BENCH_GRABS set: the window after the import, scrolled down
+// with the wheel, and with the preview playing, saved in the working folder.
+void grabAfterImport()
+{
+    if (!qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
+        return;
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-top.png"));
+    QQuickItem* area = js(QStringLiteral("rootView.canvasArea")).value<QQuickItem*>();
+    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+    for (int turn = 0; turn < 40; ++turn) {
+        QWheelEvent wheel(centre, gWindow->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gWindow, &wheel);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    waitUntilDrawn(clock, [] { return true; });
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-scrolled.png"));
+    js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
+    QEventLoop pause;
+    QTimer::singleShot(700, &pause, &QEventLoop::quit);
+    pause.exec();
+    std::printf("preview playing: frame %d after 0.7 s at %d frames per second\n",
+                js(QStringLiteral("rootView.sidebarPlayback.previewTile.currentFrame")).toInt(),
+                js(QStringLiteral("rootView.sidebarPlayback.playbackControls.fps")).toInt());
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-playing.png"));
+    js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
+}
+
 void pasteAndDelete()
 {
     // 2000 records: the 1000 frames, copied, twice over.
@@ -253,6 +284,7 @@ int main(int argc, char** argv)
         std::printf("empty window: resident %ld KiB\n", procKiB("VmRSS:"));
         importStills(folder.path());
         std::printf("after the import: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
+        grabAfterImport();
         pasteAndDelete();
         importMovie(folder.path());
         zoomedOutLargeFrames(folder.path());
