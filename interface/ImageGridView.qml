@@ -508,20 +508,26 @@ Rectangle {
         grid.model.deleteImages(indexes)
     }
 
+    // Only records that look like frames are pasted: any program can put text
+    // on the clipboard. The rest are counted and reported once.
     function privatePaste() {
-        let records
-        try {
-            records = JSON.parse(CW.getClipboardText())
-        } catch (error) {
-            console.log("Paste: the clipboard holds no frames: " + error)
-            return
-        }
-        if (!Array.isArray(records)) {
+        const pasted = CW.framesFromClipboardText(CW.getClipboardText())
+        if (!pasted.valid) {
             console.log("Paste: the clipboard holds no list of frames")
             return
         }
+        if (pasted.skipped > 0) {
+            CW.emitError({
+                "title": qsTr("Paste Frames"),
+                "description": qsTr("%1 of the %2 copied records were not frames and were left out.")
+                               .arg(pasted.skipped).arg(pasted.skipped + pasted.frames.length),
+                "suggestion": ""
+            })
+        }
+        if (pasted.frames.length === 0)
+            return
         grid.undoStack.beginGroup(qsTr("Paste"))
-        grid.model.insertModelObjects(records, getlastSelectedIndex())
+        grid.model.insertModelObjects(pasted.frames, getlastSelectedIndex())
         grid.undoStack.endGroup()
     }
 
@@ -625,8 +631,10 @@ Rectangle {
             const frame = root.privateFrameAt(mouse.x, mouse.y)
             if (!frame)
                 return
-            const source = String(grid.model.get(frame.visualIndex).imageFrame)
-            Qt.openUrlExternally(source.substring(0, source.lastIndexOf("/")))
+            // Only an existing local folder: a pasted frame can name any URL.
+            const folder = CW.folderToOpenForFrame(String(grid.model.get(frame.visualIndex).imageFrame))
+            if (folder.toString() !== "")
+                Qt.openUrlExternally(folder)
         }
 
         onWheel: function (wheel) {

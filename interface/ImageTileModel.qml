@@ -35,6 +35,9 @@ ListModel {
     property var privateJsonEntries: []
     property var privateFrameWidths: []
     property var privateFrameHeights: []
+    // While above 0, row changes only mark the mirrors stale (see privateBatch).
+    property int privateBatchDepth: 0
+    property bool privateBatchStale: false
 
     signal noLongerEmpty()
     signal added()
@@ -42,14 +45,21 @@ ListModel {
 
     Component.onCompleted: updateJSON()
 
-    onCountChanged: privateElementsChanged()
+    onCountChanged: {
+        if (!privateSkipInBatch())
+            privateElementsChanged()
+    }
     onDataChanged: function (topLeft, bottomRight) {
+        if (privateSkipInBatch())
+            return
         for (let i = topLeft.row; i <= bottomRight.row; ++i)
             privateSetMirror(i, get(i))
         privatePublishJSON()
         privateElementsChanged()
     }
     onRowsInserted: function (parent, first, last) {
+        if (privateSkipInBatch())
+            return
         const inserted = last - first + 1
         const holes = []
         const zeros = []
@@ -66,6 +76,8 @@ ListModel {
         privatePublishJSON()
     }
     onRowsRemoved: function (parent, first, last) {
+        if (privateSkipInBatch())
+            return
         const removed = last - first + 1
         privateJsonEntries.splice(first, removed)
         privateFrameWidths.splice(first, removed)
@@ -75,8 +87,14 @@ ListModel {
     onRowsMoved: updateJSON()
     onModelReset: updateJSON()
 
-    onRowsChanged: updatelargestFrame()
-    onColumnsChanged: updatelargestFrame()
+    onRowsChanged: {
+        if (!privateSkipInBatch())
+            updatelargestFrame()
+    }
+    onColumnsChanged: {
+        if (!privateSkipInBatch())
+            updatelargestFrame()
+    }
     onOverideLargestFrameSizeChanged: {
         if (!overideLargestFrameSize)
             updatelargestFrame()
@@ -529,6 +547,30 @@ ListModel {
         })
     }
 
+    // Runs `action`, which changes many separate runs of rows, with the
+    // per-change upkeep (mirrors, layout, the modelChanged signal) done once
+    // afterwards instead of once per run.
+    function privateBatch(action) {
+        privateBatchDepth += 1
+        try {
+            action()
+        } finally {
+            privateBatchDepth -= 1
+            if (privateBatchDepth === 0 && privateBatchStale) {
+                privateBatchStale = false
+                updateJSON()
+                privateElementsChanged()
+            }
+        }
+    }
+
+    function privateSkipInBatch() {
+        if (privateBatchDepth === 0)
+            return false
+        privateBatchStale = true
+        return true
+    }
+
     // Removes the frames at `indexes` as one command. Removal walks runs of
     // neighbouring indexes from the last, so every run is one model change.
     function privateRecordRemove(indexes) {
@@ -553,10 +595,12 @@ ListModel {
             if (!removed)
                 return
             root.privateWithoutRecording(function () {
-                if (leftEmpty)
-                    root.columns = columnsWhenRecorded
-                for (let r = 0; r < runs.length; ++r)
-                    root.insert(Math.min(runs[r].start, root.count), runs[r].saved.slice())
+                root.privateBatch(function () {
+                    if (leftEmpty)
+                        root.columns = columnsWhenRecorded
+                    for (let r = 0; r < runs.length; ++r)
+                        root.insert(Math.min(runs[r].start, root.count), runs[r].saved.slice())
+                })
             })
         }, function () {
             root.privateWithoutRecording(function () {
@@ -568,10 +612,12 @@ ListModel {
                 for (let r = 0; r < runs.length; ++r)
                     total += runs[r].saved.length
                 leftEmpty = root.count === total
-                if (leftEmpty)
-                    root.columns = 0
-                for (let r = runs.length - 1; r >= 0; --r)
-                    root.remove(runs[r].start, runs[r].saved.length)
+                root.privateBatch(function () {
+                    if (leftEmpty)
+                        root.columns = 0
+                    for (let r = runs.length - 1; r >= 0; --r)
+                        root.remove(runs[r].start, runs[r].saved.length)
+                })
             })
         })
     }

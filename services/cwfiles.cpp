@@ -140,13 +140,23 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
     const QString folder = getMainTempDirectory();
     if (folder.isEmpty())
         return; // No folder of our own: the files stay where they are.
+    const auto extractedHere = [this](const QString& path) {
+        return std::any_of(mImportFolders.begin(), mImportFolders.end(), [&](const auto& importFolder) {
+            return importFolder->isValid() && path.startsWith(importFolder->path() + QLatin1Char('/'));
+        });
+    };
     for (QVariant& element : listofUrls) {
         const QUrl url(element.toString());
         if (!isTempDirectory(url))
             continue;
         const QString source = url.path(QUrl::FullyDecoded);
         const QString target = copyTargetFor(source, folder);
-        if (QFileInfo::exists(target) || QFile::copy(source, target)) {
+        // Frames this program extracted are its own and move; anything else
+        // in a temporary location is copied, as its owner may change it.
+        const bool placed = QFileInfo::exists(target)
+                            || (extractedHere(source) ? QFile::rename(source, target) : QFile::copy(source, target));
+        if (placed) {
+            // Messages about the file name what it came from, not this folder.
             TemporaryOrigins::rememberCopy(target, source);
             element = QUrl::fromLocalFile(target).toString();
         }

@@ -22,6 +22,7 @@
 
 using Cellwright::V1::CW;
 using Cellwright::Test::clickItem;
+using Cellwright::Test::footerButton;
 using Cellwright::Test::findByName;
 
 namespace {
@@ -68,12 +69,6 @@ private:
 
     QObject* child(const char* name) { return findByName(mWindow, QString::fromLatin1(name)); }
 
-    // A control inside a dialog's footer (popups keep their items outside the window's tree while closed).
-    QQuickItem* footerButton(QObject* dialog, const char* name)
-    {
-        auto* footer = dialog->property("footer").value<QQuickItem*>();
-        return qobject_cast<QQuickItem*>(findByName(footer, QString::fromLatin1(name)));
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -16,6 +16,7 @@
 
 using Cellwright::V1::CW;
 using Cellwright::Test::clickItem;
+using Cellwright::Test::footerButton;
 using Cellwright::Test::findByName;
 
 class TestWindow : public QObject
@@ -43,12 +44,6 @@ private:
 
     QObject* object(const QString& expression) { return js(expression).value<QObject*>(); }
 
-    // A control inside a dialog's footer (popups keep their items outside the window's tree while closed).
-    QQuickItem* footerButton(QObject* dialog, const char* name)
-    {
-        auto* footer = dialog->property("footer").value<QQuickItem*>();
-        return qobject_cast<QQuickItem*>(findByName(footer, QString::fromLatin1(name)));
-    }
     QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findByName(mWindow, QLatin1String(name))); }
     int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
 
@@ -109,22 +104,11 @@ private:
         closeProgress();
         // Frames join the document as soon as their sizes are known; their
         // tiles show the pictures a moment later.
-        if (!QTest::qWaitFor([&] { return tilesShown(); })) {
+        if (!QTest::qWaitFor([&] { return Cellwright::Test::frameTilesShown(mWindow); })) {
             qWarning() << "tiles did not show their pictures";
             return false;
         }
         return true;
-    }
-
-    // Every tile on screen shows its picture.
-    bool tilesShown()
-    {
-        return js(QStringLiteral("(function () { const cells = documentView.repeaterGrid;"
-                                 " for (let i = 0; i < cells.count; ++i) { const cell = cells.itemAt(i);"
-                                 "  const tile = cell ? cell.children[0] : null;"
-                                 "  if (tile && tile.visible && (tile.loading || tile.width <= 1)) return false }"
-                                 " return true })()"))
-            .toBool();
     }
 
     void closeProgress()

@@ -6,6 +6,7 @@
 #include "services/cw.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -14,10 +15,30 @@
 #include <memory>
 
 // What suites need that scripts cannot do themselves: make fixture files with
-// other programs (an animated picture with ffmpeg).
+// other programs (an animated picture with ffmpeg), and see what the interface
+// asks the desktop to open (nothing is really opened while suites run).
 class QmlTestHelper : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList openedUrls READ openedUrls NOTIFY openedUrlsChanged)
+public:
+    QStringList openedUrls() const { return mOpenedUrls; }
+    Q_INVOKABLE void clearOpenedUrls()
+    {
+        mOpenedUrls.clear();
+        emit openedUrlsChanged();
+    }
+
+public Q_SLOTS:
+    void openUrl(const QUrl& url)
+    {
+        mOpenedUrls.append(url.toString());
+        emit openedUrlsChanged();
+    }
+
+Q_SIGNALS:
+    void openedUrlsChanged();
+
 public:
     Q_INVOKABLE bool runProgram(const QString& program, const QStringList& arguments)
     {
@@ -28,6 +49,9 @@ public:
         return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
                && process.exitCode() == 0;
     }
+
+private:
+    QStringList mOpenedUrls;
 };
 
 class Setup : public QObject
@@ -45,6 +69,8 @@ public Q_SLOTS:
     {
         mApplication->setUpEngine(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("qmlTestHelper"), &mHelper);
+        for (const char* scheme : {"file", "http", "https", "smb", "ftp", "javascript", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &mHelper, "openUrl");
         // As the program does once its window is up: every picture the shared
         // provider decodes is announced through CW.imageImported.
         Cellwright::getImageProvider()->setRequestImageDelegate(

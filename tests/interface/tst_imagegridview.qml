@@ -68,6 +68,12 @@ Item {
         signalName: "frameClick"
     }
 
+    SignalSpy {
+        id: errorSpy
+        target: CW
+        signalName: "postError"
+    }
+
     TestCase {
         id: testCase
         name: "ImageGridView"
@@ -371,6 +377,91 @@ Item {
             compare(order(), before)
             compare(grid.undoMangerStack.undoAllowed, false)
             compare(grid.undoMangerStack.isCreatingGroup, false)
+        }
+
+        // Only records that look like frames are pasted, as one step, and the
+        // rest are counted in one error record.
+        function test_pasteKeepsOnlyFrames() {
+            const before = addFrames(1, 1)
+            clickCell(0)
+            grid.copyAction.trigger()
+            const good = JSON.parse(CW.getClipboardText())[0]
+            const bad = function (change) {
+                const record = JSON.parse(JSON.stringify(good))
+                change(record)
+                return record
+            }
+            const records = [
+                good,
+                bad(function (r) { r.imageFrame = "http://example.com/walk.png" }),
+                bad(function (r) { r.imageFrame = "smb://server/share/walk.png" }),
+                bad(function (r) { r.imageFrame = "javascript:alert(1)" }),
+                bad(function (r) { r.frameRect.width = 1e308 }),
+                bad(function (r) { r.frameRect = { x: 0, y: 0, width: -5, height: 10 } }),
+                bad(function (r) { r.imageTrimRect = "a rectangle" }),
+                bad(function (r) { r.imageSize = { width: 100000, height: 100000 } }),
+                good
+            ]
+            CW.setClipboardText(JSON.stringify(records))
+            errorSpy.clear()
+            grid.deselectAllItems()
+            grid.pasteAction.trigger()
+            compare(grid.viewModel.count, 3)
+            compare(errorSpy.count, 1)
+            compare(errorSpy.signalArguments[0][0].title, "Paste Frames")
+            compare(errorSpy.signalArguments[0][0].description, "7 of the 9 copied records were not frames and were left out.")
+            compare(grid.undoMangerStack.undoText, "Paste")
+            grid.undoAction.trigger()
+            compare(order(), before)
+
+            // Nothing that looks like a frame: no step at all.
+            CW.setClipboardText(JSON.stringify(records.slice(1, 4)))
+            grid.pasteAction.trigger()
+            compare(order(), before)
+            compare(grid.undoMangerStack.redoText, "Paste")
+        }
+
+        function test_pasteOfManyRecordsIsOneStep() {
+            const before = addFrames(1, 1)
+            clickCell(0)
+            grid.copyAction.trigger()
+            const good = JSON.parse(CW.getClipboardText())[0]
+            const records = []
+            for (let i = 0; i < 20000; ++i)
+                records.push(good)
+            CW.setClipboardText(JSON.stringify(records))
+            grid.deselectAllItems()
+            grid.pasteAction.trigger()
+            compare(grid.viewModel.count, 20001)
+            grid.undoAction.trigger()
+            compare(order(), before)
+        }
+
+        // Double-click opens the frame's folder, and only an existing local one.
+        function test_doubleClickOpensOnlyLocalFolders_data() {
+            return [
+                { tag: "picture in a folder", source: function () { return root.fixtureUrl("red") }, opens: true },
+                { tag: "web address", source: function () { return "http://example.com/a/walk.png" }, opens: false },
+                { tag: "missing folder", source: function () { return "file:///no/such/folder/walk.png" }, opens: false }
+            ]
+        }
+
+        function test_doubleClickOpensOnlyLocalFolders(data) {
+            addFrames(1, 1)
+            const record = JSON.parse(JSON.stringify(grid.viewModel.get(0)))
+            record.imageFrame = data.source()
+            grid.viewModel.insertModelObjects([record], 0)
+            // The cells take their new places when the view is next laid out.
+            tryVerify(function () {
+                const first = grid.repeaterGrid.itemAt(0)
+                const second = grid.repeaterGrid.itemAt(1)
+                return first && second && second.y >= first.y + first.height
+            })
+            qmlTestHelper.clearOpenedUrls()
+            const point = cellCentre(0)
+            mouseDoubleClickSequence(grid, point.x, point.y)
+            const expected = data.opens ? [data.source().substring(0, data.source().lastIndexOf("/"))] : []
+            compare(qmlTestHelper.openedUrls, expected)
         }
 
         function compareRect(actual, expected, what) {

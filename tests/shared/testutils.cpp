@@ -1,9 +1,12 @@
 #include "shared/testutils.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickWindow>
 
 namespace Cellwright::Test {
@@ -40,6 +43,12 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+QQuickItem* footerButton(QObject* dialog, const char* objectName)
+{
+    auto* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    return qobject_cast<QQuickItem*>(findByName(footer, QString::fromLatin1(objectName)));
+}
+
 bool clickItem(QQuickItem* item)
 {
     if (!item || !item->window()) {
@@ -54,6 +63,27 @@ bool clickItem(QQuickItem* item)
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre);
     return true;
+}
+
+QVariant evaluateInWindow(QQuickWindow* window, const QString& expression)
+{
+    QQmlExpression script(qmlContext(window), window, expression);
+    const QVariant value = script.evaluate();
+    if (script.hasError())
+        qWarning() << expression << script.error();
+    return value;
+}
+
+bool frameTilesShown(QQuickWindow* window)
+{
+    return evaluateInWindow(window, QStringLiteral("(function () { const cells = documentView.repeaterGrid;"
+                                                   " for (let i = 0; i < cells.count; ++i) {"
+                                                   "  const cell = cells.itemAt(i);"
+                                                   "  const tile = cell ? cell.children[0] : null;"
+                                                   "  if (tile && tile.visible && (tile.loading || tile.width <= 1))"
+                                                   "   return false }"
+                                                   " return true })()"))
+        .toBool();
 }
 
 void saveWindowGrab(QQuickItem* item, const QString& name)

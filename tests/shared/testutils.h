@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariant>
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
@@ -17,9 +19,20 @@ QByteArray readFile(const QString& path);
 // Writes `bytes` as the whole content of a file, creating its folder.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// A control inside a dialog's footer (popups keep their items outside the
+// window's tree while closed).
+QQuickItem* footerButton(QObject* dialog, const char* objectName);
+
 // Clicks the centre of a visible, enabled item with the real mouse.
 // Returns false (and warns) when the item is hidden or disabled.
 bool clickItem(QQuickItem* item);
+
+// Evaluates a script expression in the window's own document, where its ids are in scope.
+QVariant evaluateInWindow(QQuickWindow* window, const QString& expression);
+
+// Every frame tile of the main window's grid that is on screen shows its
+// picture (tiles load theirs a moment after the frames join the document).
+bool frameTilesShown(QQuickWindow* window);
 
 // Saves a grab of the item's window next to the test binary, for a look after a failure.
 void saveWindowGrab(QQuickItem* item, const QString& name);

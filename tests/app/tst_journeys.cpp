@@ -1,0 +1,466 @@
+// Whole journeys through the real main window, as a user makes them: files
+// chosen in the real import dialog, keys, tool bar buttons, the sidebar's
+// fields and the export dialogs, with what was written checked afterwards.
+// With CELLWRIGHT_TEST_GRABS set, each journey's end is grabbed in the light
+// and the dark theme beside the test binary.
+#include "../native/export/savedialoganswer.h"
+#include "app/cellwrightapplication.h"
+#include "shared/testutils.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QStyleHints>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+using Cellwright::ExportTest::SaveDialogAnswer;
+using Cellwright::Test::clickItem;
+using Cellwright::Test::footerButton;
+using Cellwright::Test::findByName;
+
+namespace {
+
+// Set in the environment of the second run that the restart journey starts.
+const char* const restartedRun = "CELLWRIGHT_JOURNEY_RESTARTED";
+
+QFileDialog* visibleFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"),
+                                                       QStringLiteral("error")} + arguments);
+    ffmpeg.closeWriteChannel();
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// A disc of one colour on a transparent ground, with a margin of `margin` pixels.
+bool writeDisc(const QString& path, QSize size, const QColor& colour, int margin)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(margin, margin, -margin, -margin));
+    painter.end();
+    return picture.save(path);
+}
+
+} // namespace
+
+class TestJourneys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestJourneys(Cellwright::CellwrightApplication& application) : mApplication(application) {}
+
+private:
+    Cellwright::CellwrightApplication& mApplication;
+    QQuickWindow* mWindow = nullptr;
+    QTemporaryDir mFiles;
+
+    QVariant js(const QString& expression) { return Cellwright::Test::evaluateInWindow(mWindow, expression); }
+    QObject* object(const QString& expression) { return js(expression).value<QObject*>(); }
+    QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findByName(mWindow, QLatin1String(name))); }
+    int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
+    bool importRunning() { return js(QStringLiteral("documentView.privateImportObjct.running")).toBool(); }
+    QString path(const QString& name) const { return mFiles.filePath(name); }
+
+
+    // One of the sidebar's fields: row `row`, left or right, the page named `page`.
+    QQuickItem* sidebarField(int row, bool left, const char* page)
+    {
+        auto* pair = item(QStringLiteral("propertiesRow_%1").arg(row).toLatin1().constData());
+        if (!pair)
+            return nullptr;
+        auto* field = pair->property(left ? "leftField" : "rightField").value<QQuickItem*>();
+        return qobject_cast<QQuickItem*>(findByName(field, QString::fromLatin1(page)));
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(mWindow, key, modifiers);
+    }
+
+    // Opens the import dialog with its key and answers it as a user does: the
+    // folder, then the names typed into the name field, then Open.
+    bool importThroughTheDialog(const QStringList& names)
+    {
+        press(Qt::Key_I);
+        QFileDialog* dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = visibleFileDialog()) != nullptr; })) {
+            qWarning() << "no dialog" << QApplication::topLevelWidgets();
+            return false;
+        }
+        dialog->setDirectory(mFiles.path());
+        QStringList quoted;
+        for (const QString& name : names)
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        // The dialog is shown again each time and still marks the last files chosen.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+            if (view->selectionModel())
+                view->selectionModel()->clearSelection();
+        }
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameField)
+            return false;
+        nameField->setText(quoted.join(QLatin1Char(' ')));
+        if (!QTest::qWaitFor([&] { return dialog->selectedFiles().size() == names.size(); })) {
+            qWarning() << "selected" << dialog->selectedFiles();
+            return false;
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+        // The main window is active again once the dialog has gone, as a
+        // window manager makes it; Xvfb alone has none.
+        if (!QTest::qWaitFor([&] { return !dialog->isVisible(); }))
+            return false;
+        mWindow->requestActivate();
+        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == mWindow; });
+    }
+
+    bool waitForImport(int frames)
+    {
+        if (!QTest::qWaitFor([&] { return frameCount() == frames && !importRunning(); }, 60000)) {
+            qWarning() << "import ended with" << frameCount() << "frames, not" << frames;
+            return false;
+        }
+        js(QStringLiteral("progressDialog.close()"));
+        return QTest::qWaitFor([&] { return Cellwright::Test::frameTilesShown(mWindow); });
+    }
+
+    QStringList frameSources()
+    {
+        return js(QStringLiteral("documentView.viewModel.json.map(function (f) { return f.source })")).toStringList();
+    }
+
+    // Exports the sheet through its dialog and the save dialog; the written picture.
+    QImage exportSheet(const QString& name)
+    {
+        QObject* dialog = object(QStringLiteral("exportAsSheetDialog"));
+        press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }))
+            return {};
+        SaveDialogAnswer answer(path(name));
+        if (!clickItem(footerButton(dialog, "sheetExportButton")))
+            return {};
+        if (!QTest::qWaitFor([&] { return answer.answered() && QFileInfo::exists(path(name)); }, 20000))
+            return {};
+        if (!QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }))
+            return {};
+        mWindow->requestActivate();
+        if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == mWindow; }))
+            return {};
+        return QImage(path(name));
+    }
+
+    // Clear, answering its question.
+    void clearDocument()
+    {
+        if (frameCount() == 0)
+            return;
+        QObject* question = object(QStringLiteral("clearConfirmDialog"));
+        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "clearConfirmButton")));
+        QTRY_COMPARE(frameCount(), 0);
+        // A modal dialog keeps the window's shortcuts until it has gone.
+        QTRY_VERIFY(!question->property("visible").toBool());
+    }
+
+    // The window's end state in both themes, for a look by eye.
+    void grabInBothThemes(const QString& name)
+    {
+        if (!qEnvironmentVariableIsSet("CELLWRIGHT_TEST_GRABS"))
+            return;
+        QObject* settings = object(QStringLiteral("settings"));
+        const bool dark = settings->property("isDarkMode").toBool();
+        for (const bool theme : {false, true}) {
+            settings->setProperty("isDarkMode", theme);
+            QTest::qWait(300);
+            Cellwright::Test::saveWindowGrab(mWindow->contentItem(),
+                                             name + (theme ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        }
+        settings->setProperty("isDarkMode", dark);
+    }
+
+    QPoint cellCentre(int index)
+    {
+        QQuickItem* cell = qobject_cast<QQuickItem*>(object(QStringLiteral("documentView.repeaterGrid.itemAt(%1)").arg(index)));
+        return cell ? cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint() : QPoint();
+    }
+
+    // Drags frame `from` with the mouse onto cell `to` of the same column. The
+    // tile trails the pointer by the drag threshold, so the pointer ends that
+    // far past the cell's centre, where the cell takes the drop.
+    bool dragFrameDown(int from, int to)
+    {
+        QPoint pointer = cellCentre(from);
+        const QPoint end = cellCentre(to) + QPoint(0, QGuiApplication::styleHints()->startDragDistance());
+        QTest::mousePress(mWindow, Qt::LeftButton, Qt::NoModifier, pointer);
+        while (pointer.y() < end.y()) {
+            pointer.ry() = qMin(end.y(), pointer.y() + 3);
+            QTest::mouseMove(mWindow, pointer);
+            QTest::qWait(5);
+        }
+        QTest::qWait(50);
+        QTest::mouseRelease(mWindow, Qt::LeftButton, Qt::NoModifier, pointer);
+        return QTest::qWaitFor([&] { return !js(QStringLiteral("documentView.undoMangerStack.isCreatingGroup")).toBool(); });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        mWindow = qobject_cast<QQuickWindow*>(mApplication.getEngine()->rootObjects().value(0));
+        QVERIFY(mWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+        QCOMPARE(mWindow->size(), QSize(1024, 768));
+        QVERIFY(mFiles.isValid());
+    }
+
+    // Shortcuts go to the active window only.
+    void init()
+    {
+        mWindow->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+    }
+
+    void cleanup()
+    {
+        js(QStringLiteral("progressDialog.close()"));
+        js(QStringLiteral("clearConfirmDialog.close()"));
+    }
+
+    // Stills, an animated GIF and a movie imported together; a frame dragged
+    // to another place, undone and redone; trimmed; exported as a sheet whose
+    // cells show the frames.
+    void importEditTrimAndExportASheet()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        const QColor colours[] = {QColor("#e53935"), QColor("#43a047"), QColor("#1e88e5")};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeDisc(path(QStringLiteral("still%1.png").arg(i)), QSize(40, 40), colours[i], 6));
+        // The animations' pictures lie on a white ground 10 pixels wide, which trimming takes away.
+        const QStringList onWhite{"-f", "lavfi", "-i", "color=c=white:size=40x40:rate=4", "-f", "lavfi", "-i",
+                                  "testsrc=size=20x20:rate=4", "-filter_complex", "[0][1]overlay=10:10:shortest=1"};
+        QVERIFY(runFfmpeg(onWhite + QStringList{"-t", "0.75", path("walk.gif")}));
+        QVERIFY(runFfmpeg(onWhite + QStringList{"-t", "1", "-pix_fmt", "yuv420p", path("run.mp4")}));
+
+        QVERIFY(importThroughTheDialog({"still0.png", "still1.png", "still2.png", "walk.gif", "run.mp4"}));
+        QVERIFY(waitForImport(3 + 3 + 4));
+        const QStringList imported = frameSources();
+        QVERIFY(imported.at(0).endsWith(QLatin1String("still0.png")));
+        QVERIFY(imported.at(2).endsWith(QLatin1String("still2.png")));
+        QCOMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Import Images"));
+
+        // Frame 0 dragged below frame 1; undo puts it back, redo moves it again.
+        QVERIFY(dragFrameDown(0, 1));
+        QStringList moved = imported;
+        moved.move(0, 1);
+        QCOMPARE(frameSources(), moved);
+        press(Qt::Key_Z);
+        QTRY_COMPARE(frameSources(), imported);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(frameSources(), moved);
+
+        // Trim: the stills' transparent margins go; the GIF and movie frames
+        // fill their pictures, so the aligned box is the whole picture.
+        QVERIFY(clickItem(item("trimButton")));
+        QTRY_COMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Trim Frames"));
+        const int cellWidth = js(QStringLiteral("documentView.viewModel.cellWidth")).toInt();
+        const int cellHeight = js(QStringLiteral("documentView.viewModel.cellHeight")).toInt();
+        // Compressed pictures blur their edges into the white: not all of it goes.
+        QVERIFY2(cellWidth >= 28 && cellWidth < 40, qPrintable(QString::number(cellWidth)));
+        QVERIFY2(cellHeight >= 28 && cellHeight < 40, qPrintable(QString::number(cellHeight)));
+
+        const QImage sheet = exportSheet(QStringLiteral("journey-a.png"));
+        QCOMPARE(sheet.size(), QSize(cellWidth, cellHeight * 10));
+        // Cell 0 holds the green still (moved), cell 1 the red one, cell 2 the blue one.
+        for (const auto& [cell, colour] : {std::pair{0, colours[1]}, {1, colours[0]}, {2, colours[2]}})
+            QCOMPARE(QColor(sheet.pixel(cellWidth / 2, cell * cellHeight + cellHeight / 2)).name(), colour.name());
+        grabInBothThemes(QStringLiteral("journey-a"));
+    }
+
+    // Keep Power of Two and Custom Size switched on in the sidebar, the cell
+    // width typed in, and a sheet of the size that asks for.
+    void powerOfTwoAndCustomSizeFromTheSidebar()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QStringList names;
+        for (int i = 0; i < 5; ++i) {
+            names << QStringLiteral("small%1.png").arg(i);
+            QVERIFY(writeDisc(path(names.last()), QSize(30, 20), QColor("#fb8c00"), 2));
+        }
+        // Nothing to switch while the document is empty.
+        QVERIFY(!sidebarField(2, true, "checkBox")->isEnabled());
+        QVERIFY(importThroughTheDialog(names));
+        QVERIFY(waitForImport(5));
+
+        QQuickItem* customSize = sidebarField(2, true, "checkBox");
+        QQuickItem* powerOfTwo = sidebarField(2, false, "checkBox");
+        QVERIFY(clickItem(powerOfTwo));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.powerOftwo")).toBool());
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.canvasSize")).toSizeF(), QSizeF(128, 64));
+        QVERIFY(clickItem(customSize));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.overideLargestFrameSize")).toBool());
+
+        // The cell width field can be typed into now.
+        QQuickItem* widthField = sidebarField(3, true, "textField");
+        QTRY_VERIFY(widthField->isVisible());
+        // Below the panel's edge at this window size: the wheel brings it up.
+        QQuickItem* list = item("propertyList");
+        const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int turn = 0; turn < 5 && widthField->mapToScene(QPointF(0, widthField->height())).y() > mWindow->height();
+             ++turn) {
+            QWheelEvent wheel(overList, mWindow->mapToGlobal(overList.toPoint()), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(mWindow, &wheel);
+            QTest::qWait(100);
+        }
+        QVERIFY(clickItem(widthField));
+        QTRY_VERIFY(widthField->hasActiveFocus());
+        QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(mWindow, Qt::Key_4);
+        QTest::keyClick(mWindow, Qt::Key_0);
+        QTest::keyClick(mWindow, Qt::Key_Return);
+        // Four columns of 40 make 160; the next power of two is 256, 64 a cell.
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.cellWidth")).toInt(), 64);
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.canvasSize")).toSizeF(), QSizeF(256, 64));
+
+        QCOMPARE(exportSheet(QStringLiteral("journey-b.png")).size(), QSize(256, 64));
+        grabInBothThemes(QStringLiteral("journey-b"));
+    }
+
+    // A long import cancelled while its frames are being added keeps what was
+    // added as one step; Clear asks first; after a restart the import dialog
+    // opens in the folder last imported from and the chosen theme is back.
+    void cancelClearAndRestart()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=16x16:rate=50", "-frames:v", "1500", "-pix_fmt",
+                           "yuv420p", path("long.mp4")}));
+        // Cancel as soon as the first frames are in, as a user watching would.
+        QObject* progress = object(QStringLiteral("progressDialog"));
+        bool cancelled = false;
+        int framesWhenCancelled = -1;
+        QTimer poll;
+        poll.setInterval(1);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (cancelled || frameCount() == 0)
+                return;
+            cancelled = true;
+            framesWhenCancelled = frameCount();
+            clickItem(footerButton(progress, "progressCancelButton"));
+        });
+        QVERIFY(importThroughTheDialog({"long.mp4"}));
+        poll.start();
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, 60000);
+        poll.stop();
+        QTRY_VERIFY(!importRunning());
+        QTRY_VERIFY(!progress->property("visible").toBool());
+        const int kept = frameCount();
+        QVERIFY2(kept >= framesWhenCancelled && kept < 1500, qPrintable(QString::number(kept)));
+        QTest::qWait(300);
+        QCOMPARE(frameCount(), kept);
+        QCOMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Import Images"));
+        press(Qt::Key_Z);
+        QTRY_COMPARE(frameCount(), 0);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(frameCount(), kept);
+
+        // Clear asks; Cancel keeps the frames, Clear takes them and the history.
+        QObject* question = object(QStringLiteral("clearConfirmDialog"));
+        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "clearCancelButton")));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QCOMPARE(frameCount(), kept);
+        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "clearConfirmButton")));
+        QTRY_COMPARE(frameCount(), 0);
+        QVERIFY(!js(QStringLiteral("documentView.undoAction.enabled")).toBool());
+
+        // The dark theme, chosen in the preferences.
+        QObject* preferences = object(QStringLiteral("preferenceDialog"));
+        js(QStringLiteral("settingsAction.trigger()"));
+        QTRY_VERIFY(preferences->property("opened").toBool());
+        QQuickItem* page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<QQuickItem*>(findByName(preferences->property("contentItem").value<QObject*>(),
+                                                                  QStringLiteral("themeChoice_0")))) != nullptr);
+        QVERIFY(clickItem(page));
+        QVERIFY(clickItem(footerButton(preferences, "preferenceDialogApply")));
+        QTRY_VERIFY(mWindow->property("isdarkMode").toBool());
+        grabInBothThemes(QStringLiteral("journey-d"));
+
+        // The settings element stores changes a moment after they are made; the
+        // store then goes to disk for the program's next run.
+        QSettings store;
+        QTRY_VERIFY(store.value(QStringLiteral("BaseApplication/isDarkMode")).toBool());
+        QTRY_COMPARE(QFileInfo(store.value(QStringLiteral("BaseApplication/lastImportFilePath")).toString()),
+                     QFileInfo(mFiles.path()));
+        store.sync();
+        QCOMPARE(store.status(), QSettings::NoError);
+
+        // The program again, in a process of its own, over the same settings store.
+        QProcess restarted;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(restartedRun), mFiles.path());
+        restarted.setProcessEnvironment(environment);
+        restarted.setProcessChannelMode(QProcess::ForwardedChannels);
+        restarted.start(QCoreApplication::applicationFilePath(), {QStringLiteral("rememberedAfterRestart")});
+        QVERIFY(restarted.waitForFinished(120000));
+        QCOMPARE(restarted.exitCode(), 0);
+    }
+
+    // Runs only in the restarted process.
+    void rememberedAfterRestart()
+    {
+        const QString folder = qEnvironmentVariable(restartedRun);
+        if (folder.isEmpty())
+            QSKIP("runs in the process the restart journey starts");
+        QVERIFY(mWindow->property("isdarkMode").toBool());
+        press(Qt::Key_I);
+        QFileDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = visibleFileDialog()) != nullptr; }));
+        QTRY_COMPARE(QFileInfo(dialog->directory().absolutePath()), QFileInfo(folder));
+        dialog->reject();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Cellwright::CellwrightApplication application;
+    application.main(argc, argv, std::nullopt);
+    if (!application.windowLoaded())
+        return 2;
+    TestJourneys test(application);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_journeys.moc"
