@@ -15,6 +15,8 @@ Item {
     property alias startFrameBox: startFrameBox
     property alias endFrameBox: endFrameBox
     property alias frameRate: frameRateBox
+    // Said under the fields when the chosen format pads odd frame sides.
+    property string paddingNote: ""
     readonly property color privateTextColor: typeof qApp !== "undefined" && qApp && qApp.isdarkMode
                                               ? "white" : "black"
 
@@ -76,6 +78,15 @@ Item {
             to: 100
             value: 1
             Layout.preferredWidth: 160
+        }
+        Label {
+            objectName: "paddingNote"
+            Layout.fillWidth: true
+            visible: root.paddingNote !== ""
+            text: root.paddingNote
+            wrapMode: Text.Wrap
+            font.italic: true
+            color: root.privateTextColor
         }
         Item {
             Layout.fillHeight: true
