@@ -8,7 +8,8 @@ Item {
     id: root
     objectName: "movieExportForm"
     width: 350
-    height: 286
+    // Taller by the note when there is one.
+    height: 286 + (paddingNote !== "" ? paddingNoteLabel.implicitHeight + 6 : 0)
 
     property alias filerByTrasprancySupport: filerByTrasprancySupport
     property alias formatBox: formatBox
@@ -80,6 +81,7 @@ Item {
             Layout.preferredWidth: 160
         }
         Label {
+            id: paddingNoteLabel
             objectName: "paddingNote"
             Layout.fillWidth: true
             visible: root.paddingNote !== ""

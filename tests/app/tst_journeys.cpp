@@ -309,6 +309,8 @@ private:
         if (paddingNote) {
             auto* note = qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("paddingNote")));
             *paddingNote = note && note->isVisible() ? note->property("text").toString() : QString();
+            QTest::qWait(300);
+            Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("movie-dialog-padding"));
         }
         QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
         SaveDialogAnswer answer(path(name));
