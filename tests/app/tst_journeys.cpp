@@ -88,14 +88,9 @@ private:
     QString path(const QString& name) const { return mFiles.filePath(name); }
 
 
-    // One of the sidebar's fields: row `row`, left or right, the page named `page`.
     QQuickItem* sidebarField(int row, bool left, const char* page)
     {
-        auto* pair = item(QStringLiteral("propertiesRow_%1").arg(row).toLatin1().constData());
-        if (!pair)
-            return nullptr;
-        auto* field = pair->property(left ? "leftField" : "rightField").value<QQuickItem*>();
-        return qobject_cast<QQuickItem*>(findByName(field, QString::fromLatin1(page)));
+        return Cellwright::Test::propertiesField(mWindow, row, left, page);
     }
 
     // Keys go to the active window; a dialog of the desktop's (file choosers)
@@ -429,15 +424,7 @@ private Q_SLOTS:
         QQuickItem* widthField = sidebarField(3, true, "textField");
         QTRY_VERIFY(widthField->isVisible());
         // Below the panel's edge at this window size: the wheel brings it up.
-        QQuickItem* list = item("propertyList");
-        const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        for (int turn = 0; turn < 5 && widthField->mapToScene(QPointF(0, widthField->height())).y() > mWindow->height();
-             ++turn) {
-            QWheelEvent wheel(overList, mWindow->mapToGlobal(overList.toPoint()), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(mWindow, &wheel);
-            QTest::qWait(100);
-        }
+        QVERIFY(Cellwright::Test::wheelIntoView(item("propertyList"), widthField));
         QVERIFY(clickItem(widthField));
         QTRY_VERIFY(widthField->hasActiveFocus());
         QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
