@@ -1,4 +1,5 @@
 #include "app/cellwrightapplication.h"
+#include "project/recovery.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
             exitCode = 1;
         else
             exitCode = QApplication::exec();
+        // A run that ends by itself has nothing left to recover.
+        if (QCoreApplication::instance())
+            Cellwright::Recovery::discardOwn();
     }
     return exitCode;
 }

@@ -37,6 +37,7 @@ Item {
     readonly property rect privateArea: gridView && gridView.visibleArea ? gridView.visibleArea : Qt.rect(0, 0, 0, 0)
     readonly property bool privateWindowed: privateArea.width > 0 && privateArea.height > 0
     readonly property real privateTop: privateWindowed ? Math.max(0, Math.min(height, privateArea.y)) : 0
+    onPrivateTopChanged: cells.privateFollow()
     readonly property real privateBottom: privateWindowed
                                           ? Math.max(privateTop, Math.min(height, privateArea.y + privateArea.height))
                                           : height
@@ -100,22 +101,25 @@ Item {
         cacheBuffer: Math.max(0, root.privateCellHeight)
         model: delegateModel
 
-        readonly property real privateWantedContentY: root.privateTop + originY
-        // Followed by hand rather than bound: moving the content can move
-        // originY, which a binding would report as a loop. The view also moves
-        // its content by itself when the model changes; it must keep showing
-        // the rows under it.
+        // Followed by hand rather than bound: reading originY can lay the
+        // view out again and move originY, which a binding reports as a loop.
+        // The view also moves its content by itself when the model changes;
+        // it must keep showing the rows under it.
         property bool privateFollowing: false
         function privateFollow() {
             if (privateFollowing)
                 return
             privateFollowing = true
             // Each move may shift originY once more as the rows are laid out again.
-            for (var turn = 0; turn < 4 && contentY !== privateWantedContentY; ++turn)
-                contentY = privateWantedContentY
+            for (let turn = 0; turn < 4; ++turn) {
+                const wanted = root.privateTop + originY
+                if (contentY === wanted)
+                    break
+                contentY = wanted
+            }
             privateFollowing = false
         }
-        onPrivateWantedContentYChanged: privateFollow()
+        onOriginYChanged: privateFollow()
         onContentYChanged: privateFollow()
         Component.onCompleted: privateFollow()
 

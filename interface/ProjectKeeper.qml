@@ -30,6 +30,12 @@ Item {
 
     // The document as last saved, opened or cleared, as privateFingerprint gives it.
     property string privateSavedState: ""
+    property bool privateRecoveryBusy: false
+    property bool privateRecoveryStale: false
+    property bool privateRecoveryWritten: false
+    property bool privateRecoveryFailureTold: false
+    property var privateRecoveryOffer: null
+    readonly property bool recoveryQuestionShown: recoveryDialog.visible
     property bool privateCheckPending: false
     property bool privateLoading: false
     property var privatePendingAction: null
@@ -60,6 +66,61 @@ Item {
             return
         privateCheckPending = false
         modified = privateFingerprint(documentForm()) !== privateSavedState
+        privateKeepForRecovery()
+    }
+
+    // Recovery ------------------------------------------------------------
+
+    // A few seconds after a change, unsaved work is copied where the next
+    // start finds it if this run never ends by itself; once nothing is
+    // unsaved the copy goes.
+    function privateKeepForRecovery() {
+        if (hasUnsavedWork) {
+            if (!recoveryTimer.running)
+                recoveryTimer.start()
+        } else {
+            recoveryTimer.stop()
+            if (privateRecoveryWritten && !privateRecoveryBusy) {
+                CW.discardRecovery()
+                privateRecoveryWritten = false
+            }
+        }
+    }
+
+    function privateWriteRecovery() {
+        if (!hasUnsavedWork)
+            return
+        if (privateRecoveryBusy) {
+            privateRecoveryStale = true
+            return
+        }
+        privateRecoveryBusy = true
+        Future.onFinished(CW.saveRecovery(documentForm(), filePath), function (result) {
+            root.privateRecoveryBusy = false
+            root.privateRecoveryWritten = true
+            if (result.error !== "" && !root.privateRecoveryFailureTold) {
+                root.privateRecoveryFailureTold = true
+                CW.emitError({
+                    "title": qsTr("Recovery Copy"),
+                    "description": qsTr("Unsaved changes could not be kept for recovery after a crash: %1").arg(result.error)
+                })
+            }
+            if (root.privateRecoveryStale) {
+                root.privateRecoveryStale = false
+                recoveryTimer.restart()
+            }
+            // Saved or cleared meanwhile.
+            root.privateKeepForRecovery()
+        })
+    }
+
+    // At start-up: work a run that crashed or was killed left unsaved.
+    function offerRecovery() {
+        const found = CW.recoveryLeftBehind()
+        if (!found.url)
+            return
+        privateRecoveryOffer = found
+        recoveryDialog.open()
     }
 
     // Everything a project keeps, in one text; frame ids change with every
@@ -81,6 +142,7 @@ Item {
         privateCheckPending = false
         privateSavedState = privateFingerprint(documentForm())
         modified = false
+        privateKeepForRecovery()
     }
 
     // Whether closing, opening or clearing would lose work no project holds.
@@ -127,14 +189,14 @@ Item {
         whenChangesAreKept(function () {
             const url = CW.projectFileToOpen()
             if (url.toString() !== "")
-                root.privateRead(url)
+                root.privateRead(url, null)
         })
     }
 
     // A project named on the command line, dropped on the window or picked
     // from the recent list.
     function openFile(url) {
-        whenChangesAreKept(function () { root.privateRead(url) })
+        whenChangesAreKept(function () { root.privateRead(url, null) })
     }
 
     function documentForm() {
@@ -171,7 +233,9 @@ Item {
         })
     }
 
-    function privateRead(url) {
+    // `recovered`: a recovery copy, whose document is unsaved work of the
+    // project at `recovered.projectPath` (or of none).
+    function privateRead(url, recovered) {
         busy = true
         Future.onFinished(CW.openProject(url), function (result) {
             root.busy = false
@@ -189,9 +253,17 @@ Item {
                 root.sheetPadding.setPadding(document.sheetPadding.width, document.sheetPadding.height)
             root.undoStack.clear()
             root.privateLoading = false
-            root.filePath = result.path
-            root.privateKeepCurrentState()
-            root.privateRemember(result.path)
+            if (recovered) {
+                root.filePath = recovered.projectPath
+                root.privateSavedState = ""
+                root.privateCheckPending = true
+                root.privateCheck()
+                CW.discardRecoveriesLeftBehind()
+            } else {
+                root.filePath = result.path
+                root.privateKeepCurrentState()
+                root.privateRemember(result.path)
+            }
             if (result.missing.length > 0) {
                 CW.emitError({
                     "title": qsTr("Open Project"),
@@ -199,7 +271,8 @@ Item {
                                        .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
                 })
             }
-            root.opened(result.path)
+            if (!recovered)
+                root.opened(result.path)
         })
     }
 
@@ -296,6 +369,58 @@ Item {
             root.privatePendingAction = null
             if (answer)
                 answer()
+        }
+    }
+
+    Timer {
+        id: recoveryTimer
+        objectName: "recoveryTimer"
+        interval: 3000
+        onTriggered: root.privateWriteRecovery()
+    }
+
+    Dialog {
+        id: recoveryDialog
+        objectName: "recoveryDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        title: qsTr("Recover Unsaved Work")
+        width: Math.max(360, recoveryText.implicitWidth + leftPadding + rightPadding)
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+
+        Label {
+            id: recoveryText
+            objectName: "recoveryText"
+            text: root.privateRecoveryOffer
+                  ? qsTr("Restore unsaved work from %1?").arg(root.privateRecoveryOffer.written) : ""
+            color: root.darkMode ? "white" : "black"
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "recoveryRestoreButton"
+                text: qsTr("Restore")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "recoveryDiscardButton"
+                text: qsTr("Discard")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+            }
+        }
+
+        // Escape keeps the copy for the next start; only Discard removes it.
+        onAccepted: {
+            const offer = root.privateRecoveryOffer
+            root.privateRecoveryOffer = null
+            root.privateRead(offer.url, offer)
+        }
+        onDiscarded: {
+            root.privateRecoveryOffer = null
+            CW.discardRecoveriesLeftBehind()
+            close()
         }
     }
 }

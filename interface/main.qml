@@ -38,6 +38,7 @@ CWApplicationWindow {
                                                        || exportAsMovieDialog.visible || sliceDialog.visible
                                                        || clearConfirmDialog.visible
                                                        || projectKeeper.unsavedQuestionShown
+                                                       || projectKeeper.recoveryQuestionShown
     readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
     readonly property bool privateFfmpegFound: typeof ffmpegFound !== "undefined" && ffmpegFound === true
 
@@ -100,6 +101,7 @@ CWApplicationWindow {
             root.menuBar = cwMenuBar
         if (typeof startupProjectFile !== "undefined" && startupProjectFile !== "")
             projectKeeper.openFile(startupProjectFile)
+        projectKeeper.offerRecovery()
     }
 
     onImageWasImported: documentView.importedUrl(url)

@@ -5,5 +5,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/projectarchive.h
   ${CMAKE_CURRENT_LIST_DIR}/projectarchive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projectfile.h
-  ${CMAKE_CURRENT_LIST_DIR}/projectfile.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/projectfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recovery.h
+  ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp)
 target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBZIP)

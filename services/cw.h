@@ -124,6 +124,15 @@ public:
     Q_INVOKABLE QUrl projectFileToOpen();
     // Whether a URL or path names a project file by its extension.
     Q_INVOKABLE bool isProjectFile(QUrl fileUrl);
+    // This run's recovery copy of the unsaved document (project/recovery.h),
+    // written on the thread pool; answers {"error": text, empty on success}.
+    Q_INVOKABLE QFuture<QVariantMap> saveRecovery(QVariantMap document, QString projectPath);
+    Q_INVOKABLE void discardRecovery();
+    // The newest copy left by a run that is gone: {"url", "written" (a
+    // local date and time text), "projectPath"}; an empty map when there is none.
+    Q_INVOKABLE QVariantMap recoveryLeftBehind();
+    // Removes every copy left by runs that are gone.
+    Q_INVOKABLE void discardRecoveriesLeftBehind();
     // Whether a frame's picture was missing when its project was opened.
     Q_INVOKABLE bool isMissingPicture(const QString& frameSource);
 

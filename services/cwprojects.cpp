@@ -3,10 +3,12 @@
 #include "platform/missingpictures.h"
 #include "platform/ownedtemporaries.h"
 #include "project/projectfile.h"
+#include "project/recovery.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -91,6 +93,35 @@ QUrl CW::projectFileToOpen()
         return {};
     rememberFolder(lastProjectFolderKey, QFileInfo(chosen).absolutePath(), true);
     return QUrl::fromLocalFile(chosen);
+}
+
+QFuture<QVariantMap> CW::saveRecovery(QVariantMap document, QString projectPath)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [document, projectPath] {
+        return QVariantMap{{QStringLiteral("error"), Recovery::save(document, projectPath)}};
+    });
+}
+
+void CW::discardRecovery()
+{
+    Recovery::discardOwn();
+}
+
+QVariantMap CW::recoveryLeftBehind()
+{
+    const QList<Recovery::LeftBehind> found = Recovery::leftBehind();
+    if (found.isEmpty())
+        return {};
+    const Recovery::LeftBehind& newest = found.constFirst();
+    return {{QStringLiteral("url"), QUrl::fromLocalFile(newest.path)},
+            {QStringLiteral("written"), QLocale().toString(newest.written, QLocale::ShortFormat)},
+            {QStringLiteral("projectPath"), newest.projectPath}};
+}
+
+void CW::discardRecoveriesLeftBehind()
+{
+    for (const Recovery::LeftBehind& copy : Recovery::leftBehind())
+        Recovery::discard(copy.path);
 }
 
 bool CW::isMissingPicture(const QString& frameSource)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace Cellwright::Recovery {
+
+// A copy of the unsaved document that a run keeps in the program's data
+// folder while it has changes, so that a crash or a kill loses nothing:
+//   <data folder>/recovery/recovery-<pid>.cellwright   the document, as a project
+//   <data folder>/recovery/recovery-<pid>.json         what it belongs to
+// A clean exit removes the run's copy; the next start offers those of runs
+// that are gone.
+
+QString folder();
+
+// Writes this run's copy (atomically, as every project save); `projectPath`
+// is the project the document was last saved as, empty for none. Returns an
+// empty text on success, the reason otherwise. Any thread.
+QString save(const QVariantMap& document, const QString& projectPath);
+
+// Removes this run's copy.
+void discardOwn();
+
+struct LeftBehind
+{
+    QString path;
+    QDateTime written;
+    QString projectPath;
+};
+
+// The copies of runs that are no longer running, newest first.
+QList<LeftBehind> leftBehind();
+
+// Removes a copy and what belongs to it.
+void discard(const QString& copyPath);
+
+} // namespace Cellwright::Recovery
