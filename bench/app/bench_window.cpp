@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -171,10 +172,15 @@ void grabAfterImport()
         QWheelEvent wheel(centre, gWindow->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(gWindow, &wheel);
+        // Notches a moment apart, as a hand turns the wheel.
+        QEventLoop pause;
+        QTimer::singleShot(60, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     QElapsedTimer clock;
     clock.start();
-    waitUntilDrawn(clock, [] { return true; });
+    // The view glides to where the wheel sent it.
+    waitUntilDrawn(clock, [&] { return clock.elapsed() > 1500; });
     gWindow->grabWindow().save(QStringLiteral("bench-1000-scrolled.png"));
     js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
     QEventLoop pause;
@@ -244,6 +250,40 @@ void importMovie(const QString& folder)
     closeProgress();
 }
 
+// A project of 1000 frames extracted from a movie (all stored inside it):
+// saved, then opened again into a cleared window until its tiles are drawn.
+void projectOfExtractedFrames(const QString& folder)
+{
+    const QString movie = folder + QStringLiteral("/thousand.mp4");
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=128x128:rate=25"),
+                       QStringLiteral("-frames:v"), QStringLiteral("1000"), QStringLiteral("-pix_fmt"),
+                       QStringLiteral("yuv420p"), movie});
+    QMetaObject::invokeMethod(gWindow, "clearDocument");
+    QMetaObject::invokeMethod(gWindow, "importChosenFiles",
+                              Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile(movie)})),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
+    QElapsedTimer clock;
+    clock.start();
+    waitUntilDrawn(clock, [] { return frameCount() == 1000 && !importRunning(); });
+    closeProgress();
+
+    const QString project = folder + QStringLiteral("/thousand.cellwright");
+    const auto busy = [] { return js(QStringLiteral("projectKeeper.busy")).toBool(); };
+    clock.restart();
+    js(QStringLiteral("projectKeeper.privateWrite(CW.nativePathToUrl('%1'), false, null)").arg(project));
+    const qint64 saved = waitUntilDrawn(clock, [&] { return !busy(); });
+    std::printf("save a project of 1000 extracted 128x128 frames: %lld ms (the window idle 300 ms later), %lld KiB\n",
+                static_cast<long long>(saved), static_cast<long long>(QFileInfo(project).size() / 1024));
+
+    QMetaObject::invokeMethod(gWindow, "clearDocument");
+    clock.restart();
+    js(QStringLiteral("projectKeeper.privateRead(CW.nativePathToUrl('%1'), null)").arg(project));
+    const qint64 opened = waitUntilDrawn(clock, [&] { return frameCount() == 1000 && !busy(); });
+    std::printf("open it into a cleared window: tiles drawn after %lld ms\n", static_cast<long long>(opened));
+}
+
 // 500 frames of 512 x 512, the whole canvas zoomed to fit: every frame's tile
 // on screen at once, each far smaller than its picture.
 void zoomedOutLargeFrames(const QString& folder)
@@ -287,6 +327,7 @@ int main(int argc, char** argv)
         grabAfterImport();
         pasteAndDelete();
         importMovie(folder.path());
+        projectOfExtractedFrames(folder.path());
         zoomedOutLargeFrames(folder.path());
         QCoreApplication::exit(0);
     });
