@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -197,7 +198,10 @@ QString save(const QString& path, const QVariantMap& document, bool embedAll)
         layout.insert(key, document.value(key).toDouble());
     for (const QString& key : layoutSwitchKeys)
         layout.insert(key, document.value(key).toBool());
-    layout.insert(sheetPaddingKey, sizeJson(document.value(sheetPaddingKey).toSizeF()));
+    // No padding reads back as none: an unset size is -1 by -1.
+    const QSizeF padding = document.value(sheetPaddingKey).toSizeF();
+    const auto side = [](qreal value) { return std::isfinite(value) ? std::max<qreal>(0, value) : 0; };
+    layout.insert(sheetPaddingKey, sizeJson(QSizeF(side(padding.width()), side(padding.height()))));
     const QJsonObject root{{QStringLiteral("format"), formatName},
                            {QStringLiteral("version"), version},
                            {QStringLiteral("layout"), layout},

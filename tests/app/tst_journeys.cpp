@@ -670,6 +670,9 @@ private Q_SLOTS:
         QCOMPARE(documentWithoutSources(), document);
         QCOMPARE(mWindow->title(), QStringLiteral("walk.cellwright - ") + beta());
         QVERIFY(!js(QStringLiteral("documentView.undoAction.enabled")).toBool());
+        // The newest of the recent projects, and the one saved before it.
+        QCOMPARE(js(QStringLiteral("projectKeeper.recentProjects")).toStringList().mid(0, 2),
+                 (QStringList{own("moved/walk.cellwright"), project}));
         const QStringList sources = frameSources();
         QCOMPARE(sources.filter(QStringLiteral("/moved/stills/a.png")).size(), 1);
         QCOMPARE(sources.filter(QStringLiteral("/moved/stills/sheet.png")).size(), 2);

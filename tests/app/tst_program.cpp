@@ -1,6 +1,7 @@
 // The built program on a machine without ffmpeg beside it: it still starts,
 // shows its window and posts the missing-ffmpeg record; and at start-up it
 // clears what crashed runs left in the temporary folder.
+#include "project/projectfile.h"
 #include "shared/crashleftovers.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRectF>
+#include <QSizeF>
 #include <QTest>
+#include <QUrl>
 
 class TestProgram : public QObject
 {
@@ -38,6 +42,47 @@ private Q_SLOTS:
         QVERIFY(output.contains("Settings Loaded"));
         QTest::qWait(300);
         QCOMPARE(run.state(), QProcess::Running); // the window is up and the event loop runs
+        run.terminate();
+        if (!run.waitForFinished(5000))
+            run.kill();
+    }
+
+    // "cellwright walk.cellwright" opens the project: here one whose picture
+    // is gone, so that the window's record about it shows the project was read.
+    void opensTheProjectNamedOnTheCommandLine()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display (run under xvfb-run)");
+        QTemporaryDir folder;
+        const QString gone = folder.filePath(QStringLiteral("gone.png"));
+        const QRectF rect(0, 0, 8, 8);
+        const QVariantMap frame{{QStringLiteral("name"), QStringLiteral("Green")},
+                                {QStringLiteral("colorCode"), QStringLiteral("green")},
+                                {QStringLiteral("imageFrame"), QUrl::fromLocalFile(gone).toString()},
+                                {QStringLiteral("objID"), 1},
+                                {QStringLiteral("frameRect"), rect},
+                                {QStringLiteral("imageSize"), QSizeF(8, 8)},
+                                {QStringLiteral("imageSheetClippingRect"), rect},
+                                {QStringLiteral("imageClippingRect"), QRectF()},
+                                {QStringLiteral("imageTrimRect"), rect}};
+        const QString project = folder.filePath(QStringLiteral("walk.cellwright"));
+        QCOMPARE(Cellwright::ProjectFile::save(project, {{QStringLiteral("columns"), 1},
+                                                         {QStringLiteral("cellWidth"), 8},
+                                                         {QStringLiteral("cellHeight"), 8},
+                                                         {QStringLiteral("sheetPadding"), QSizeF()},
+                                                         {QStringLiteral("frames"), QVariantList{frame}}},
+                                                 false),
+                 QString());
+
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), {project});
+        QVERIFY(run.waitForStarted());
+        run.closeWriteChannel();
+        QByteArray output;
+        QTRY_VERIFY2_WITH_TIMEOUT((output += run.readAll()).contains("Error Posted:Open Project")
+                                      && output.contains(QFile::encodeName(gone)),
+                                  output.constData(), 30000);
         run.terminate();
         if (!run.waitForFinished(5000))
             run.kill();
