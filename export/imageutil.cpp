@@ -10,6 +10,7 @@
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 #include "platform/ownedtemporaries.h"
 #include "services/cw.h"
@@ -199,6 +200,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
 
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
     const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    const BufferRecycling recycling;
     bool complete = true;
     outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
@@ -269,6 +271,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     if (path.isEmpty())
         return;
 
+    const BufferRecycling recycling;
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
     sheet.clear();
     const std::shared_ptr<FreeImageConverter> converter = getFIC();

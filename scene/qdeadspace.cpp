@@ -2,6 +2,7 @@
 
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 #include "scene/qimagemodelitem.h"
 
@@ -100,6 +101,7 @@ QDeadSpace::~QDeadSpace() = default;
 
 QVariantList QDeadSpace::extractRects(QVariantList rects)
 {
+    const BufferRecycling recycling;
     QVariantList result;
     FramePictures pictures;
     for (const QVariant& element : rects) {
@@ -118,6 +120,7 @@ QVariantList QDeadSpace::extractRectsPreserveLocation(QVariantList rects)
     // Every frame's picture joins the union, non-items and failed files
     // excepted. A picture shared by several frames (a sheet) joins once: the
     // union is the same and each measurement walks it once.
+    const BufferRecycling recycling;
     std::vector<std::shared_ptr<Image>> all;
     FramePictures pictures;
     for (const QVariant& element : rects) {
