@@ -139,7 +139,13 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
                               const std::optional<unsigned int>& bitDepth) const
 {
-    const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth);
+    save(targetUrl, source, bitDepth, ChannelOrder::RedGreenBlue);
+}
+
+void FreeImageConverter::save(const QUrl& targetUrl, const Image& source, const std::optional<unsigned int>& bitDepth,
+                              ChannelOrder order) const
+{
+    const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth, order);
     if (!failure)
         return;
     reportError(failure->title, failure->description);
@@ -148,7 +154,8 @@ void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
 }
 
 std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl, const Image& source,
-                                                           const std::optional<unsigned int>& bitDepth) const
+                                                           const std::optional<unsigned int>& bitDepth,
+                                                           ChannelOrder order) const
 {
     const QString path = nativePath(targetUrl);
     const QByteArray encodedPath = QFile::encodeName(path);
@@ -167,13 +174,14 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
 
     const SaveFailure noSource{
         translated("Save Error Could Create Source"), translated("Could not create source from ") + path, {}};
+    // Declared before the bitmap, which may read its pixels in place.
+    std::unique_ptr<Image> converted;
     BitmapHandle bitmap;
     if (bitDepth && *bitDepth == 8) {
         if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4))
             return noSource;
-        bitmap = greyBitmapFrom(source);
+        bitmap = greyBitmapFrom(source, order);
     } else {
-        std::unique_ptr<Image> converted;
         if (bitDepth && unsigned(bitsPerPixel(source.getType())) != *bitDepth) {
             converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
                                                 static_cast<unsigned short>(source.getHeight()), 1,
@@ -185,7 +193,7 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
         if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
             if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3))
                 return noSource;
-            bitmap = colourBitmapFrom(chosen);
+            bitmap = colourBitmapFrom(chosen, order);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/bitmapdecoding.h"
+#include "formats/channelorder.h"
 #include "formats/iconverter.h"
 #include "formats/savefailure.h"
 
@@ -27,9 +28,13 @@ public:
     // the target's place only once it is complete on the disk; posts an error
     // record on failure.
     void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const override;
+    // The same for an RGBA_U8 image whose bytes are in `order`.
+    void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth,
+              ChannelOrder order) const;
     // The same, handing back what went wrong instead of posting it.
     std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
-                                           const std::optional<unsigned int>& bitDepth) const;
+                                           const std::optional<unsigned int>& bitDepth,
+                                           ChannelOrder order = ChannelOrder::RedGreenBlue) const;
     void open(const QUrl& url) override;
 
     bool hasFormat() const;
