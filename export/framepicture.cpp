@@ -2,7 +2,6 @@
 
 #include "export/exportrecord.h"
 #include "formats/freeimageconverter.h"
-#include "image/image.h"
 
 namespace Cellwright {
 
@@ -44,12 +43,10 @@ bool FramePicture::open(FreeImageConverter& converter) const
     return converter.hasFormat() && converter.getImage() && converter.pictureUrl() == url;
 }
 
-std::shared_ptr<Image> FramePicture::cut(const FreeImageConverter& converter) const
+QSize FramePicture::cutSize() const
 {
-    const std::shared_ptr<Image> source = converter.getImage();
-    if (!source)
-        return {};
-    return source->copyRect(sourceRect());
+    const QRect rect = sourceRect();
+    return QSize(static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height()));
 }
 
 int FramePicture::centringOffset(int cell, int picture)

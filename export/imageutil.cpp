@@ -2,6 +2,7 @@
 
 #include "app/errorreporting.h"
 #include "app/keys.h"
+#include "export/decodedsources.h"
 #include "export/exportrecord.h"
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
@@ -80,6 +81,31 @@ std::optional<QString> frameRateText(const QString& text)
     if (!ok || !(rate > 0.0) || rate > 1000.0)
         return std::nullopt;
     return QString::number(rate);
+}
+
+// The frames of a range, as the exporters take them.
+std::vector<FramePicture> framePictures(const QVariantList& frames, const FrameRange& range)
+{
+    std::vector<FramePicture> pictures;
+    pictures.reserve(size_t(range.count()));
+    for (long long i = range.first; i <= range.last; ++i)
+        pictures.emplace_back(frames.at(int(i)));
+    return pictures;
+}
+
+// The decoded picture of the next frame, after the records its decoding held
+// have been posted; null, with the frame reported, when its source could not
+// be read.
+std::shared_ptr<Image> takeSource(DecodedSources& sources, const FramePicture& frame)
+{
+    const DecodedSources::Source source = sources.next();
+    postErrorRecords(source.errors);
+    if (!source.opened) {
+        reportError(ImageUtil::tr("Save Error Load Source Image For Frame "),
+                    ImageUtil::tr("Could load source from ") + frame.sourceText());
+        return nullptr;
+    }
+    return source.picture;
 }
 
 // The intermediate frames of a movie always carry these settings, whatever
@@ -201,30 +227,30 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
     const std::shared_ptr<FreeImageConverter> converter = getFIC();
     const BufferRecycling recycling;
+    const std::vector<FramePicture> pictures = framePictures(frames, range);
+    DecodedSources sources(pictures);
     bool complete = true;
     outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
-        const FramePicture frame(frames.at(int(range.first + n)));
+        const FramePicture& frame = pictures[size_t(n)];
+        // A new picture is transparent black already; it keeps the decoded
+        // byte order, which the saver encodes as it lies.
         Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
                       Type::RGBA_U8);
-        picture.clear();
-        if (frame.open(*converter)) {
-            if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
-                const int dx = FramePicture::centringOffset(cell.width(), content->getWidth());
-                const int dy = FramePicture::centringOffset(cell.height(), content->getHeight());
-                picture.blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *content);
-            }
+        if (const std::shared_ptr<Image> source = takeSource(sources, frame)) {
+            const QSize size = frame.cutSize();
+            const int dx = FramePicture::centringOffset(cell.width(), size.width());
+            const int dy = FramePicture::centringOffset(cell.height(), size.height());
+            picture.blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *source,
+                             frame.sourceRect());
         } else {
             // The cell stays transparent so that the numbering of the files
             // still matches the frames.
             complete = false;
-            reportError(tr("Save Error Load Source Image For Frame "),
-                        tr("Could load source from ") + frame.sourceText());
         }
-        picture.swapRnB();
         const QString& path = paths.at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
-        outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth);
+        outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth, ChannelOrder::AsDecoded);
         if (outcome.failure)
             return outcome;
         ++outcome.written;
@@ -272,31 +298,32 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return;
 
     const BufferRecycling recycling;
+    // A new picture is transparent black already, and the sheet keeps the
+    // decoded frames' byte order, which the saver encodes as it lies: no pass
+    // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
-    sheet.clear();
-    const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    const std::vector<FramePicture> pictures = framePictures(frames, range);
+    DecodedSources sources(pictures);
     long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
-        const FramePicture frame(frames.at(int(range.first + p)));
-        if (!frame.open(*converter)) {
-            reportError(tr("Save Error Load Source Image For Frame "),
-                        tr("Could load source from ") + frame.sourceText());
-        } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
-            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
+        const FramePicture& frame = pictures[size_t(p)];
+        if (const std::shared_ptr<Image> source = takeSource(sources, frame)) {
+            const QSize size = frame.cutSize();
+            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), size.width());
             const long long y =
-                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), content->getHeight());
+                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), size.height());
             // Storage rows count from the bottom of the sheet.
-            const long long row = sheetHeight - content->getHeight() - y;
+            const long long row = sheetHeight - size.height() - y;
             // A cell outside the sheet (a record whose canvas is smaller than
             // its grid) stays out rather than wrapping round to another place.
             if (x >= 0 && x < sheetWidth && row >= 0 && row < sheetHeight)
-                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *content);
+                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
+                               frame.sourceRect());
         }
         if (++column >= columns)
             column = 0;
     }
-    sheet.swapRnB();
-    converter->save(QUrl::fromLocalFile(path), sheet, bitDepth);
+    getFIC()->save(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded);
 }
 
 QString ImageUtil::outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title)

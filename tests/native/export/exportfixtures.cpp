@@ -69,6 +69,45 @@ bool writeNoisePng(const QString& path, QSize size, quint32 seed)
     return image.save(path, "PNG");
 }
 
+bool writeOversizedPng(const QString& path)
+{
+    using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
+    const Bitmap bitmap(FreeImage_Allocate(70000, 1, 24), &FreeImage_Unload);
+    return bitmap && FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
+}
+
+QVariantList framesWithThreeBadOnes(const QString& good, const QString& oversized, const QString& text,
+                                    const QString& missing)
+{
+    const QSize size(4, 4);
+    return {wholeFrame(good, size), wholeFrame(text, size),    wholeFrame(oversized, size),
+            wholeFrame(good, size), wholeFrame(missing, size), wholeFrame(good, size)};
+}
+
+QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const QString& oversized, const QString& text,
+                                      const QString& missing)
+{
+    const QString unreadable = QStringLiteral("Save Error Load Source Image For Frame ");
+    const auto from = [](const QString& path) {
+        return QStringLiteral("Could load source from ") + QUrl::fromLocalFile(path).toString();
+    };
+    // Title and description; the "Image Too Large" description only has to name the file.
+    const QList<QStringList> expected{{unreadable, from(text)},
+                                      {QStringLiteral("Image Too Large"), QDir::toNativeSeparators(oversized)},
+                                      {unreadable, from(oversized)},
+                                      {unreadable, from(missing)}};
+    QStringList seen;
+    bool same = records.size() == expected.size();
+    for (int i = 0; i < records.size(); ++i) {
+        const QString title = records.at(i).value(QStringLiteral("title")).toString();
+        const QString description = records.at(i).value(QStringLiteral("description")).toString();
+        seen << title + QStringLiteral(" | ") + description;
+        same = same && title == expected.at(i).at(0) &&
+               (title == unreadable ? description == expected.at(i).at(1) : description.contains(expected.at(i).at(1)));
+    }
+    return same ? QString() : QStringLiteral("records in this order: ") + seen.join(QStringLiteral(" // "));
+}
+
 QVariantMap frameElement(const QString& path, const QRectF& clip, const QRectF& trim)
 {
     return {

@@ -28,6 +28,20 @@ QColor paletteColour(int x, int y);
 // compresses, so its size is close to 4 bytes a pixel.
 bool writeNoisePng(const QString& path, QSize size, quint32 seed);
 
+// A PNG of 70000 x 1 pixels: wider than any picture the program opens, so
+// opening it reports "Image Too Large".
+bool writeOversizedPng(const QString& path);
+
+// The frames good, text, oversized, good, missing, good (4 x 4 each).
+QVariantList framesWithThreeBadOnes(const QString& good, const QString& oversized, const QString& text,
+                                    const QString& missing);
+// An export of those frames must post exactly these records, in this order:
+// the text frame's unreadable-source record, "Image Too Large" from opening
+// the oversized picture and its frame's record, and the missing frame's.
+// Empty when `records` are those; otherwise the records seen.
+QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const QString& oversized, const QString& text,
+                                      const QString& missing);
+
 // A frame element of an export request, as the window's frame model builds
 // it: real-valued rectangles and sizes.
 QVariantMap frameElement(const QString& path, const QRectF& clip, const QRectF& trim);

@@ -6,6 +6,7 @@
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +281,26 @@ private Q_SLOTS:
                  QStringLiteral("Could not save ") + QDir::toNativeSeparators(folder) +
                      QStringLiteral(" with bit depth ") + shown);
         QVERIFY(written(folder).isEmpty());
+    }
+
+    // Pictures are decoded ahead of the frame being written; what their
+    // decoding reports still comes in frame order, before the frame's own record.
+    void errorRecordsComeInFrameOrder()
+    {
+        const QString oversized = source(QStringLiteral("oversized.png"));
+        QVERIFY(QFileInfo::exists(oversized) || writeOversizedPng(oversized));
+        const QVariantList frames = framesWithThreeBadOnes(source(QStringLiteral("f0.png")), oversized,
+                                                           source(QStringLiteral("text.png")),
+                                                           source(QStringLiteral("absent.png")));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 5, freshFolder()));
+
+        const QString difference = differenceFromBadFrameRecords(errorRecords(errors), oversized,
+                                                                 source(QStringLiteral("text.png")),
+                                                                 source(QStringLiteral("absent.png")));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void unreadableSourceLeavesItsCellEmpty_data()
