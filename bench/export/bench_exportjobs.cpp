@@ -10,6 +10,7 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "export/imageutil.h"
+#include "platform/heapreuse.h"
 #include "scene/qdeadspace.h"
 #include "scene/qimagemodelitem.h"
 #include "services/cw.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv)
                              "extract FILE\n");
         return 2;
     }
+    // As the program's application object sets up.
+    keepFreedHeapForReuse();
     FreeImage_Initialise();
     FreeImage_SetOutputMessage(freeImageHandeler);
     int errors = 0;
