@@ -1,7 +1,6 @@
 #include "export/framepicture.h"
 
 #include "export/exportrecord.h"
-#include "formats/freeimageconverter.h"
 
 namespace Cellwright {
 
@@ -32,15 +31,6 @@ QUrl FramePicture::sourceUrl() const
 QRect FramePicture::sourceRect() const
 {
     return hasTrim(mTrim, mClip) ? mTrim : mClip;
-}
-
-bool FramePicture::open(FreeImageConverter& converter) const
-{
-    const QUrl url = sourceUrl();
-    converter.open(url);
-    // A file that gives no picture leaves the previous file's picture in the
-    // converter; that picture must never stand in for this frame.
-    return converter.hasFormat() && converter.getImage() && converter.pictureUrl() == url;
 }
 
 QSize FramePicture::cutSize() const

@@ -8,8 +8,6 @@
 
 namespace Cellwright {
 
-class FreeImageConverter;
-
 // One element of an export's frame list: where its picture comes from and
 // which part of that picture it shows. The frame takes its trimmed rectangle
 // while that is smaller than its clipping rectangle, the clipping rectangle
@@ -25,9 +23,6 @@ public:
     QRect trimRect() const { return mTrim; }
     QRect sourceRect() const;
 
-    // Opens the source with `converter`; true when the converter then holds a
-    // picture decoded from this very source, not one left from an earlier file.
-    bool open(FreeImageConverter& converter) const;
     // The size of the frame's picture once cut out of its source: the source
     // rectangle's, with sides taken as 16-bit values as copyRect takes them.
     QSize cutSize() const;

@@ -2,12 +2,12 @@
 
 #include "app/errorreporting.h"
 #include "app/keys.h"
-#include "export/decodedsources.h"
 #include "export/exportrecord.h"
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
 #include "formats/ffmpegconverter.h"
+#include "formats/decodedahead.h"
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
@@ -93,19 +93,26 @@ std::vector<FramePicture> framePictures(const QVariantList& frames, const FrameR
     return pictures;
 }
 
-// The decoded picture of the next frame, after the records its decoding held
-// have been posted; null, with the frame reported, when its source could not
-// be read.
-std::shared_ptr<Image> takeSource(DecodedSources& sources, const FramePicture& frame)
+// Their source files, decoded ahead in that order.
+std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures)
 {
-    const DecodedSources::Source source = sources.next();
-    postErrorRecords(source.errors);
-    if (!source.opened) {
+    std::vector<QUrl> files;
+    files.reserve(pictures.size());
+    for (const FramePicture& picture : pictures)
+        files.push_back(picture.sourceUrl());
+    return files;
+}
+
+// The decoded picture of the next frame; null, with the frame reported, when
+// its source could not be read.
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame)
+{
+    std::shared_ptr<Image> source = sources.next();
+    if (!source) {
         reportError(ImageUtil::tr("Save Error Load Source Image For Frame "),
                     ImageUtil::tr("Could load source from ") + frame.sourceText());
-        return nullptr;
     }
-    return source.picture;
+    return source;
 }
 
 // The intermediate frames of a movie always carry these settings, whatever
@@ -228,7 +235,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
     const std::shared_ptr<FreeImageConverter> converter = getFIC();
     const BufferRecycling recycling;
     const std::vector<FramePicture> pictures = framePictures(frames, range);
-    DecodedSources sources(pictures);
+    DecodedAhead sources(sourceFiles(pictures), converter);
     bool complete = true;
     outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
@@ -303,7 +310,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
     const std::vector<FramePicture> pictures = framePictures(frames, range);
-    DecodedSources sources(pictures);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
     long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];

@@ -3,8 +3,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framepicture.h
   ${CMAKE_CURRENT_LIST_DIR}/framepicture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/decodedsources.h
-  ${CMAKE_CURRENT_LIST_DIR}/decodedsources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.h
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.h

@@ -247,6 +247,16 @@ std::shared_ptr<Image> FreeImageConverter::getImage() const
     return image;
 }
 
+void FreeImageConverter::takeOver(const FreeImageConverter& other)
+{
+    url = other.url;
+    format = other.format;
+    if (other.image) {
+        image = other.image;
+        mPictureUrl = other.mPictureUrl;
+    }
+}
+
 void FreeImageConverter::setImage(const Image& newImage)
 {
     image = std::make_shared<Image>(newImage);

@@ -44,6 +44,10 @@ public:
     // show another file's picture compare this with what they opened. Empty
     // before any decode and after setImage.
     QUrl pictureUrl() const { return mPictureUrl; }
+    // Moves to the state another converter's last open left it in, as if
+    // this converter had opened that file itself: its URL and format, and
+    // its picture when it has one (else the picture this one held stays).
+    void takeOver(const FreeImageConverter& other);
     void setImage(const Image& image);
     void setImage(Image&& image);
 
