@@ -148,6 +148,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("settingsKey"), settingsKey);
     context->setContextProperty(QStringLiteral("bitDepthKey"), bitDepthKey);
     context->setContextProperty(QStringLiteral("sheetPaddingKey"), sheetPaddingKey);
+    context->setContextProperty(QStringLiteral("replaceExistingFilesKey"), replaceExistingFilesKey);
     context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());
@@ -181,6 +182,7 @@ void CellwrightApplication::connectWindow(QObject* window)
     QObject::connect(window, SIGNAL(exportAsFile(QVariant)), &mExporter, SLOT(processAsFiles(QVariant)));
     QObject::connect(window, SIGNAL(exportAsSheet(QVariant)), &mExporter, SLOT(processAsSheet(QVariant)));
     QObject::connect(window, SIGNAL(exportAsMovie(QVariant)), &mExporter, SLOT(processAsMovie(QVariant)));
+    QObject::connect(&mExporter, SIGNAL(exportFinished(QVariant)), window, SIGNAL(exportFinished(QVariant)));
     QObject::connect(cw, SIGNAL(postError(QVariant)), window, SIGNAL(errorEmitted(QVariant)));
     QObject::connect(cw, SIGNAL(imageImported(QVariant)), window, SIGNAL(imageWasImported(QVariant)));
     QObject::connect(cw, SIGNAL(logInfo(QVariant)), window, SIGNAL(logInfoEmitted(QVariant)));

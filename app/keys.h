@@ -30,6 +30,7 @@ static const QString movieSavePathKey = QStringLiteral("movieSavePathKey");
 static const QString themeKey = QStringLiteral("theme");
 static const QString bitDepthKey = QStringLiteral("bitdepth");
 static const QString sheetPaddingKey = QStringLiteral("sheetPadding");
+static const QString replaceExistingFilesKey = QStringLiteral("replaceExistingFiles");
 static const QString settingsKey = QStringLiteral("BaseApplication");
 static const QString lastFilePathSettingsKey = QStringLiteral("lastFilePath");
 static const QString lastImportFilePathSettingsKey = QStringLiteral("lastImportFilePath");

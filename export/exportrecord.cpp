@@ -1,7 +1,11 @@
 #include "export/exportrecord.h"
 
+#include "app/keys.h"
+
 #include <QRectF>
 #include <QSizeF>
+
+#include <algorithm>
 
 namespace Cellwright {
 
@@ -35,6 +39,11 @@ unsigned int ExportRecord::unsignedInteger(const QString& key) const
     return mValues.value(key).toUInt();
 }
 
+bool ExportRecord::flag(const QString& key) const
+{
+    return mValues.value(key).toBool();
+}
+
 QSize ExportRecord::size(const QString& key) const
 {
     // QSizeF::toSize rounds each side to the nearest whole number.
@@ -44,6 +53,12 @@ QSize ExportRecord::size(const QString& key) const
 QVariantList ExportRecord::frames() const
 {
     return mValues.value(modelKey).toList();
+}
+
+FrameRange ExportRecord::frameRange() const
+{
+    const long long frameCount = frames().size();
+    return FrameRange{std::max(integer(startFrameKey), 0LL), std::min(integer(endFrameKey), frameCount - 1)};
 }
 
 ExportRecord ExportRecord::with(const QString& key, const QVariant& value) const

@@ -3,17 +3,20 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "export/exportrecord.h"
+#include "export/framefiles.h"
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
-#include "formats/ffmpegconverter.h"
 #include "formats/decodedahead.h"
+#include "formats/ffmpegconverter.h"
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
+#include "formats/unreadablepicture.h"
 #include "image/bufferfile.h"
 #include "image/image.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 #include "services/cw.h"
 
 #include <QDir>
@@ -52,18 +55,26 @@ bool containsSeparator(const QString& text)
     return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
 }
 
-// The document positions a range takes: start and end inclusive, cut to the
-// list's size. A negative start counts from the first frame.
-struct FrameRange
+// A frame whose picture could not be read: the document's frame number (as
+// its tile shows it), the file as the user knows it, and why.
+void reportUnreadableFrame(long long index, const FramePicture& frame)
 {
-    long long first = 0;
-    long long last = -1;
-    long long count() const { return last >= first ? last - first + 1 : 0; }
-};
+    const QUrl source = frame.sourceUrl();
+    const QString path = source.isLocalFile() ? source.toLocalFile() : QString();
+    const QString name = path.isEmpty() ? frame.sourceText() : TemporaryOrigins::nameForUser(path);
+    reportError(QObject::tr("Save Error Load Source Image For Frame "),
+                QObject::tr("Could not read the picture of frame %1 from %2. %3")
+                    .arg(QString::number(index), name, unreadablePictureReason(path)));
+}
 
-FrameRange frameRange(long long start, long long end, long long frameCount)
+// File names for a message: the first few, then how many more there are.
+QString listedNames(const QStringList& names)
 {
-    return FrameRange{std::max(start, 0LL), std::min(end, frameCount - 1)};
+    const int shown = 5;
+    QString listed = QStringList(names.mid(0, shown)).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        listed += QObject::tr(" and ") + QString::number(names.size() - shown) + QObject::tr(" more");
+    return listed;
 }
 
 bool isSavableMovieExtension(const QString& ext)
@@ -103,15 +114,13 @@ std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures)
     return files;
 }
 
-// The decoded picture of the next frame; null, with the frame reported, when
-// its source could not be read.
-std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame)
+// The decoded picture of the next frame, document frame `index`; null, with
+// the frame reported, when its source could not be read.
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index)
 {
     std::shared_ptr<Image> source = sources.next();
-    if (!source) {
-        reportError(ImageUtil::tr("Save Error Load Source Image For Frame "),
-                    ImageUtil::tr("Could load source from ") + frame.sourceText());
-    }
+    if (!source)
+        reportUnreadableFrame(index, frame);
     return source;
 }
 
@@ -162,8 +171,7 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
     const std::optional<ExportRecord> record = ExportRecord::from(dateToProcess);
     if (!record)
         return;
-    const QUrl folderUrl = saveFileUrl ? *saveFileUrl : QUrl::fromUserInput(record->text(saveFolderPathKey));
-    const QString folderPath = QDir::toNativeSeparators(folderUrl.toLocalFile());
+    const QString folderPath = FrameFiles::folderOf(*record, saveFileUrl);
 
     const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
     if (!isSupportedBitDepth(bitDepth)) {
@@ -179,6 +187,8 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
             outcome.failure->title,
             outcome.failure->description + QStringLiteral("\n") +
                 tr("The export stopped there: %1 of %2 frames were written.").arg(outcome.written).arg(outcome.total));
+    } else if (outcome.complete) {
+        announceFinished(QStringLiteral("frames"), folderPath, outcome.written);
     }
 }
 
@@ -186,11 +196,9 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
 {
     FramesWritten outcome;
     const QVariantList frames = record.frames();
-    const long long start = record.integer(startFrameKey);
-    const long long end = record.integer(endFrameKey);
-    if (start > end)
+    if (record.integer(startFrameKey) > record.integer(endFrameKey))
         return outcome;
-    const FrameRange range = frameRange(start, end, frames.size());
+    const FrameRange range = record.frameRange();
 
     const QString title = tr("Export Frames");
     if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
@@ -212,22 +220,21 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
         return outcome;
     }
 
-    QStringList paths;
-    QStringList taken;
-    for (long long n = 0; n < range.count(); ++n) {
-        paths << folderPath + QDir::separator() + prefix + QString::number(n) + Dot + ext;
-        if (pathIsTaken(paths.last()))
-            taken << QFileInfo(paths.last()).fileName();
-    }
-    // Nothing in the export asked the user about replacing files, so files
-    // already in the folder are never written over.
-    if (!taken.isEmpty()) {
-        const int shown = 5;
-        QString names = QStringList(taken.mid(0, shown)).join(QStringLiteral(", "));
-        if (taken.size() > shown)
-            names += tr(" and ") + QString::number(taken.size() - shown) + tr(" more");
+    const FrameFiles files(record, folderPath);
+    const FrameFiles::Taken taken = files.taken();
+    // A folder or a link of a frame file's name is never replaced, whatever
+    // the user answered: replacing a link would cut it, and a folder holds
+    // more than the one file the question was about.
+    if (!taken.notReplaceable.isEmpty()) {
         reportError(title, tr("Could not save into ") + folderPath +
-                               tr(" without replacing files that are there already: ") + names);
+                               tr(": these names belong to folders or links, which an export never replaces: ") +
+                               listedNames(taken.notReplaceable));
+        return outcome;
+    }
+    // Files are written over only when the user was asked and agreed.
+    if (!taken.names.isEmpty() && !record.flag(replaceExistingFilesKey)) {
+        reportError(title, tr("Could not save into ") + folderPath +
+                               tr(" without replacing files that are there already: ") + listedNames(taken.names));
         return outcome;
     }
 
@@ -244,7 +251,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
         // byte order, which the saver encodes as it lies.
         Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
                       Type::RGBA_U8);
-        if (const std::shared_ptr<Image> source = takeSource(sources, frame)) {
+        if (const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + n)) {
             const QSize size = frame.cutSize();
             const int dx = FramePicture::centringOffset(cell.width(), size.width());
             const int dy = FramePicture::centringOffset(cell.height(), size.height());
@@ -255,7 +262,7 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
             // still matches the frames.
             complete = false;
         }
-        const QString& path = paths.at(int(n));
+        const QString& path = files.paths().at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
         outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth, ChannelOrder::AsDecoded);
         if (outcome.failure)
@@ -277,7 +284,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     const QSize cell = record->size(QStringLiteral("cellSize"));
     const QString ext = record->text(fileExtKey);
     const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
-    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const FrameRange range = record->frameRange();
     const QSize padding = record->size(sheetPaddingKey);
     if (record->contains(exportFileNameKey))
         saveFilePath = record->text(exportFileNameKey);
@@ -300,7 +307,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    const QString path = outputPath(saveFilePath, ext, title);
+    const QString chosen = chosenPath(saveFilePath, ext);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtension(chosen, ext, !saveFilePath, title);
     if (path.isEmpty())
         return;
 
@@ -311,10 +321,14 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
     const std::vector<FramePicture> pictures = framePictures(frames, range);
     DecodedAhead sources(sourceFiles(pictures), getFIC());
+    bool complete = true;
     long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
-        if (const std::shared_ptr<Image> source = takeSource(sources, frame)) {
+        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
+        if (!source) {
+            complete = false;
+        } else {
             const QSize size = frame.cutSize();
             const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), size.width());
             const long long y =
@@ -330,29 +344,37 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         if (++column >= columns)
             column = 0;
     }
-    getFIC()->save(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded);
+    if (getFIC()->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded) && complete)
+        announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
 }
 
-QString ImageUtil::outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title)
+void ImageUtil::announceFinished(const QString& kind, const QString& path, long long count)
 {
-    const bool chosenInDialog = !givenPath;
-    QString path = givenPath ? *givenPath
-                             : V1::CW::getInstance()->getSaveFileNameFromDialog(
-                                   ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
-                                   tr("UntitledAnimation"));
-    if (path.isEmpty())
+    Q_EMIT exportFinished(
+        QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("path"), path}, {QStringLiteral("count"), count}});
+}
+
+QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& ext)
+{
+    if (givenPath)
+        return *givenPath;
+    return V1::CW::getInstance()->getSaveFileNameFromDialog(
+        ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"), tr("UntitledAnimation"));
+}
+
+QString ImageUtil::withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title)
+{
+    if (path.endsWith(ext, Qt::CaseInsensitive))
+        return path;
+    const QString completed = path + Dot + ext;
+    // The dialog asked about replacing the name it returned, not this one.
+    if (chosenInDialog && pathIsTaken(completed)) {
+        reportError(title, tr("Could not save ") + completed +
+                               tr(": a file of that name is there already. Choose it in the save dialog to "
+                                  "replace it."));
         return {};
-    if (!path.endsWith(ext, Qt::CaseInsensitive)) {
-        path += Dot + ext;
-        // The dialog asked about replacing the name it returned, not this one.
-        if (chosenInDialog && pathIsTaken(path)) {
-            reportError(title, tr("Could not save ") + path +
-                                   tr(": a file of that name is there already. Choose it in the save dialog to "
-                                      "replace it."));
-            return {};
-        }
     }
-    return path;
+    return completed;
 }
 
 void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
@@ -360,7 +382,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
     if (!record)
         return;
-    const QString ext = record->text(fileExtMovieKey);
+    QString ext = record->text(fileExtMovieKey);
     const QString title = tr("Export Movie");
     const QString couldNotSave = tr("Could not save") + QStringLiteral("\n");
     // A second export would take the frame folder from under the running encoder.
@@ -377,8 +399,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         reportError(title, couldNotSave + tr("The frame rate is not a positive number: ") + record->text(movieFPSKey));
         return;
     }
-    const QVariantList frames = record->frames();
-    const FrameRange range = frameRange(record->integer(startFrameKey), record->integer(endFrameKey), frames.size());
+    const FrameRange range = record->frameRange();
     if (range.count() == 0) {
         reportError(title, couldNotSave + tr("There are no frames from ") + record->text(startFrameKey) + tr(" to ") +
                                record->text(endFrameKey));
@@ -394,7 +415,15 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     if (saveFileUrl && saveFileUrl->startsWith(QStringLiteral("file:")))
         saveFileUrl = QUrl(*saveFileUrl).toLocalFile();
-    QString path = outputPath(saveFileUrl, ext, title);
+    const QString chosen = chosenPath(saveFileUrl, ext);
+    if (chosen.isEmpty())
+        return;
+    // A name typed with the extension of another movie format asks for that
+    // format: "anim.gif" is a GIF whichever format the dialog had selected.
+    const QString typedExt = QFileInfo(chosen).suffix();
+    if (isSavableMovieExtension(typedExt))
+        ext = typedExt.toLower();
+    QString path = withExtension(chosen, ext, !saveFileUrl, title);
     if (path.isEmpty())
         return;
     // Absolute, so that ffmpeg never takes the path for an option.
@@ -418,8 +447,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     auto output = std::make_unique<MovieOutput>(path, ext.toLower());
     if (!output->prepare()) {
-        reportError(title, couldNotSave + tr("Could not write into the folder of ") + path + QStringLiteral(": ") +
-                               output->failureReason());
+        reportError(title, couldNotSave + path + QStringLiteral(": ") + output->failureReason());
         return;
     }
     mMovieOutput = std::move(output);
@@ -485,9 +513,10 @@ void ImageUtil::finishEncoding()
 {
     mEncoderStarted = false;
     std::optional<QString> problem;
-    const QString& target = mMovieOutput->targetPath();
+    const QString target = mMovieOutput->targetPath();
     if (mEncoderFailedToStart) {
-        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") + mEncoder.errorString();
+        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
+                  FfmpegOutput::notStarted(mEncoder.errorString());
     } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
         // ffmpeg names the file it writes, which is the hidden one beside the user's.
         const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,
@@ -497,16 +526,19 @@ void ImageUtil::finishEncoding()
         problem =
             tr("The movie could not be written to ") + target + QStringLiteral(": ") + mMovieOutput->failureReason();
     }
-    if (problem) {
+    if (problem)
         reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + *problem);
-    }
     mMovieOutput.reset();
     mEncoderErrors.clear();
 
     mPollTimer.stop();
     V1::CW* cw = V1::CW::getInstance();
-    Q_EMIT cw->progressStatus(tr("Finished"));
+    // The status line is the last thing the progress dialog shows: it must
+    // not read as a success when the movie was not made.
+    Q_EMIT cw->progressStatus(problem ? tr("Export Failed") : tr("Finished"));
     Q_EMIT cw->progressFinished();
+    if (!problem)
+        announceFinished(QStringLiteral("movie"), target, 1);
 }
 
 } // namespace Cellwright

@@ -43,6 +43,13 @@ public:
     // Whether a movie export is waiting for or running its encoder.
     bool isEncoding() const { return mPollTimer.isActive(); }
 
+Q_SIGNALS:
+    // An export wrote everything it was asked to without a problem:
+    // {"kind": "frames", "sheet" or "movie", "path": the frames' folder or the
+    // sheet's or movie's file (a native path), "count": how many files were
+    // written}. The window shows it as a confirmation that needs no click.
+    void exportFinished(QVariant summary);
+
 public Q_SLOTS:
     void processAsFiles(QVariant dateToProcess);
     void processAsSheet(QVariant dataToProcess);
@@ -64,12 +71,17 @@ private:
     // found before writing and the sources that could not be read; a frame
     // that cannot be saved stops the writing and is handed back unreported.
     FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath);
-    // The path the user chose for a sheet or movie with extension `ext`,
-    // completed with the extension; empty when cancelled or refused.
-    QString outputPath(std::optional<QString> givenPath, const QString& ext, const QString& title);
+    // `givenPath`, or the path the user picks in a save dialog offering the
+    // format of `ext`; empty when cancelled.
+    QString chosenPath(std::optional<QString> givenPath, const QString& ext);
+    // `path` followed by "." and `ext` unless it ends with `ext` already;
+    // empty, with a record, when that completed name is taken by a file the
+    // save dialog did not ask about.
+    QString withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title);
     // Runs the palette pass of a GIF export, waiting for it at most 30 seconds.
     void makeGifPalette(const QString& frameFolder, const QString& frameName);
     void finishEncoding();
+    void announceFinished(const QString& kind, const QString& path, long long count);
 
     QProcess mEncoder;
     QTimer mPollTimer;

@@ -3,6 +3,7 @@
 #include "formats/ffmpegoutput.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace Cellwright {
@@ -29,6 +30,15 @@ bool MovieCommand::isGif(const QString& outputPath)
 bool MovieCommand::isApng(const QString& outputPath)
 {
     return outputPath.endsWith(QStringLiteral("apng"), Qt::CaseInsensitive);
+}
+
+bool MovieCommand::needsEvenSides(const QString& outputPath)
+{
+    // These containers get H.264 (libx264), whose 4:2:0 pictures have whole
+    // chroma samples only for even sides. AVI gets MPEG-4 Part 2, which takes
+    // odd sides.
+    const QString ext = QFileInfo(outputPath).suffix().toLower();
+    return ext == QLatin1String("mp4") || ext == QLatin1String("mov") || ext == QLatin1String("m4v");
 }
 
 QString MovieCommand::framePattern(const QString& frameFolder, const QString& frameName)
@@ -66,6 +76,10 @@ QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QSt
     }
     arguments << QStringLiteral("-r") << frameRate << QStringLiteral("-f") << QStringLiteral("image2")
               << QStringLiteral("-i") << framePattern(frameFolder, frameName);
+    // Odd frames get one empty column at the right and one row at the bottom,
+    // rather than losing a line of their pixels.
+    if (needsEvenSides(outputPath))
+        arguments << QStringLiteral("-vf") << QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2");
     if (!isApng(outputPath))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     arguments << outputPath;

@@ -18,6 +18,9 @@ public:
     // Whether `outputPath` gets the two-pass GIF treatment (palette first).
     static bool isGif(const QString& outputPath);
     static bool isApng(const QString& outputPath);
+    // Whether the encoder for `outputPath` refuses odd widths and heights, so
+    // that the frames are padded to even sides at the right and bottom.
+    static bool needsEvenSides(const QString& outputPath);
 
     // The palette run of a GIF: writes palette.png into the frame folder.
     static QStringList paletteArguments(const QString& frameFolder, const QString& frameName);

@@ -1,5 +1,7 @@
 #include "export/movieoutput.h"
 
+#include "formats/saveplaceproblem.h"
+
 namespace Cellwright {
 
 MovieOutput::MovieOutput(const QString& targetPath, const QString& extension)
@@ -28,7 +30,7 @@ void MovieOutput::discard()
 
 QString MovieOutput::failureReason() const
 {
-    return mReplacement.failure() ? mReplacement.failure()->reason : QString();
+    return mReplacement.failure() ? savePlaceProblem(*mReplacement.failure(), mTargetPath) : QString();
 }
 
 } // namespace Cellwright

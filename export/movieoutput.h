@@ -30,7 +30,8 @@ public:
     // file removed, when there is no movie in it or the move fails.
     bool commit();
     void discard();
-    // Why prepare() or commit() failed, in plain words.
+    // Why prepare() or commit() failed, in plain words that name the folder
+    // when the folder is the problem.
     QString failureReason() const;
 
 private:

@@ -1,6 +1,8 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.h
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/framefiles.h
+  ${CMAKE_CURRENT_LIST_DIR}/framefiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framepicture.h
   ${CMAKE_CURRENT_LIST_DIR}/framepicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.h

@@ -1,7 +1,10 @@
 #include "formats/ffmpegoutput.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Cellwright::FfmpegOutput {
 
@@ -85,6 +88,19 @@ QString failure(const QString& output, bool crashed, int exitCode, const QString
         return said;
     return crashed ? QCoreApplication::translate("FfmpegOutput", "ffmpeg stopped unexpectedly")
                    : QCoreApplication::translate("FfmpegOutput", "ffmpeg stopped with exit code %1").arg(exitCode);
+}
+
+QString notStarted(const QString& systemReason)
+{
+    // Runs name the program without a folder, so it is looked for on the
+    // PATH. A file there that cannot be run is found, not missing.
+    const QStringList folders = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const bool found = std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
+        return QFileInfo(folder + QStringLiteral("/ffmpeg")).isFile();
+    });
+    const QString plain = found ? QCoreApplication::translate("FfmpegOutput", "the ffmpeg program could not be run")
+                                : QCoreApplication::translate("FfmpegOutput", "the ffmpeg program was not found");
+    return systemReason.isEmpty() ? plain : plain + QStringLiteral(" (") + systemReason + QStringLiteral(")");
 }
 
 } // namespace Cellwright::FfmpegOutput

@@ -28,4 +28,8 @@ QString reason(const QString& output, const QString& temporaryPath = QString(), 
 QString failure(const QString& output, bool crashed, int exitCode, const QString& temporaryPath = QString(),
                 const QString& userPath = QString());
 
+// Why ffmpeg could not be started, in plain words (not found, or found but
+// not runnable), followed by the system's own reason in parentheses.
+QString notStarted(const QString& systemReason);
+
 } // namespace Cellwright::FfmpegOutput

@@ -79,15 +79,16 @@ FileReplacement::~FileReplacement()
     discard();
 }
 
-bool FileReplacement::fail(Failure::Step step, const QString& reason)
+bool FileReplacement::fail(Failure::Step step, const QString& reason, int error)
 {
-    mFailure = Failure{step, reason};
+    mFailure = Failure{step, reason, error};
     return false;
 }
 
 bool FileReplacement::failFromErrno(Failure::Step step)
 {
-    return fail(step, QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    return fail(step, QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
 bool FileReplacement::prepare()

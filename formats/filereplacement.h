@@ -31,6 +31,8 @@ public:
         };
         Step step;
         QString reason;
+        // The system's error number behind `reason`; 0 when there is none.
+        int error = 0;
     };
 
     // The temporary file's name ends in `temporarySuffix` (letters and digits);
@@ -71,7 +73,7 @@ public:
     static QString randomString(int length);
 
 private:
-    bool fail(Failure::Step step, const QString& reason);
+    bool fail(Failure::Step step, const QString& reason, int error = 0);
     bool failFromErrno(Failure::Step step);
 
     QString mTargetPath;

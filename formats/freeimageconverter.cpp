@@ -10,6 +10,7 @@
 #include "formats/freeimagehandles.h"
 #include "formats/getfic.h"
 #include "formats/isolation/isolateddecoding.h"
+#include "formats/saveplaceproblem.h"
 #include "image/image.h"
 
 #include <QCoreApplication>
@@ -139,18 +140,19 @@ void FreeImageConverter::takeOutcome(const QString& path, FileDecode::Outcome ou
 void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
                               const std::optional<unsigned int>& bitDepth) const
 {
-    save(targetUrl, source, bitDepth, ChannelOrder::RedGreenBlue);
+    saveReporting(targetUrl, source, bitDepth);
 }
 
-void FreeImageConverter::save(const QUrl& targetUrl, const Image& source, const std::optional<unsigned int>& bitDepth,
-                              ChannelOrder order) const
+bool FreeImageConverter::saveReporting(const QUrl& targetUrl, const Image& source,
+                                       const std::optional<unsigned int>& bitDepth, ChannelOrder order) const
 {
     const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth, order);
     if (!failure)
-        return;
+        return true;
     reportError(failure->title, failure->description);
     if (failure->title == translated("Save Error Unknown Format"))
         QTextStream(stdout) << "Error saving " << nativePath(targetUrl) << Qt::endl;
+    return false;
 }
 
 std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl, const Image& source,
@@ -200,25 +202,29 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
     // The new file is written completely beside the target, checked on the
     // disk and only then renamed over it, so a failure at any point leaves the
     // old file as it was.
-    const auto failed = [&](const QString& title, const QString& reason) {
-        return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(reason), reason};
+    const auto failed = [&](const QString& title, const QString& reason, const QString& explained) {
+        return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
+    };
+    // The description names the folder and what keeps the file out of it.
+    const auto failedAt = [&](const QString& title, const FileReplacement::Failure& failure) {
+        return failed(title, failure.reason, savePlaceProblem(failure, path));
     };
     const QString writeErrorTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
     const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
     if (!bitmap)
-        return failed(writeErrorTitle, {});
+        return failed(writeErrorTitle, {}, {});
     FileReplacement replacement(path);
     if (!replacement.prepare())
-        return failed(protectedTitle, replacement.failure()->reason);
+        return failedAt(protectedTitle, *replacement.failure());
     if (!writeBitmap(replacement, saveFormat, bitmap.get())) {
-        const QString reason = replacement.failure() ? replacement.failure()->reason : QString();
+        const std::optional<FileReplacement::Failure> failure = replacement.failure();
         replacement.discard();
-        return failed(writeErrorTitle, reason);
+        return failure ? failedAt(writeErrorTitle, *failure) : failed(writeErrorTitle, {}, {});
     }
     if (!replacement.commit()) {
         const FileReplacement::Failure& failure = *replacement.failure();
-        return failed(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle,
-                      failure.reason);
+        return failedAt(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle,
+                        failure);
     }
     return std::nullopt;
 }

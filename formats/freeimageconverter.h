@@ -28,9 +28,10 @@ public:
     // the target's place only once it is complete on the disk; posts an error
     // record on failure.
     void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth) const override;
-    // The same for an RGBA_U8 image whose bytes are in `order`.
-    void save(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth,
-              ChannelOrder order) const;
+    // save(), telling whether the file was written; `order` tells the byte
+    // order of an RGBA_U8 image.
+    bool saveReporting(const QUrl& url, const Image& image, const std::optional<unsigned int>& bitDepth,
+                       ChannelOrder order = ChannelOrder::RedGreenBlue) const;
     // The same, handing back what went wrong instead of posting it.
     std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
                                            const std::optional<unsigned int>& bitDepth,

@@ -193,7 +193,7 @@ QtObject {
         const listed = 8
         const lines = []
         for (let i = 0; i < failures.length && i < listed; ++i) {
-            const path = CW.urlToNativePath(failures[i].url)
+            const path = CW.fileNameForUser(failures[i].url)
             lines.push(failures[i].reason !== "" ? path + ": " + failures[i].reason : path)
         }
         if (failures.length > listed)

@@ -28,6 +28,20 @@ MovieExportForm {
         frameRate.value = fps
     }
 
+    // Encoders that need even sides get frames padded by a pixel at the right
+    // or bottom; the dialog says so before the export, not after.
+    function updatePaddingNote(ext, cellSize) {
+        const width = Math.ceil(cellSize.width)
+        const height = Math.ceil(cellSize.height)
+        if (!ext || !CW.movieFormatPadsOddSides(ext) || (width % 2 === 0 && height % 2 === 0)) {
+            paddingNote = ""
+            return
+        }
+        paddingNote = qsTr("%1 needs even sides: frames of %2 x %3 are padded to %4 x %5 at the right and bottom.")
+                .arg(String(ext).toUpperCase()).arg(width).arg(height)
+                .arg(width + width % 2).arg(height + height % 2)
+    }
+
     Connections {
         target: root.filerByTrasprancySupport
         function onCheckedChanged() {

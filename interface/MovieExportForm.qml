@@ -8,13 +8,16 @@ Item {
     id: root
     objectName: "movieExportForm"
     width: 350
-    height: 286
+    // Taller by the note when there is one.
+    height: 286 + (paddingNote !== "" ? paddingNoteLabel.implicitHeight + 6 : 0)
 
     property alias filerByTrasprancySupport: filerByTrasprancySupport
     property alias formatBox: formatBox
     property alias startFrameBox: startFrameBox
     property alias endFrameBox: endFrameBox
     property alias frameRate: frameRateBox
+    // Said under the fields when the chosen format pads odd frame sides.
+    property string paddingNote: ""
     readonly property color privateTextColor: typeof qApp !== "undefined" && qApp && qApp.isdarkMode
                                               ? "white" : "black"
 
@@ -76,6 +79,16 @@ Item {
             to: 100
             value: 1
             Layout.preferredWidth: 160
+        }
+        Label {
+            id: paddingNoteLabel
+            objectName: "paddingNote"
+            Layout.fillWidth: true
+            visible: root.paddingNote !== ""
+            text: root.paddingNote
+            wrapMode: Text.Wrap
+            font.italic: true
+            color: root.privateTextColor
         }
         Item {
             Layout.fillHeight: true

@@ -119,6 +119,7 @@ Rectangle {
         anchors.horizontalCenter: root.horizontalCenter
         anchors.verticalCenter: root.verticalCenter
         scale: root.view ? root.view.scaleFactor : 1
+        displayScale: scale
         visible: root.privateOnScreen || Drag.active
         trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect) : Qt.rect(0, 0, 0, 0)
         imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)

@@ -47,6 +47,7 @@ CWApplicationWindow {
     signal progressStatus(var status)
     signal progressFinished()
     signal imageWasImported(var url)
+    signal exportFinished(var summary)
 
     function openHelp() {
         Qt.openUrlExternally(root.helpUrl)
@@ -111,6 +112,17 @@ CWApplicationWindow {
     }
 
     onLogInfoEmitted: console.log(JSON.stringify(info))
+
+    onExportFinished: function (summary) {
+        let message
+        if (summary.kind === "frames")
+            message = qsTr("Saved %1 frames in %2").arg(summary.count).arg(summary.path)
+        else if (summary.kind === "sheet")
+            message = qsTr("Saved the sheet %1").arg(summary.path)
+        else
+            message = qsTr("Saved the movie %1").arg(summary.path)
+        exportToast.show(message)
+    }
 
     onProgressDetails: {
         if (!progressDialog.visible) {
@@ -581,10 +593,19 @@ CWApplicationWindow {
         onAboutToShow: ExportRecord.loadSaveFormats(exportAsFileDialog, filesOut)
         onAccepted: {
             const record = ExportRecord.framesRecord(root.createJSONExportData(), exportAsFileDialog, filesOut)
-            if (record)
-                root.exportAsFile(record)
-            else
+            if (!record) {
                 root.errorEmitted(ExportRecord.missingFormatError(filesOut))
+                return
+            }
+            // Files of an earlier export in the folder: replaced only once the
+            // user says so. Folders and links in the way are refused by the
+            // export itself, so there is nothing to ask.
+            const existing = CW.existingFrameFiles(record)
+            if (existing.count === 0 || existing.notReplaceable.length > 0) {
+                root.exportAsFile(record)
+                return
+            }
+            replaceFilesDialog.ask(record, existing)
         }
     }
 
@@ -656,6 +677,19 @@ CWApplicationWindow {
             onFilterChanged: ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
         }
 
+        Connections {
+            target: movieOut.formatBox
+            function onCurrentIndexChanged() {
+                exportAsMovieDialog.privateUpdatePaddingNote()
+            }
+        }
+
+        function privateUpdatePaddingNote() {
+            const ext = saveExt ? saveExt[movieOut.formatBox.currentIndex] : ""
+            const frames = documentView.viewModel
+            movieOut.updatePaddingNote(ext, Qt.size(frames.cellWidth, frames.cellHeight))
+        }
+
         footer: CWDialogButtonBox {
             Button {
                 objectName: "movieExportButton"
@@ -673,6 +707,7 @@ CWApplicationWindow {
             ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
             movieOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
             movieOut.setFrameRate(previewFPS)
+            privateUpdatePaddingNote()
         }
         onAccepted: {
             const record = ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut)
@@ -683,6 +718,102 @@ CWApplicationWindow {
             progressDialog.progressView.value = 0
             progressDialog.progressView.details = ""
             root.exportAsMovie(record)
+        }
+    }
+
+    Dialog {
+        id: replaceFilesDialog
+        objectName: "replaceFilesDialog"
+        title: qsTr("Export Frames")
+        modal: true
+        focus: true
+        anchors.centerIn: parent
+        closePolicy: Popup.CloseOnEscape
+
+        property var privateRecord: null
+
+        function ask(record, existing) {
+            privateRecord = record
+            const shown = existing.names.slice(0, 5).join(", ")
+            replaceText.text = qsTr("Replace %1 existing files?").arg(existing.count) + "\n"
+                    + (existing.names.length > 5 ? qsTr("%1 and %2 more").arg(shown).arg(existing.names.length - 5)
+                                                 : shown)
+            open()
+        }
+
+        width: Math.min(480, root.width - 40)
+
+        Label {
+            id: replaceText
+            objectName: "replaceFilesText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: root.isdarkMode ? "white" : "black"
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "replaceFilesButton"
+                text: qsTr("Replace")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "keepFilesButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        onAccepted: {
+            const record = privateRecord
+            privateRecord = null
+            record[replaceExistingFilesKey] = true
+            root.exportAsFile(record)
+        }
+        onRejected: privateRecord = null
+    }
+
+    // What an export wrote, shown for a few seconds; it needs no click.
+    Rectangle {
+        id: exportToast
+        objectName: "exportToast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(toastText.implicitWidth + 32, root.width - 40)
+        height: toastText.implicitHeight + 20
+        radius: 6
+        color: "#3A4055"
+        opacity: 0
+        visible: opacity > 0
+        z: 10
+
+        property alias text: toastText.text
+
+        function show(message) {
+            text = message
+            opacity = 0.95
+            toastTimer.restart()
+        }
+
+        Behavior on opacity {
+            NumberAnimation { duration: 250 }
+        }
+
+        Text {
+            id: toastText
+            objectName: "exportToastText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, root.width - 72)
+            wrapMode: Text.Wrap
+            color: "#FFFFFF"
+            font.pixelSize: 14
+        }
+
+        Timer {
+            id: toastTimer
+            interval: 4000
+            onTriggered: exportToast.opacity = 0
         }
     }
 

@@ -103,6 +103,14 @@ qint64 ownerOfBesideTargetEntry(const QString& name)
     return ownerIn(pattern, name);
 }
 
+bool isInsideLocationEntry(const QString& path)
+{
+    const QString relative = QDir(QDir::tempPath()).relativeFilePath(QFileInfo(path).absoluteFilePath());
+    if (relative.startsWith(QStringLiteral("../")) || !relative.contains(QLatin1Char('/')))
+        return false;
+    return ownerOfLocationEntry(relative.section(QLatin1Char('/'), 0, 0)) != 0;
+}
+
 bool processIsGone(qint64 pid)
 {
     // EPERM means the process exists but belongs to someone else.

@@ -28,6 +28,10 @@ QString besideTargetName(const QString& suffix);
 qint64 ownerOfLocationEntry(const QString& name);
 qint64 ownerOfBesideTargetEntry(const QString& name);
 
+// Whether `path` lies inside a folder this program (in this run or another)
+// made in the system temporary folder.
+bool isInsideLocationEntry(const QString& path);
+
 // True only when no process with that id exists any more.
 bool processIsGone(qint64 pid);
 

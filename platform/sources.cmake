@@ -4,4 +4,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/heapreuse.h
   ${CMAKE_CURRENT_LIST_DIR}/heapreuse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.h
-  ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.h
+  ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.cpp)

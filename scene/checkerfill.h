@@ -18,8 +18,8 @@ namespace Cellwright {
 // and rewrites positions, a colour change rewrites only materials.
 // Past kMostSquareNodes squares (a large canvas) the squares are one textured
 // node instead (CheckerPatternNode), so any size costs a fixed number of
-// nodes. Sizes that no picture has (not finite, negative, above 65535) and
-// square sizes above 65535 draw nothing.
+// nodes. Sizes that no zoomed canvas has (not finite, negative, above
+// kLargestSide) and square sizes above it draw nothing.
 class CheckerFill : public QQuickItem
 {
     Q_OBJECT
@@ -31,8 +31,10 @@ public:
     static const QColor DefaultPrimaryColor;
     static const QColor DefaultSecondaryColor;
     static constexpr int DefaultSquareSize = 15;
-    // The largest side of a canvas, and so of what a checkerboard covers.
-    static constexpr double kLargestSide = 65535;
+    // The largest side a checkerboard covers: the grid's canvas, zoomed, is
+    // far larger than any one picture (a thousand frames in a column, ten
+    // times zoomed). Positions up to 2^24 are exact in the scene graph's floats.
+    static constexpr double kLargestSide = 16777216;
     // Beyond this many squares one repeating texture draws them.
     static constexpr long long kMostSquareNodes = 4096;
 

@@ -4,7 +4,9 @@
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
+#include "formats/unreadablepicture.h"
 #include "image/image.h"
+#include "platform/temporaryorigins.h"
 #include "scene/objectcache.h"
 
 #include <QFileInfo>
@@ -74,10 +76,16 @@ QSize sizeOf(const Image& image)
     return QSize(image.getWidth(), image.getHeight());
 }
 
+// Names the user's file (or the animation a frame came from) and the reason,
+// never the provider's id, which may point into the program's temporary folder.
 void reportRequestFailure(const QString& id)
 {
-    reportError(QObject::tr("Error: Request Image"),
-                QObject::tr("The image provider could not process the requested image id: ") + id);
+    const QUrl url = QUrl::fromUserInput(id);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    const QString name = path.isEmpty() ? id : TemporaryOrigins::nameForUser(path);
+    const QString reason =
+        path.isEmpty() ? QObject::tr("It is not a file on this computer.") : unreadablePictureReason(path);
+    reportError(QObject::tr("Error: Request Image"), QObject::tr("Could not show %1. %2").arg(name, reason));
 }
 
 bool isExistingLocalFile(const QUrl& url)

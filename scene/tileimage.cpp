@@ -9,6 +9,9 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QtMath>
 
 #include <utility>
 
@@ -19,11 +22,21 @@ namespace {
 constexpr QSize naturalSize(-1, -1);
 
 // Drawn while an asynchronous load runs.
-QImage loadingPlaceholder()
+TileImage::Picture loadingPlaceholder()
 {
     QImage placeholder(1, 1, QImage::Format_ARGB32);
     placeholder.fill(QColor(QStringLiteral("transparent")));
-    return placeholder;
+    return {placeholder, placeholder.size(), 1};
+}
+
+// The provider's picture for `id`, scaled down by `scale` when that is below 1.
+TileImage::Picture pictureFor(const QString& id, qreal scale)
+{
+    const QImage whole = getImageProvider()->requestImage(id, nullptr, naturalSize);
+    if (scale >= 1 || whole.isNull())
+        return {whole, whole.size(), 1};
+    const QSize scaled(qMax(1, qCeil(whole.width() * scale)), qMax(1, qCeil(whole.height() * scale)));
+    return {whole.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), whole.size(), scale};
 }
 
 // A fresh image node has nothing to sample until a texture is set; such a
@@ -80,6 +93,27 @@ void TileImage::setImageSource(QString imageSource)
     update();
 }
 
+qreal TileImage::pictureScaleFor(qreal displayScale)
+{
+    if (!(displayScale > 0) || displayScale >= 1)
+        return 1;
+    // Powers of two: zooming changes the picture kept only now and then.
+    return std::max(qPow(2, qCeil(std::log2(displayScale))), 1.0 / 1024);
+}
+
+void TileImage::setDisplayScale(qreal displayScale)
+{
+    if (qFuzzyCompare(displayScale, mDisplayScale))
+        return;
+    const bool newPicture = pictureScaleFor(displayScale) != pictureScaleFor(mDisplayScale);
+    mDisplayScale = displayScale;
+    emit displayScaleChanged(mDisplayScale);
+    if (newPicture && !mImageSource.isEmpty()) {
+        mDirty = true;
+        update();
+    }
+}
+
 void TileImage::setAsync(bool async)
 {
     mAsync = async;
@@ -121,32 +155,40 @@ bool TileImage::load()
 {
     if (mAsync)
         return loadAsync();
-    mPicture = getImageProvider()->requestImage(mImageSource, nullptr, naturalSize);
+    mPicture = pictureFor(mImageSource, pictureScaleFor(mDisplayScale));
+    mPictureSource = mImageSource;
     mDirty = false;
     mPending = false;
-    announceImageSize(mPicture.size());
+    announceImageSize(mPicture.fullSize);
     return true;
 }
 
 bool TileImage::loadAsync()
 {
-    // A load for an earlier source is left to finish unheard.
-    if (!mPending || mPendingSource != mImageSource) {
-        mFuture = getImageProvider()->requestImageAsync(mImageSource, naturalSize);
+    const qreal scale = pictureScaleFor(mDisplayScale);
+    // A load for an earlier source or scale is left to finish unheard.
+    if (!mPending || mPendingSource != mImageSource || mPendingScale != scale) {
+        mFuture = QtConcurrent::run(QThreadPool::globalInstance(), pictureFor, mImageSource, scale);
         mPendingSource = mImageSource;
+        mPendingScale = scale;
     }
     if (mFuture.isFinished()) {
         mPicture = mFuture.result();
+        mPictureSource = mPendingSource;
         mDirty = false;
         mPending = false;
-        announceImageSize(mPicture.size());
+        announceImageSize(mPicture.fullSize);
         announceLoading(false);
         return true;
     }
     mWatcher.setFuture(mFuture);
     mPending = true;
-    mPicture = loadingPlaceholder();
     announceLoading(true);
+    // The same source at another scale keeps showing until the new picture comes.
+    if (!mPicture.image.isNull() && mPictureSource == mImageSource)
+        return false;
+    mPicture = loadingPlaceholder();
+    mPictureSource.clear();
     return true;
 }
 
@@ -176,16 +218,16 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
     bool delivered = false;
     if (mImageSource.isEmpty()) {
-        if (mPicture.isNull())
+        if (mPicture.image.isNull())
             return nodeWithContent(node);
     } else if (mDirty) {
         delivered = load();
     }
 
-    if (mPicture.isNull())
+    if (mPicture.image.isNull())
         return nodeWithContent(node);
     if (delivered || !mTexture) {
-        QSGTexture* texture = window()->createTextureFromImage(mPicture);
+        QSGTexture* texture = window()->createTextureFromImage(mPicture.image);
         if (!texture || texture->textureSize() == QSize(-1, -1)) {
             // The node keeps what it showed until a texture can be made.
             delete texture;
@@ -199,6 +241,7 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         if (previous && previous != texture)
             delete previous.data();
         mTexture = texture;
+        mTextureScale = mPicture.scale;
         // The node turns its source rectangle into texture coordinates only
         // when the rectangle changes; with a texture of another size the same
         // rectangle must be worked out again (a placeholder of 1 x 1 pixel is
@@ -207,7 +250,9 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
 
     const QRect region = hasTrim() ? mTrimRect : mImageRect;
-    node->setSourceRect(QRectF(region.left(), region.top(), region.width(), region.height()));
+    // The region in the picture the texture holds, which may be scaled down.
+    node->setSourceRect(QRectF(region.left() * mTextureScale, region.top() * mTextureScale,
+                               region.width() * mTextureScale, region.height() * mTextureScale));
     node->setRect(QRectF(0, 0, region.width(), region.height()));
     const QSizeF size(region.width(), region.height());
     onItemThread([this, size] { setSize(size); });

@@ -30,6 +30,10 @@ class TileImage : public QQuickItem
     Q_PROPERTY(bool async READ async WRITE setAsync NOTIFY asyncChanged)
     // True from the start of an asynchronous load until its picture is shown.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The scale the item is shown at (the grid's zoom). Below 1 the item keeps
+    // a picture scaled down to the next power of two above it, not the whole
+    // picture: a zoomed-out grid of large frames costs what it shows.
+    Q_PROPERTY(qreal displayScale READ displayScale WRITE setDisplayScale NOTIFY displayScaleChanged)
 
 public:
     TileImage();
@@ -41,11 +45,24 @@ public:
     QString imageSource() const { return mImageSource; }
     bool async() const { return mAsync; }
     bool loading() const { return mLoading; }
+    qreal displayScale() const { return mDisplayScale; }
 
     void setTrimRect(QRect trimRect);
     void setImageRect(QRect imageRect);
     void setImageSource(QString imageSource);
     void setAsync(bool async);
+    void setDisplayScale(qreal displayScale);
+
+    // A picture as a tile keeps it: scaled by `scale`, with the size of the
+    // whole picture it was made from.
+    struct Picture
+    {
+        QImage image;
+        QSize fullSize;
+        qreal scale = 1;
+    };
+    // The scale a tile shown at `displayScale` keeps its picture at: 1, 1/2, 1/4, ...
+    static qreal pictureScaleFor(qreal displayScale);
 
     // True when trimRect is valid and narrower or lower than imageRect.
     Q_INVOKABLE bool hasTrim() const;
@@ -56,6 +73,7 @@ Q_SIGNALS:
     void imageSourceChanged(QString newImageSource);
     void asyncChanged(bool newAsync);
     void loadingChanged(bool newLoading);
+    void displayScaleChanged(qreal newDisplayScale);
     // Once per finished load, with the decoded picture's size (never the
     // loading placeholder's).
     void imageSizeChanged(QSize newImageSize);
@@ -73,17 +91,23 @@ private:
     // render thread.
     template <typename Change> void onItemThread(Change change);
 
-    QImage mPicture;
-    QFuture<QImage> mFuture;
-    QFutureWatcher<QImage> mWatcher;
+    Picture mPicture;
+    QFuture<Picture> mFuture;
+    QFutureWatcher<Picture> mWatcher;
+    // The scale of the picture the texture was made from.
+    qreal mTextureScale = 1;
+    qreal mDisplayScale = 1;
     // Owned by the image node that shows it, so that it goes with the node on
     // the render thread. Null when the node holding it was dropped.
     QSGTexture* mTexture = nullptr;
     QRect mTrimRect;
     QRect mImageRect;
     QString mImageSource;
-    // The source mFuture loads; a result for an older source is dropped.
+    // The source and scale mFuture loads; a result for others is dropped.
     QString mPendingSource;
+    qreal mPendingScale = 1;
+    // The source mPicture was made from; empty for the loading placeholder.
+    QString mPictureSource;
     bool mDirty = true;
     bool mPending = false;
     bool mAsync = true;

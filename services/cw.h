@@ -50,6 +50,10 @@ public:
     Q_INVOKABLE QString getClipboardText();
     Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
     Q_INVOKABLE bool isTempDirectory(QUrl path);
+    // How a message names the file at `fileUrl`: for the program's copy of a
+    // frame or a file, what the user imported ("frame 3 of /home/ann/walk.gif"),
+    // else the file's native path. See TemporaryOrigins::nameForUser.
+    Q_INVOKABLE QString fileNameForUser(QUrl fileUrl);
     Q_INVOKABLE bool isAnimationFileType(QUrl filePath);
     Q_INVOKABLE QStringList getImportDialogFilter();
     Q_INVOKABLE QVariantMap getOpenFileName();
@@ -90,6 +94,17 @@ public:
     // "frames": [frame records with rect and size values], "skipped": count of
     // records that were not frames}. See FramePaste::framesFromText.
     Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text);
+    // What a frames export of `record` (the record the frames dialog builds)
+    // would find in its folder under the names of its files:
+    // {"count": how many of the names are taken, "names": those names in
+    // frame order, "notReplaceable": the taken names that are folders or
+    // links, which the export refuses to replace even when asked to}.
+    // With the record key "replaceExistingFiles" true the export replaces the
+    // other ones; without it it refuses to write over any.
+    Q_INVOKABLE QVariantMap existingFrameFiles(QVariant record);
+    // Whether a movie in the format of `ext` ("mp4") gets one more column or
+    // row of padding when its frames have an odd width or height.
+    Q_INVOKABLE bool movieFormatPadsOddSides(QString ext);
     // The folder of a frame's local source file when it exists as a folder;
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);

@@ -4,6 +4,7 @@
 
 #include "app/keys.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,9 +155,17 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
         // in a temporary location is copied, as its owner may change it.
         const bool placed = QFileInfo::exists(target)
                             || (extractedHere(source) ? QFile::rename(source, target) : QFile::copy(source, target));
-        if (placed)
+        if (placed) {
+            // Messages about the file name what it came from, not this folder.
+            TemporaryOrigins::rememberCopy(target, source);
             element = QUrl::fromLocalFile(target).toString();
+        }
     }
+}
+
+QString CW::fileNameForUser(QUrl fileUrl)
+{
+    return fileUrl.isLocalFile() ? TemporaryOrigins::nameForUser(fileUrl.toLocalFile()) : fileUrl.toString();
 }
 
 QString CW::randomString(int max)

@@ -5,6 +5,7 @@
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpegoutput.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 #include "services/frameextraction.h"
 
 #include <QDir>
@@ -99,7 +100,8 @@ void CW::importStep()
 
     if (mConversionStarted) {
         if (mConversionFailedToStart) {
-            failImport(tr("ffmpeg could not be started: %1").arg(mConversionProcess->errorString()));
+            failImport(
+                tr("ffmpeg could not be started: %1").arg(FfmpegOutput::notStarted(mConversionProcess->errorString())));
         } else if (mConversionProcess->exitStatus() == QProcess::NormalExit && mConversionProcess->exitCode() == 0) {
             collectConvertedFrames();
             if (mPendingFiles.isEmpty())
@@ -170,8 +172,11 @@ void CW::startConversion(const QUrl& url)
 void CW::collectConvertedFrames()
 {
     const QStringList frames = FrameExtraction::framesIn(mConversionFolder, mConversionName);
-    for (const QString& frame : frames)
-        mImportResults.append(QUrl::fromLocalFile(mConversionFolder + QDir::separator() + frame).toString());
+    for (int i = 0; i < frames.size(); ++i) {
+        const QString path = mConversionFolder + QDir::separator() + frames.at(i);
+        TemporaryOrigins::rememberFrame(path, mConversionSource, i + 1);
+        mImportResults.append(QUrl::fromLocalFile(path).toString());
+    }
     mConversionStarted = false;
     // The import goes on with the other files, but this one must not vanish unnoticed.
     if (frames.isEmpty())

@@ -6,6 +6,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frameextraction.h
   ${CMAKE_CURRENT_LIST_DIR}/frameextraction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwformats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwexports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwimagequeries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.h

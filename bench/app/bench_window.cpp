@@ -7,6 +7,9 @@
 //   cmake --build build-bench --target bench_window cellwright-decoder
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/bench_window
 //
+// The pictures are written to a folder in $HOME, removed at the end; HOME must
+// not lie inside TMPDIR.
+//
 // "Drawn" means the window has shown its last change: the time of the last
 // frame swap before the window stayed idle for 300 ms. Memory figures are the
 // process's resident size (VmRSS) and its peak (VmHWM) from /proc.
@@ -20,10 +23,12 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -96,19 +101,19 @@ void closeProgress()
     js(QStringLiteral("progressDialog.close()"));
 }
 
-QVariantList writeStills(const QString& folder, int count)
+QVariantList writeStills(const QString& folder, int count, int side)
 {
     QVariantList urls;
     for (int i = 0; i < count; ++i) {
-        QImage picture(128, 128, QImage::Format_ARGB32);
+        QImage picture(side, side, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setBrush(QColor::fromHsv((i * 37) % 360, 200, 230));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(8, 8, 112, 112));
-        painter.drawText(QRectF(0, 0, 128, 128), Qt::AlignCenter, QString::number(i));
+        painter.drawEllipse(QRectF(side / 16, side / 16, side * 7 / 8, side * 7 / 8));
+        painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::number(i));
         painter.end();
-        const QString path = QStringLiteral("%1/still%2.png").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
+        const QString path = QStringLiteral("%1/still%2-%3.png").arg(folder).arg(side).arg(i, 4, 10, QLatin1Char('0'));
         picture.save(path);
         urls << QUrl::fromLocalFile(path);
     }
@@ -117,7 +122,7 @@ QVariantList writeStills(const QString& folder, int count)
 
 void importStills(const QString& folder)
 {
-    const QVariantList urls = writeStills(folder, 1000);
+    const QVariantList urls = writeStills(folder, 1000, 128);
     QElapsedTimer clock;
     qint64 queueStarted = -1;
     QVector<QPair<qint64, int>> marks;
@@ -151,6 +156,35 @@ void importStills(const QString& folder)
                 static_cast<long long>(drawn), static_cast<long long>(queueStarted),
                 static_cast<long long>(firstHundred), static_cast<long long>(lastHundred));
     closeProgress();
+}
+
+// With CELLWRIGHT_BENCH_GRABS set: the window after the import, scrolled down
+// with the wheel, and with the preview playing, saved in the working folder.
+void grabAfterImport()
+{
+    if (!qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
+        return;
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-top.png"));
+    QQuickItem* area = js(QStringLiteral("rootView.canvasArea")).value<QQuickItem*>();
+    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+    for (int turn = 0; turn < 40; ++turn) {
+        QWheelEvent wheel(centre, gWindow->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gWindow, &wheel);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    waitUntilDrawn(clock, [] { return true; });
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-scrolled.png"));
+    js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
+    QEventLoop pause;
+    QTimer::singleShot(700, &pause, &QEventLoop::quit);
+    pause.exec();
+    std::printf("preview playing: frame %d after 0.7 s at %d frames per second\n",
+                js(QStringLiteral("rootView.sidebarPlayback.previewTile.currentFrame")).toInt(),
+                js(QStringLiteral("rootView.sidebarPlayback.playbackControls.fps")).toInt());
+    gWindow->grabWindow().save(QStringLiteral("bench-1000-playing.png"));
+    js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
 }
 
 void pasteAndDelete()
@@ -210,6 +244,29 @@ void importMovie(const QString& folder)
     closeProgress();
 }
 
+// 500 frames of 512 x 512, the whole canvas zoomed to fit: every frame's tile
+// on screen at once, each far smaller than its picture.
+void zoomedOutLargeFrames(const QString& folder)
+{
+    QMetaObject::invokeMethod(gWindow, "clearDocument");
+    const QVariantList urls = writeStills(folder, 500, 512);
+    const long before = procKiB("VmRSS:");
+    QMetaObject::invokeMethod(gWindow, "importChosenFiles", Q_ARG(QVariant, QVariant(urls)),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
+    QElapsedTimer clock;
+    clock.start();
+    waitUntilDrawn(clock, [] { return frameCount() == 500 && !importRunning(); });
+    closeProgress();
+    js(QStringLiteral("documentView.viewModel.setColumns(25)"));
+    js(QStringLiteral("rootView.zoomToFitAction.trigger()"));
+    clock.restart();
+    const qint64 drawn = waitUntilDrawn(clock, [] { return true; });
+    std::printf("500 frames of 512x512 zoomed to fit (zoom %.3f): drawn after %lld ms; resident %ld KiB, %ld KiB more than"
+                " before the import (the pictures hold %ld KiB)\n",
+                js(QStringLiteral("documentView.scaleFactor")).toDouble(), static_cast<long long>(drawn),
+                procKiB("VmRSS:"), procKiB("VmRSS:") - before, 500L * 512 * 512 * 4 / 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,13 +277,17 @@ int main(int argc, char** argv)
     if (!application.windowLoaded())
         return 2;
     gWindow = qobject_cast<QQuickWindow*>(application.getEngine()->rootObjects().value(0));
-    QTemporaryDir folder;
+    // The user's files lie in their home folder: files in a temporary location
+    // are copied into the program's own folder first, which this leaves out.
+    QTemporaryDir folder(QDir::home().filePath(QStringLiteral("cellwright-bench-XXXXXX")));
     QTimer::singleShot(500, [&] {
         std::printf("empty window: resident %ld KiB\n", procKiB("VmRSS:"));
         importStills(folder.path());
         std::printf("after the import: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
+        grabAfterImport();
         pasteAndDelete();
         importMovie(folder.path());
+        zoomedOutLargeFrames(folder.path());
         QCoreApplication::exit(0);
     });
     return QCoreApplication::exec();

@@ -88,19 +88,29 @@ private:
     QString path(const QString& name) const { return mFiles.filePath(name); }
 
 
-    // One of the sidebar's fields: row `row`, left or right, the page named `page`.
     QQuickItem* sidebarField(int row, bool left, const char* page)
     {
-        auto* pair = item(QStringLiteral("propertiesRow_%1").arg(row).toLatin1().constData());
-        if (!pair)
-            return nullptr;
-        auto* field = pair->property(left ? "leftField" : "rightField").value<QQuickItem*>();
-        return qobject_cast<QQuickItem*>(findByName(field, QString::fromLatin1(page)));
+        return Cellwright::Test::propertiesField(mWindow, row, left, page);
     }
 
+    // Keys go to the active window; a dialog of the desktop's (file choosers)
+    // can leave none active where no window manager hands the focus back.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
+        if (QGuiApplication::focusWindow() != mWindow) {
+            mWindow->requestActivate();
+            if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == mWindow; }))
+                qWarning() << "the main window did not become active";
+        }
         QTest::keyClick(mWindow, key, modifiers);
+    }
+
+    // A tool bar button clicked, a moment after any earlier click: the test's
+    // clicks at one spot in quick succession would make a double-click.
+    bool clickToolBarButton(const char* name)
+    {
+        QTest::mouseMove(mWindow, QPoint(600, 700), 600);
+        return clickItem(item(name));
     }
 
     // Opens the import dialog with its key and answers it as a user does: the
@@ -180,7 +190,7 @@ private:
         if (frameCount() == 0)
             return;
         QObject* question = object(QStringLiteral("clearConfirmDialog"));
-        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(clickToolBarButton("clearButton"));
         QTRY_VERIFY(question->property("opened").toBool());
         QVERIFY(clickItem(footerButton(question, "clearConfirmButton")));
         QTRY_COMPARE(frameCount(), 0);
@@ -228,6 +238,88 @@ private:
         return QTest::qWaitFor([&] { return !js(QStringLiteral("documentView.undoMangerStack.isCreatingGroup")).toBool(); });
     }
 
+    // Types a number into a spin box as a user does: a click in its text,
+    // everything selected, the digits, Return.
+    bool typeIntoSpinBox(QQuickItem* spinBox, int value)
+    {
+        auto* text = spinBox ? spinBox->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!clickItem(text) || !QTest::qWaitFor([&] { return text->hasActiveFocus(); }))
+            return false;
+        QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar digit : QString::number(value))
+            QTest::keyClick(mWindow, Qt::Key(Qt::Key_0 + digit.digitValue()));
+        QTest::keyClick(mWindow, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return spinBox->property("value").toInt() == value; });
+    }
+
+    // Picks an entry of a combo box with the mouse, by the start of its text.
+    bool chooseInComboBox(QQuickItem* comboBox, const QString& entry)
+    {
+        if (!clickItem(comboBox))
+            return false;
+        QObject* popup = comboBox->property("popup").value<QObject*>();
+        if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }))
+            return false;
+        // The entry whose text begins with `entry` ("gif" for "gif ( *.gif )").
+        int found = -1;
+        for (int i = 0; found < 0 && i < comboBox->property("count").toInt(); ++i) {
+            QString text;
+            QMetaObject::invokeMethod(comboBox, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            if (text.startsWith(entry, Qt::CaseInsensitive))
+                found = i;
+        }
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* row = nullptr;
+        if (found < 0 || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, found)))
+            return false;
+        if (!clickItem(row))
+            return false;
+        return QTest::qWaitFor([&] { return comboBox->property("currentIndex").toInt() == found; });
+    }
+
+    // ffprobe's width, height and frame count of a movie's first video stream.
+    QString probe(const QString& movie)
+    {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+                      {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                       "stream=width,height,nb_read_frames", "-of", "csv=p=0", movie});
+        ffprobe.waitForFinished(60000);
+        return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
+    }
+
+    // The movie dialog opened with its key, a format chosen, exported through
+    // the save dialog; true once the export has finished and written `name`.
+    bool exportMovie(const QString& format, const QString& name, QString* paddingNote = nullptr)
+    {
+        QObject* dialog = object(QStringLiteral("exportAsMovieDialog"));
+        press(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }))
+            return false;
+        QObject* content = dialog->property("contentItem").value<QObject*>();
+        if (!chooseInComboBox(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("frameSaveFormat"))), format)) {
+            qWarning() << "could not choose" << format;
+            return false;
+        }
+        if (paddingNote) {
+            auto* note = qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("paddingNote")));
+            *paddingNote = note && note->isVisible() ? note->property("text").toString() : QString();
+            QTest::qWait(300);
+            Cellwright::Test::saveWindowGrabOnRequest(mWindow->contentItem(), QStringLiteral("movie-dialog-padding"));
+        }
+        QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
+        SaveDialogAnswer answer(path(name));
+        if (!clickItem(footerButton(dialog, "movieExportButton")))
+            return false;
+        if (!QTest::qWaitFor([&] { return answer.answered() && !finished.isEmpty(); }, 60000)) {
+            qWarning() << "the export did not finish:" << answer.answered() << finished.count();
+            return false;
+        }
+        js(QStringLiteral("progressDialog.close()"));
+        mWindow->requestActivate();
+        return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == mWindow; });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -247,8 +339,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        js(QStringLiteral("progressDialog.close()"));
-        js(QStringLiteral("clearConfirmDialog.close()"));
+        for (const char* dialog : {"progressDialog", "clearConfirmDialog", "exportAsMovieDialog", "exportAsSheetDialog",
+                                   "exportAsFileDialog", "sliceDialog", "replaceFilesDialog", "preferenceDialog"})
+            js(QStringLiteral("%1.close()").arg(QLatin1String(dialog)));
     }
 
     // Stills, an animated GIF and a movie imported together; a frame dragged
@@ -286,7 +379,7 @@ private Q_SLOTS:
 
         // Trim: the stills' transparent margins go; the GIF and movie frames
         // fill their pictures, so the aligned box is the whole picture.
-        QVERIFY(clickItem(item("trimButton")));
+        QVERIFY(clickToolBarButton("trimButton"));
         QTRY_COMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Trim Frames"));
         const int cellWidth = js(QStringLiteral("documentView.viewModel.cellWidth")).toInt();
         const int cellHeight = js(QStringLiteral("documentView.viewModel.cellHeight")).toInt();
@@ -331,15 +424,7 @@ private Q_SLOTS:
         QQuickItem* widthField = sidebarField(3, true, "textField");
         QTRY_VERIFY(widthField->isVisible());
         // Below the panel's edge at this window size: the wheel brings it up.
-        QQuickItem* list = item("propertyList");
-        const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        for (int turn = 0; turn < 5 && widthField->mapToScene(QPointF(0, widthField->height())).y() > mWindow->height();
-             ++turn) {
-            QWheelEvent wheel(overList, mWindow->mapToGlobal(overList.toPoint()), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(mWindow, &wheel);
-            QTest::qWait(100);
-        }
+        QVERIFY(Cellwright::Test::wheelIntoView(item("propertyList"), widthField));
         QVERIFY(clickItem(widthField));
         QTRY_VERIFY(widthField->hasActiveFocus());
         QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
@@ -352,6 +437,131 @@ private Q_SLOTS:
 
         QCOMPARE(exportSheet(QStringLiteral("journey-b.png")).size(), QSize(256, 64));
         grabInBothThemes(QStringLiteral("journey-b"));
+    }
+
+    // A sheet sliced into frames, trimmed to an odd size, played and its
+    // rate changed, then exported as a GIF of that exact size and as an MP4
+    // padded to even sides, both checked with ffprobe.
+    void sliceTrimPlayAndExportMovies()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        // Four cells of 40 x 40, each a 33 x 25 block at (3, 7) on transparency.
+        QImage sheet(160, 40, QImage::Format_ARGB32);
+        sheet.fill(Qt::transparent);
+        QPainter painter(&sheet);
+        const QColor colours[] = {QColor("#e53935"), QColor("#43a047"), QColor("#1e88e5"), QColor("#fdd835")};
+        for (int cell = 0; cell < 4; ++cell)
+            painter.fillRect(QRect(cell * 40 + 3, 7, 33, 25), colours[cell]);
+        painter.end();
+        QVERIFY(sheet.save(path("sheet.png")));
+        QVERIFY(importThroughTheDialog({"sheet.png"}));
+        QVERIFY(waitForImport(1));
+
+        // Slice: select the sheet, Ctrl+K, four columns, OK.
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, cellCentre(0));
+        QTRY_COMPARE(js(QStringLiteral("documentView.selectedItemCount")).toInt(), 1);
+        QObject* slice = object(QStringLiteral("sliceDialog"));
+        press(Qt::Key_K);
+        QTRY_VERIFY(slice->property("opened").toBool());
+        auto* columns = qobject_cast<QQuickItem*>(findByName(
+            findByName(slice->property("contentItem").value<QObject*>(), QStringLiteral("slicePairField"))
+                ->property("rightField").value<QObject*>(),
+            QStringLiteral("spinBox")));
+        QVERIFY(typeIntoSpinBox(columns, 4));
+        QVERIFY(clickItem(footerButton(slice, "sliceDialogOKButton")));
+        QTRY_COMPARE(frameCount(), 4);
+        QTRY_VERIFY(!slice->property("visible").toBool());
+        QCOMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Slice"));
+
+        QVERIFY(clickToolBarButton("trimButton"));
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.cellWidth")).toInt(), 33);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.cellHeight")).toInt(), 25);
+
+        // Play with the sidebar's button, then 12 frames a second typed in.
+        QObject* player = object(QStringLiteral("rootView.sidebarPlayback.playbackControls"));
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(findByName(player, QStringLiteral("playMouseArea")))));
+        QTRY_VERIFY(player->property("isPlaying").toBool());
+        QObject* shown = object(QStringLiteral("rootView.sidebarPlayback.previewTile"));
+        const int firstShown = shown->property("currentFrame").toInt();
+        QTRY_VERIFY(shown->property("currentFrame").toInt() != firstShown);
+        QVERIFY(typeIntoSpinBox(qobject_cast<QQuickItem*>(findByName(player, QStringLiteral("fpsSpinBox"))), 12));
+        QTRY_COMPARE(object(QStringLiteral("settings"))->property("previewFps").toInt(), 12);
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(findByName(player, QStringLiteral("playMouseArea")))));
+        QTRY_VERIFY(!player->property("isPlaying").toBool());
+
+        // A GIF keeps the exact size; an MP4 is padded to even sides, and its dialog says so.
+        QVERIFY(exportMovie(QStringLiteral("GIF"), QStringLiteral("journey-c.gif")));
+        QCOMPARE(probe(path("journey-c.gif")), QStringLiteral("33,25,4"));
+        QString note;
+        QVERIFY(exportMovie(QStringLiteral("MP4"), QStringLiteral("journey-c.mp4"), &note));
+        QVERIFY2(note.contains(QLatin1String("33 x 25")) && note.contains(QLatin1String("34 x 26")), qPrintable(note));
+        QCOMPARE(probe(path("journey-c.mp4")), QStringLiteral("34,26,4"));
+        grabInBothThemes(QStringLiteral("journey-c"));
+    }
+
+    // The frames of a document exported into a folder chosen in the folder
+    // dialog, then again into the same folder: the second time the window asks
+    // before replacing; Cancel keeps the files, Replace writes them again.
+    void exportFramesTwiceAsksBeforeReplacing()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QVERIFY(writeDisc(path("again0.png"), QSize(24, 24), QColor("#8e24aa"), 3));
+        QVERIFY(writeDisc(path("again1.png"), QSize(24, 24), QColor("#00897b"), 3));
+        QVERIFY(importThroughTheDialog({"again0.png", "again1.png"}));
+        QVERIFY(waitForImport(2));
+        const QString folder = path(QStringLiteral("frames-out"));
+        QVERIFY(QDir().mkpath(folder));
+        QObject* dialog = object(QStringLiteral("exportAsFileDialog"));
+        QObject* question = object(QStringLiteral("replaceFilesDialog"));
+        QObject* toast = object(QStringLiteral("exportToast"));
+        const auto exportFrames = [&]() -> bool {
+            if (!clickToolBarButton("exportFramesButton"))
+                return false;
+            if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); })) {
+                qWarning() << "no frames dialog";
+                return false;
+            }
+            QObject* content = dialog->property("contentItem").value<QObject*>();
+            if (!clickItem(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("browseButton")))))
+                return false;
+            QFileDialog* folders = nullptr;
+            if (!QTest::qWaitFor([&] { return (folders = visibleFileDialog()) != nullptr; })) {
+                qWarning() << "no folder dialog";
+                return false;
+            }
+            folders->setDirectory(folder);
+            QMetaObject::invokeMethod(folders, "accept");
+            return QTest::qWaitFor([&] { return !folders->isVisible(); })
+                   && clickItem(footerButton(dialog, "exportButton"));
+        };
+        const int frames = frameCount();
+        QVERIFY(exportFrames());
+        QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), frames);
+        QTRY_VERIFY(toast->property("visible").toBool());
+        QVERIFY(toast->property("text").toString().startsWith(QStringLiteral("Saved %1 frames in ").arg(frames)));
+
+        // A stand-in for an edited frame, to see which answer replaced it.
+        const QString first = QDir(folder).filePath(QDir(folder).entryList(QDir::Files).first());
+        QVERIFY(Cellwright::Test::writeFile(first, "edited by hand"));
+        QVERIFY(exportFrames());
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(findByName(question, QStringLiteral("replaceFilesText"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Replace %1 existing files?").arg(frames)));
+        QVERIFY(clickItem(footerButton(question, "keepFilesButton")));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QCOMPARE(Cellwright::Test::readFile(first), QByteArray("edited by hand"));
+
+        QVERIFY(exportFrames());
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "replaceFilesButton")));
+        QTRY_VERIFY(!QImage(first).isNull());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), frames);
     }
 
     // A long import cancelled while its frames are being added keeps what was
@@ -388,19 +598,19 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(frameCount(), kept);
         QCOMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Import Images"));
-        press(Qt::Key_Z);
+        QVERIFY(clickToolBarButton("undoButton"));
         QTRY_COMPARE(frameCount(), 0);
-        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(clickToolBarButton("redoButton"));
         QTRY_COMPARE(frameCount(), kept);
 
         // Clear asks; Cancel keeps the frames, Clear takes them and the history.
         QObject* question = object(QStringLiteral("clearConfirmDialog"));
-        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(clickToolBarButton("clearButton"));
         QTRY_VERIFY(question->property("opened").toBool());
         QVERIFY(clickItem(footerButton(question, "clearCancelButton")));
         QTRY_VERIFY(!question->property("visible").toBool());
         QCOMPARE(frameCount(), kept);
-        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(clickToolBarButton("clearButton"));
         QTRY_VERIFY(question->property("opened").toBool());
         QVERIFY(clickItem(footerButton(question, "clearConfirmButton")));
         QTRY_COMPARE(frameCount(), 0);

@@ -448,6 +448,93 @@ private Q_SLOTS:
         QCOMPARE(shownOrHidden.count(), 2);
     }
 
+    // The sidebar's cell size, typed once Custom Size is switched on in the
+    // real window: a refused edit shows the model's value again.
+    void cellSizeTypedInTheSidebar_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QSizeF>("cell");
+        QTest::newRow("cell width 0") << true << "0" << "48" << QSizeF(48, 32);
+        QTest::newRow("cell width below the largest frame") << true << "40" << "48" << QSizeF(48, 32);
+        QTest::newRow("cell width not a number") << true << "abc" << "48" << QSizeF(48, 32);
+        QTest::newRow("cell height 0") << false << "0" << "32" << QSizeF(48, 32);
+        QTest::newRow("accepted width") << true << "60" << "60" << QSizeF(60, 32);
+        QTest::newRow("accepted height") << false << "40" << "40" << QSizeF(48, 40);
+    }
+
+    void cellSizeTypedInTheSidebar()
+    {
+        QFETCH(bool, left);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QSizeF, cell);
+        clearDocument();
+        QVERIFY(!Cellwright::Test::propertiesField(mWindow, 2, true, "checkBox")->isEnabled());
+        QVERIFY(importPictures({QSize(48, 32), QSize(20, 20)}));
+        QQuickItem* customSize = Cellwright::Test::propertiesField(mWindow, 2, true, "checkBox");
+        QTRY_VERIFY(customSize->isEnabled());
+        // Read-only until Custom Size is on.
+        QVERIFY(!Cellwright::Test::propertiesField(mWindow, 3, left, "textField")->isVisible());
+        QVERIFY(clickItem(customSize));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.overideLargestFrameSize")).toBool());
+        QQuickItem* field = Cellwright::Test::propertiesField(mWindow, 3, left, "textField");
+        QTRY_VERIFY(field->isVisible());
+        // Below the panel's edge at this window size.
+        QVERIFY(Cellwright::Test::wheelIntoView(item("propertyList"), field));
+        // A pause first, so that QTest does not make this click the second
+        // half of a double click with the last row's click on the same spot.
+        QTest::mouseMove(mWindow, QPoint(600, 300), 600);
+        QVERIFY(clickItem(field));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("selectedText"), field->property("text"));
+        for (const QChar character : typed)
+            QTest::keyClick(mWindow, character.toLatin1());
+        QTest::keyClick(mWindow, Qt::Key_Return);
+        QTRY_COMPARE(field->property("text").toString(), shown);
+        QCOMPARE(QSizeF(js(QStringLiteral("documentView.viewModel.cellWidth")).toReal(),
+                        js(QStringLiteral("documentView.viewModel.cellHeight")).toReal()),
+                 cell);
+        // The keys go back to the frames.
+        QTRY_VERIFY(item("imageGridView")->hasActiveFocus());
+    }
+
+    // Keep Power of Two switched on in the sidebar changes the columns to the
+    // ones a power-of-two sheet needs; switched off, by the user or by the
+    // model, the user's columns come back.
+    void powerOfTwoFromTheSidebarGivesBackTheColumns_data()
+    {
+        QTest::addColumn<bool>("byTheUser");
+        QTest::newRow("by the user") << true;
+        QTest::newRow("by the model") << false;
+    }
+
+    void powerOfTwoFromTheSidebarGivesBackTheColumns()
+    {
+        QFETCH(bool, byTheUser);
+        clearDocument();
+        QVERIFY(importPictures({QSize(48, 32), QSize(48, 32), QSize(48, 32), QSize(48, 32), QSize(48, 32),
+                                QSize(48, 32)}));
+        QQuickItem* columns = Cellwright::Test::propertiesField(mWindow, 0, false, "spinBox");
+        js(QStringLiteral("documentView.viewModel.setColumns(3)"));
+        QTRY_COMPARE(columns->property("value").toInt(), 3);
+        QQuickItem* box = Cellwright::Test::propertiesField(mWindow, 2, false, "checkBox");
+        QTRY_VERIFY(box->isEnabled());
+        QVERIFY(clickItem(box));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.powerOftwo")).toBool());
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.columns")).toInt(), 4);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.canvasSize")).toSizeF(), QSizeF(256, 64));
+        QTRY_COMPARE(columns->property("value").toInt(), 4);
+        if (byTheUser)
+            QVERIFY(clickItem(box));
+        else
+            js(QStringLiteral("documentView.viewModel.powerOftwo = false"));
+        QTRY_VERIFY(!box->property("checked").toBool());
+        QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.columns")).toInt(), 3);
+        QTRY_COMPARE(columns->property("value").toInt(), 3);
+    }
+
     void sidebarShowsAndHides()
     {
         QObject* entry = menuItem(QStringLiteral("showHideSidebarMenu"));

@@ -292,7 +292,9 @@ Item {
             compare(errorSpy.count, 1)
             const error = errorSpy.signalArguments[0][0]
             compare(error.title, "Error: Request Image")
-            verify(error.description.indexOf(root.brokenPath) >= 0, error.description)
+            // A file in the program's own temporary folder goes by its name.
+            compare(error.description, "This file could not be imported:\nimport-broken.png: "
+                                       + "The file is damaged or is not a picture this program can read.")
             compare(grid.undoMangerStack.undoText, "Import Images")
             grid.undoAction.trigger()
             compare(grid.viewModel.count, 0)

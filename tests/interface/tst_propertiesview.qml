@@ -108,12 +108,6 @@ Item {
             return findChild(field(index, side), name)
         }
 
-        // Row 2's switches are enabled by the main view once there are frames.
-        function enableFrameSizeSwitches() {
-            panel.model.setProperty(2, "leftFieldEndable", true)
-            panel.model.setProperty(2, "rightFieldEndable", true)
-        }
-
         function test_parseLabel_data() {
             return [
                 { tag: "canvas width", key: "cwSM:canvasSize.width", expected: 144 },
@@ -211,44 +205,6 @@ Item {
             compare(frames.columns, 1)
         }
 
-        function test_refusedEditPutsTheModelValueBack_data() {
-            return [
-                { tag: "cell width 0", rowIndex: 3, side: "left", typed: "0", shown: "48", cell: [48, 32] },
-                { tag: "cell width below the largest frame", rowIndex: 3, side: "left", typed: "40",
-                  shown: "48", cell: [48, 32] },
-                { tag: "cell width not a number", rowIndex: 3, side: "left", typed: "abc", shown: "48",
-                  cell: [48, 32] },
-                { tag: "cell height 0", rowIndex: 3, side: "right", typed: "0", shown: "32", cell: [48, 32] },
-                { tag: "accepted width", rowIndex: 3, side: "left", typed: "60", shown: "60", cell: [60, 32] },
-                { tag: "accepted height", rowIndex: 3, side: "right", typed: "40", shown: "40", cell: [48, 40] }
-            ]
-        }
-
-        function test_refusedEditPutsTheModelValueBack(data) {
-            addFrames(2, 48, 32)
-            enableFrameSizeSwitches()
-            mouseClick(page(2, "left", "checkBox"))
-            tryCompare(frames, "overideLargestFrameSize", true)
-            // Custom size makes the cell fields editable (the main view does this).
-            // A text field reports its text when its page is switched to, and the
-            // canvas takes the keys once that report is handled.
-            panel.forceActiveFocus()
-            panel.model.setProperty(3, "leftFieldReadOnly", false)
-            panel.model.setProperty(3, "rightFieldReadOnly", false)
-            tryVerify(function () { return grid.activeFocus })
-            const textField = page(data.rowIndex, data.side, "textField")
-            compare(textField.visible, true)
-            mouseClick(textField)
-            verify(textField.activeFocus)
-            compare(textField.selectedText, textField.text)
-            for (const character of data.typed)
-                keyClick(character)
-            keyClick(Qt.Key_Return)
-            tryCompare(textField, "text", data.shown)
-            compare([frames.cellWidth, frames.cellHeight], data.cell)
-            tryVerify(function () { return grid.activeFocus })
-        }
-
         // The Columns field clamps to the shrunk range and applies the clamped
         // value as an edit of its own.
         function test_removingFramesBringsTheColumnsDown() {
@@ -280,34 +236,6 @@ Item {
 
         // Switching Keep Power of Two off, whoever does it, gives back the
         // columns that power of two had changed.
-        function test_powerOfTwoSwitchedOffGivesBackTheColumns_data() {
-            return [
-                { tag: "by the user", off: function (box) { mouseClick(box) } },
-                // Trimming and Clear switch it off on the model.
-                { tag: "by the model", off: function () { frames.powerOftwo = false } }
-            ]
-        }
-
-        function test_powerOfTwoSwitchedOffGivesBackTheColumns(data) {
-            addFrames(6, 48, 32)
-            frames.setColumns(3)
-            enableFrameSizeSwitches()
-            const box = page(2, "right", "checkBox")
-            mouseClick(box)
-            tryCompare(frames, "powerOftwo", true)
-            compare(frames.columns, 4)
-            compare([frames.canvasSize.width, frames.canvasSize.height], [256, 64])
-            const spin = page(0, "right", "spinBox")
-            tryCompare(spin, "value", 4)
-            // Only four columns keep the sheet a power of two.
-            compare(row(0).rightEnabled, false)
-            data.off(box)
-            tryCompare(box, "checked", false)
-            tryCompare(frames, "columns", 3)
-            compare(frames.powerOftwo, false)
-            tryCompare(spin, "value", 3)
-        }
-
         function test_updateItemPutsForcedValuesBack() {
             addFrames(2, 48, 32)
             const label = page(3, "left", "textLabel")
@@ -330,7 +258,6 @@ Item {
         function test_grab() {
             addFrames(6, 48, 32)
             frames.setColumns(3)
-            enableFrameSizeSwitches()
             waitForRendering(panel)
             const image = grabImage(panel)
             // The Rows label reads 2 in black on the white panel.

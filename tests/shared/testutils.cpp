@@ -8,6 +8,9 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace Cellwright::Test {
 
@@ -41,6 +44,36 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QQuickItem* propertiesField(QQuickWindow* window, int row, bool left, const char* page)
+{
+    QObject* pair = findByName(window, QStringLiteral("propertiesRow_%1").arg(row));
+    auto* field = pair ? pair->property(left ? "leftField" : "rightField").value<QObject*>() : nullptr;
+    return qobject_cast<QQuickItem*>(findByName(field, QString::fromLatin1(page)));
+}
+
+bool wheelIntoView(QQuickItem* scrolled, QQuickItem* target)
+{
+    QQuickWindow* window = scrolled ? scrolled->window() : nullptr;
+    if (!window || !target)
+        return false;
+    const QPointF over = scrolled->mapToScene(QPointF(scrolled->width() / 2, scrolled->height() / 2));
+    // Inside the scrolled item's own rectangle, and inside the window.
+    const auto inside = [&] {
+        const qreal top = std::max<qreal>(0, scrolled->mapToScene(QPointF(0, 0)).y());
+        const qreal bottom = std::min<qreal>(window->height(), scrolled->mapToScene(QPointF(0, scrolled->height())).y());
+        return target->mapToScene(QPointF(0, target->height())).y() <= bottom
+               && target->mapToScene(QPointF(0, 0)).y() >= top;
+    };
+    for (int turn = 0; turn < 20 && !inside(); ++turn) {
+        const bool down = target->mapToScene(QPointF(0, 0)).y() > over.y();
+        QWheelEvent wheel(over, window->mapToGlobal(over.toPoint()), QPoint(), QPoint(0, down ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        QTest::qWait(60);
+    }
+    return inside();
 }
 
 QQuickItem* footerButton(QObject* dialog, const char* objectName)

@@ -19,6 +19,14 @@ QByteArray readFile(const QString& path);
 // Writes `bytes` as the whole content of a file, creating its folder.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
+// One field of the main window's properties panel: row `row`, the left or
+// right field, its page named `page` ("textField", "checkBox", "spinBox", ...).
+QQuickItem* propertiesField(QQuickWindow* window, int row, bool left, const char* page);
+
+// Turns the mouse wheel over `scrolled` until `target` is wholly inside the
+// window, as a user scrolls a list to reach a field below its edge.
+bool wheelIntoView(QQuickItem* scrolled, QQuickItem* target);
+
 // A control inside a dialog's footer (popups keep their items outside the
 // window's tree while closed).
 QQuickItem* footerButton(QObject* dialog, const char* objectName);

@@ -49,18 +49,35 @@ CWWindow {
                     color: qApp.isdarkMode ? "white" : "black"
                     text: root.errorTitle
                 }
-                Label {
-                    objectName: "errorTextLabel"
+                // A long description scrolls instead of being cut off.
+                Flickable {
+                    id: textScroll
+                    objectName: "errorTextScroll"
                     anchors.top: heading.bottom
                     anchors.topMargin: 8
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                    color: qApp.isdarkMode ? "white" : "black"
-                    text: root.errorText
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: width
+                    contentHeight: description.implicitHeight
+                    interactive: contentHeight > height
+
+                    Label {
+                        id: description
+                        objectName: "errorTextLabel"
+                        width: textScroll.width - (scrollBar.visible ? scrollBar.width : 0)
+                        horizontalAlignment: lineCount > 1 ? Text.AlignLeft : Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        color: qApp.isdarkMode ? "white" : "black"
+                        text: root.errorText
+                    }
+
+                    ScrollBar.vertical: ScrollBar {
+                        id: scrollBar
+                        policy: textScroll.contentHeight > textScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
                 }
             }
 

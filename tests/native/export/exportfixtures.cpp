@@ -1,5 +1,7 @@
 #include "exportfixtures.h"
 
+#include "app/keys.h"
+
 #include <FreeImage.h>
 #include <QDir>
 #include <QFile>
@@ -88,14 +90,15 @@ QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const Q
                                       const QString& missing)
 {
     const QString unreadable = QStringLiteral("Save Error Load Source Image For Frame ");
-    const auto from = [](const QString& path) {
-        return QStringLiteral("Could load source from ") + QUrl::fromLocalFile(path).toString();
+    const auto from = [](int frame, const QString& path) {
+        return QStringLiteral("Could not read the picture of frame %1 from %2.").arg(frame).arg(path);
     };
-    // Title and description; the "Image Too Large" description only has to name the file.
-    const QList<QStringList> expected{{unreadable, from(text)},
+    // Title and the start of the description (the reason follows); the "Image
+    // Too Large" description only has to name the file.
+    const QList<QStringList> expected{{unreadable, from(1, text)},
                                       {QStringLiteral("Image Too Large"), QDir::toNativeSeparators(oversized)},
-                                      {unreadable, from(oversized)},
-                                      {unreadable, from(missing)}};
+                                      {unreadable, from(2, oversized)},
+                                      {unreadable, from(4, missing)}};
     QStringList seen;
     bool same = records.size() == expected.size();
     for (int i = 0; i < records.size(); ++i) {
@@ -103,7 +106,8 @@ QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const Q
         const QString description = records.at(i).value(QStringLiteral("description")).toString();
         seen << title + QStringLiteral(" | ") + description;
         same = same && title == expected.at(i).at(0) &&
-               (title == unreadable ? description == expected.at(i).at(1) : description.contains(expected.at(i).at(1)));
+               (title == unreadable ? description.startsWith(expected.at(i).at(1))
+                                     : description.contains(expected.at(i).at(1)));
     }
     return same ? QString() : QStringLiteral("records in this order: ") + seen.join(QStringLiteral(" // "));
 }
@@ -138,6 +142,24 @@ QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns,
         {QStringLiteral("canvasSize"), canvas},
         {QStringLiteral("Model"), frames},
     };
+}
+
+QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end, const QString& folder,
+                         const QString& ext, const QVariant& bitDepth)
+{
+    QVariantMap record = documentRecord(frames, cell, 1, cell);
+    record.insert(startFrameKey, start);
+    record.insert(endFrameKey, end);
+    record.insert(saveFolderPathKey, QUrl::fromLocalFile(folder).toString());
+    record.insert(frameNameKey, QStringLiteral("Frame"));
+    record.insert(fileExtKey, ext);
+    record.insert(bitDepthKey, bitDepth);
+    return record;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 QImage decodeWritten(const QString& path, int* bitsPerPixel)
@@ -181,6 +203,43 @@ QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied)
     for (const QList<QVariant>& arguments : spied)
         records << arguments.value(0).toMap();
     return records;
+}
+
+QList<QVariantMap> announcements(const QList<QList<QVariant>>& spied)
+{
+    // One map argument each, as error records have.
+    return errorRecords(spied);
+}
+
+QVariantMap summary(const QString& kind, const QString& path, long long count)
+{
+    return QVariantMap{
+        {QStringLiteral("kind"), kind}, {QStringLiteral("path"), path}, {QStringLiteral("count"), count}};
+}
+
+QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied)
+{
+    QList<QVariantMap> records;
+    for (const QVariantMap& record : errorRecords(spied))
+        if (record.value(QStringLiteral("title")).toString() != QStringLiteral("Could not save settings"))
+            records << record;
+    return records;
+}
+
+bool writeSolidFrameSources(const ExportScratch& scratch, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!writeSolidPng(scratch.source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)))
+            return false;
+    return true;
+}
+
+QVariantList solidFrames(const ExportScratch& scratch, int count)
+{
+    QVariantList frames;
+    for (int i = 0; i < count; ++i)
+        frames << wholeFrame(scratch.source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
+    return frames;
 }
 
 ExportScratch::ExportScratch()

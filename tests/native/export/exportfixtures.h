@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace Cellwright::ExportTest {
@@ -51,6 +53,14 @@ QVariantMap wholeFrame(const QString& path, QSize size);
 // The common part of an export request: the document layout and its frames.
 QVariantMap documentRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas);
 
+// A frames export request for the frames from `start` to `end`, written into
+// `folder` as Frame0.<ext>, Frame1.<ext>, ...
+QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end, const QString& folder,
+                         const QString& ext = QStringLiteral("png"), const QVariant& bitDepth = QStringLiteral("32"));
+
+// The files (hidden ones too) in `folder`, by name.
+QStringList filesIn(const QString& folder);
+
 // A written picture decoded by FreeImage, top row first, as ARGB32; its bits
 // per pixel in `bitsPerPixel`. Null when it cannot be read.
 QImage decodeWritten(const QString& path, int* bitsPerPixel = nullptr);
@@ -74,7 +84,18 @@ private:
     int mFolders = 0;
 };
 
+// Sources f0.png, f1.png, ... of 4 x 4 pixels in frameColour(i), and frames of them.
+bool writeSolidFrameSources(const ExportScratch& scratch, int count);
+QVariantList solidFrames(const ExportScratch& scratch, int count);
+
 // The error records posted while a spy on the service object's postError ran.
 QList<QVariantMap> errorRecords(const QList<QList<QVariant>>& spied);
+// The summaries of the exports that ImageUtil::exportFinished announced.
+QList<QVariantMap> announcements(const QList<QList<QVariant>>& spied);
+// A summary as exportFinished gives it.
+QVariantMap summary(const QString& kind, const QString& path, long long count);
+// The same without the service object's record that it has no settings store
+// to remember a save dialog's folder in: tests without the window have none.
+QList<QVariantMap> errorRecordsBesideSettings(const QList<QList<QVariant>>& spied);
 
 } // namespace Cellwright::ExportTest

@@ -4,6 +4,7 @@
 #include "exportfixtures.h"
 #include "savedialoganswer.h"
 #include "services/cw.h"
+#include "shared/testutils.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -29,12 +30,15 @@ private:
     QObject* mWindow = nullptr;
     QTemporaryDir mDir;
 
-    // Runs a script in the window's scope, where the key names and the export signals are visible.
-    void run(const QString& script)
+    // Runs a script in the window's scope, where the key names and the export
+    // signals are visible; `result` takes what it gives.
+    void run(const QString& script, QVariant* result = nullptr)
     {
         QQmlExpression expression(qmlContext(mWindow), mWindow, script);
-        expression.evaluate();
+        const QVariant value = expression.evaluate();
         QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        if (result)
+            *result = value;
     }
 
     // The script text of a record with two 4 x 4 frames in 8 x 8 cells, then `additions`.
@@ -71,6 +75,7 @@ private Q_SLOTS:
     {
         const QString folder = mDir.filePath(QStringLiteral("frames"));
         QVERIFY(QDir().mkpath(folder));
+        QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
         run(record(QStringLiteral(R"(
             record[saveFolderPathKey] = "%1";
             record[frameNameKey] = "Frame";
@@ -80,11 +85,45 @@ private Q_SLOTS:
                        .arg(QUrl::fromLocalFile(folder).toString())));
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame1.png")).pixelColor(4, 4), frameColour(1));
+        // The window hears what was written, for its confirmation.
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("frames"), folder, 2)});
+    }
+
+    void secondFramesExportReplacesOnceAsked()
+    {
+        // The question the window asks before a second export into one
+        // folder, and the answer it gives the export.
+        const QString folder = mDir.filePath(QStringLiteral("again"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString framesRecord = record(QStringLiteral(R"(
+            record[saveFolderPathKey] = "%1";
+            record[frameNameKey] = "Frame";
+            record[fileExtKey] = "png";
+            record[bitDepthKey] = "32";
+            %2)")
+                                                .arg(QUrl::fromLocalFile(folder).toString()));
+        QSignalSpy errors(mWindow, SIGNAL(errorEmitted(QVariant)));
+        QVariant taken;
+        run(framesRecord.arg(QStringLiteral("return CW.existingFrameFiles(record).count;")), &taken);
+        QCOMPARE(taken.toInt(), 0);
+        run(framesRecord.arg(QStringLiteral("exportAsFile(record);")));
+        run(framesRecord.arg(QStringLiteral("return CW.existingFrameFiles(record);")), &taken);
+        QCOMPARE(taken.toMap().value(QStringLiteral("count")).toInt(), 2);
+        QCOMPARE(taken.toMap().value(QStringLiteral("names")).toStringList(),
+                 (QStringList{QStringLiteral("Frame0.png"), QStringLiteral("Frame1.png")}));
+        QVERIFY(Cellwright::Test::writeFile(folder + QStringLiteral("/Frame1.png"), "stale"));
+
+        run(framesRecord.arg(QStringLiteral("record[replaceExistingFilesKey] = true; exportAsFile(record);")));
+
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame1.png")).pixelColor(4, 4), frameColour(1));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void sheetRecordReachesTheSheetExport()
     {
         const QString path = mDir.filePath(QStringLiteral("sheet.tga"));
+        QSignalSpy finished(mWindow, SIGNAL(exportFinished(QVariant)));
         run(record(QStringLiteral(R"(
             record[fileExtKey] = "tga";
             record[bitDepthKey] = "32";
@@ -96,6 +135,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.size(), QSize(18, 8));
         QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
         QCOMPARE(sheet.pixelColor(12, 4), frameColour(1));
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("sheet"), path, 1)});
     }
 
     void movieRecordReachesTheMovieExport()
@@ -104,6 +144,7 @@ private Q_SLOTS:
             QSKIP("ffmpeg is needed");
         const QString path = mDir.filePath(QStringLiteral("movie.gif"));
         QSignalSpy finished(mWindow, SIGNAL(progressFinished()));
+        QSignalSpy announced(mWindow, SIGNAL(exportFinished(QVariant)));
         QSignalSpy errors(mWindow, SIGNAL(errorEmitted(QVariant)));
         SaveDialogAnswer answer(path);
         run(record(QStringLiteral(R"(
@@ -117,6 +158,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(errors.count(), 0);
         QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(announcements(announced), QList<QVariantMap>{summary(QStringLiteral("movie"), path, 1)});
     }
 };
 

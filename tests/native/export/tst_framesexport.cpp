@@ -25,39 +25,14 @@ class TestFramesExport : public QObject
     QString source(const QString& name) const { return mScratch.source(name); }
     QString freshFolder() { return mScratch.freshFolder(); }
 
-    static QVariantMap framesRecord(const QVariantList& frames, QSizeF cell, long long start, long long end,
-                                    const QString& folder, const QString& ext = QStringLiteral("png"),
-                                    const QVariant& bitDepth = QStringLiteral("32"))
-    {
-        QVariantMap record = documentRecord(frames, cell, 1, cell);
-        record.insert(startFrameKey, start);
-        record.insert(endFrameKey, end);
-        record.insert(saveFolderPathKey, QUrl::fromLocalFile(folder).toString());
-        record.insert(frameNameKey, QStringLiteral("Frame"));
-        record.insert(fileExtKey, ext);
-        record.insert(bitDepthKey, bitDepth);
-        return record;
-    }
-
-    QVariantList solidFrames(int count) const
-    {
-        QVariantList frames;
-        for (int i = 0; i < count; ++i)
-            frames << wholeFrame(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
-        return frames;
-    }
-
-    static QStringList written(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QVariantList solidFrames(int count) const { return ExportTest::solidFrames(mScratch, count); }
+    static QStringList written(const QString& folder) { return filesIn(folder); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(mScratch.isValid());
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
+        QVERIFY(writeSolidFrameSources(mScratch, 10));
         QVERIFY(writeSolidPng(source(QStringLiteral("big.png")), QSize(24, 24), frameColour(2)));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(40, 30)));
         QVERIFY(writePatternPng(source(QStringLiteral("sheet.png")), QSize(12, 8)));
@@ -87,9 +62,15 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(framesRecord(solidFrames(10), QSizeF(8, 8), start, end, folder));
 
         QCOMPARE(errors.count(), 0);
+        // An export that wrote files says so once; one that wrote none is silent.
+        const QList<QVariantMap> expectedSummaries =
+            frames.isEmpty() ? QList<QVariantMap>{}
+                             : QList<QVariantMap>{summary(QStringLiteral("frames"), folder, frames.size())};
+        QCOMPARE(announcements(finished), expectedSummaries);
         QStringList expectedNames;
         for (int n = 0; n < frames.size(); ++n)
             expectedNames << QStringLiteral("Frame%1.png").arg(n);
@@ -306,50 +287,42 @@ private Q_SLOTS:
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");
-        QTest::newRow("missing file") << "absent.png";
-        QTest::newRow("text under a picture's name") << "text.png";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << "absent.png"
+                                      << "The file does not exist.";
+        QTest::newRow("text under a picture's name")
+            << "text.png"
+            << "The file is damaged or is not a picture this program can read.";
     }
 
     void unreadableSourceLeavesItsCellEmpty()
     {
         // The frame before it must not stand in for the unreadable one.
         QFETCH(QString, badSource);
+        QFETCH(QString, reason);
         const QString folder = freshFolder();
         QVariantList frames = solidFrames(3);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 2, folder));
 
+        // The error window speaks; no confirmation contradicts it.
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Save Error Load Source Image For Frame "));
+        // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
-                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+                 QStringLiteral("Could not read the picture of frame 1 from ") +
+                     QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
         QCOMPARE(written(folder).size(), 3);
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
         QCOMPARE(contentBox(decodeWritten(folder + QStringLiteral("/Frame1.png"))), QRect());
         QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame2.png")).pixelColor(4, 4), frameColour(2));
-    }
-
-    void existingFilesAreNeverReplaced()
-    {
-        const QString folder = freshFolder();
-        const QString kept = folder + QStringLiteral("/Frame1.png");
-        QVERIFY(Test::writeFile(kept, "the user's own file"));
-        QSignalSpy errors(CW::getInstance(), &CW::postError);
-
-        ImageUtil exporter;
-        exporter.processAsFiles(framesRecord(solidFrames(3), QSizeF(8, 8), 0, 2, folder));
-
-        const QList<QVariantMap> records = errorRecords(errors);
-        QCOMPARE(records.size(), 1);
-        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Frames"));
-        QVERIFY(records.first().value(QStringLiteral("description")).toString().contains(QStringLiteral("Frame1.png")));
-        QCOMPARE(written(folder), QStringList{QStringLiteral("Frame1.png")});
-        QCOMPARE(Test::readFile(kept), QByteArray("the user's own file"));
     }
 
     void unusableFolderWritesNothing_data()
@@ -376,8 +349,10 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsFiles(record);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), recordCount);
         for (const QVariantMap& error : records)

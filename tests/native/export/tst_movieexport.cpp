@@ -31,7 +31,7 @@ QMap<QString, QString> probe(const QString& path)
     ffprobe.start(QStringLiteral("ffprobe"),
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                    QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                   QStringLiteral("stream=nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
+                   QStringLiteral("stream=codec_name,nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
                    QStringLiteral("default=nw=1"), path});
     ffprobe.closeWriteChannel();
     ffprobe.waitForFinished(30000);
@@ -107,10 +107,7 @@ class TestMovieExport : public QObject
         return colours[index];
     }
 
-    static QStringList folderEntries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    static QStringList folderEntries(const QString& folder) { return filesIn(folder); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -133,12 +130,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         // Every run: no banner, level-tagged messages, and a failed write fails the run.
         const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror"};
-        QTest::newRow("mp4")
+        // H.264 needs even sides: odd frames are padded at the right and bottom.
+        const QStringList evenSides{"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"};
+        const QStringList input{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
+        const QStringList yuv{"-pix_fmt", "yuv420p"};
+        QTest::newRow("mp4") << "/tmp/frames"
+                             << "/out/clip.mp4" << common + input + evenSides + yuv + QStringList{"/out/clip.mp4"};
+        QTest::newRow("mov in capitals") << "/tmp/frames"
+                                         << "/out/CLIP.MOV"
+                                         << common + input + evenSides + yuv + QStringList{"/out/CLIP.MOV"};
+        QTest::newRow("m4v") << "/tmp/frames"
+                             << "/out/clip.m4v" << common + input + evenSides + yuv + QStringList{"/out/clip.m4v"};
+        QTest::newRow("avi") << "/tmp/frames"
+                             << "/out/clip.avi" << common + input + yuv + QStringList{"/out/clip.avi"};
+        QTest::newRow("name that only ends in mp4")
             << "/tmp/frames"
-            << "/out/clip.mp4"
-            << common + QStringList{
-                            "-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png",
-                            "-pix_fmt", "yuv420p", "/out/clip.mp4"};
+            << "/out/clipmp4" << common + input + yuv + QStringList{"/out/clipmp4"};
         QTest::newRow("apng")
             << "/tmp/frames"
             << "/out/anim.apng"
@@ -223,12 +230,14 @@ private Q_SLOTS:
         QSignalSpy finished(cw, &CW::progressFinished);
 
         ImageUtil exporter;
+        QSignalSpy announced(&exporter, &ImageUtil::exportFinished);
         exporter.processAsMovie(movieRecord(ext, fps), folder + QStringLiteral("/") + chosen);
         QVERIFY(exporter.isEncoding());
         QCOMPARE(finished.count(), 0); // the encoding happens after the call
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
         const QString path = folder + QStringLiteral("/") + expected;
+        QCOMPARE(announcements(announced), QList<QVariantMap>{summary(QStringLiteral("movie"), path, 1)});
         QCOMPARE(texts(errors), QStringList{});
         QCOMPARE(texts(status), (QStringList{QStringLiteral("Exporting Movie: ") + path, QStringLiteral("Finished")}));
         QVERIFY(details.count() >= 2); // the start, then what ffmpeg printed
@@ -259,23 +268,118 @@ private Q_SLOTS:
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
     }
 
+    void oddFramesKeepOrEvenTheirSides_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QSizeF>("cell");
+        QTest::addColumn<QSize>("movie");
+        // Sides as Trim leaves them. H.264 gets one more column or row where a
+        // side is odd; the other formats keep the cells' size exactly.
+        QTest::newRow("mp4, odd height") << "mp4" << QSizeF(88, 25) << QSize(88, 26);
+        QTest::newRow("mp4, odd width and height") << "mp4" << QSizeF(87, 25) << QSize(88, 26);
+        QTest::newRow("mov") << "mov" << QSizeF(88, 25) << QSize(88, 26);
+        QTest::newRow("m4v, odd width") << "m4v" << QSizeF(15, 16) << QSize(16, 16);
+        QTest::newRow("mp4, even sides") << "mp4" << QSizeF(88, 24) << QSize(88, 24);
+        QTest::newRow("gif") << "gif" << QSizeF(88, 25) << QSize(88, 25);
+        QTest::newRow("apng") << "apng" << QSizeF(87, 25) << QSize(87, 25);
+        QTest::newRow("avi") << "avi" << QSizeF(88, 25) << QSize(88, 25);
+    }
+
+    void oddFramesKeepOrEvenTheirSides()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QSizeF, cell);
+        QFETCH(QSize, movie);
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/clip.") + ext;
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(ext, 12, cell), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(texts(errors), QStringList{});
+        const QMap<QString, QString> facts = probe(path);
+        QCOMPARE(facts.value(QStringLiteral("width")), QString::number(movie.width()));
+        QCOMPARE(facts.value(QStringLiteral("height")), QString::number(movie.height()));
+        QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+        // The frame keeps its place in the middle of the cell's area.
+        const QImage first = firstFrame(path, folder);
+        const QPoint middle(int(cell.width()) / 2, int(cell.height()) / 2);
+        QVERIFY2(near(first.pixelColor(middle), movieColour(0), 40), qPrintable(first.pixelColor(middle).name()));
+    }
+
+    void serviceObjectTellsWhichFormatsPad_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("pads");
+        QTest::newRow("mp4") << "mp4" << true;
+        QTest::newRow("MOV") << "MOV" << true;
+        QTest::newRow("m4v") << "m4v" << true;
+        QTest::newRow("gif") << "gif" << false;
+        QTest::newRow("apng") << "apng" << false;
+        QTest::newRow("avi") << "avi" << false;
+    }
+
+    void serviceObjectTellsWhichFormatsPad()
+    {
+        // What the movie dialog says about odd sides follows what the encoder is given.
+        QFETCH(QString, ext);
+        QFETCH(bool, pads);
+        QCOMPARE(CW::getInstance()->movieFormatPadsOddSides(ext), pads);
+        const QStringList arguments =
+            MovieCommand::encoderArguments(QStringLiteral("/tmp/f"), QStringLiteral("movieFrame"), QStringLiteral("12"),
+                                           QStringLiteral("/out/clip.") + ext);
+        QCOMPARE(arguments.contains(QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2")), pads);
+    }
+
+    void paddingGoesToTheRightAndBottom()
+    {
+        // A frame that fills its odd cell: the picture keeps the top-left
+        // corner, and the added column and row stay dark.
+        const QString folder = freshFolder();
+        const QString wide = folder + QStringLiteral("/wide.png");
+        QVERIFY(writeSolidPng(wide, QSize(87, 25), movieColour(0)));
+        QVariantMap record = movieRecord(QStringLiteral("mp4"), 12, QSizeF(87, 25));
+        record.insert(QStringLiteral("Model"), QVariantList{wholeFrame(wide, QSize(87, 25))});
+        record.insert(endFrameKey, 0);
+        const QString path = folder + QStringLiteral("/clip.mp4");
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(record, path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        const QImage first = firstFrame(path, folder);
+        QCOMPARE(first.size(), QSize(88, 26));
+        QVERIFY2(near(first.pixelColor(0, 0), movieColour(0), 40), qPrintable(first.pixelColor(0, 0).name()));
+        const QColor corner = first.pixelColor(87, 25);
+        QVERIFY2(corner.red() < 80 && corner.green() < 80 && corner.blue() < 80, qPrintable(corner.name()));
+    }
+
     void failingEncoderKeepsTheOldFile_data()
     {
         QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QSizeF>("cell");
         QTest::addColumn<QString>("reason");
-        // libx264 refuses odd sides in yuv420p.
-        QTest::newRow("ffmpeg fails") << QByteArray() << "divisible by 2";
-        QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "ffmpeg could not be started";
+        // MPEG-4 Part 2 refuses pictures wider than 8191 pixels.
+        QTest::newRow("ffmpeg fails") << QByteArray() << "avi" << QSizeF(9000, 2) << "dimensions too large for MPEG-4";
+        QTest::newRow("no ffmpeg") << QByteArray("/nonexistent") << "mp4" << QSizeF(16, 16)
+                                   << "ffmpeg could not be started to make %1: the ffmpeg program was not found";
     }
 
     void failingEncoderKeepsTheOldFile()
     {
         QFETCH(QByteArray, path);
+        QFETCH(QString, ext);
+        QFETCH(QSizeF, cell);
         QFETCH(QString, reason);
         if (!path.isEmpty())
             qputenv("PATH", path);
         const QString folder = freshFolder();
-        const QString target = folder + QStringLiteral("/clip.mp4");
+        const QString target = folder + QStringLiteral("/clip.") + ext;
         QVERIFY(Test::writeFile(target, "the user's own movie"));
         CW* cw = CW::getInstance();
         QSignalSpy errors(cw, &CW::postError);
@@ -284,21 +388,31 @@ private Q_SLOTS:
         QSignalSpy finished(cw, &CW::progressFinished);
 
         ImageUtil exporter;
-        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12, QSizeF(15, 15)), target);
+        QSignalSpy announced(&exporter, &ImageUtil::exportFinished);
+        exporter.processAsMovie(movieRecord(ext, 12, cell), target);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
 
+        QCOMPARE(announced.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
         const QString description = records.first().value(QStringLiteral("description")).toString();
         QVERIFY2(description.startsWith(QStringLiteral("Could not save\n")), qPrintable(description));
-        QVERIFY2(description.contains(reason), qPrintable(description));
-        QCOMPARE(texts(status).last(), QStringLiteral("Finished"));
+        QVERIFY2(description.contains(reason.arg(target)), qPrintable(description));
+        // The user's file and ffmpeg's reason, never its version banner nor the hidden file it wrote.
+        QVERIFY2(description.contains(target), qPrintable(description));
+        for (const QString& banner : {QStringLiteral("ffmpeg version"), QStringLiteral("Copyright"),
+                                      QStringLiteral("configuration:"), QStringLiteral(".cellwright-")})
+            QVERIFY2(!description.contains(banner), qPrintable(description));
+        // The progress dialog's last word says the export failed, and it is finished all the same.
+        QCOMPARE(texts(status),
+                 (QStringList{QStringLiteral("Exporting Movie: ") + target, QStringLiteral("Export Failed")}));
+        QCOMPARE(finished.count(), 1);
         // What ffmpeg printed reached the progress details as well.
         if (path.isEmpty())
             QVERIFY(texts(details).join(QString()).contains(reason));
         QCOMPARE(Test::readFile(target), QByteArray("the user's own movie"));
-        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.") + ext});
     }
 
     void refusedBeforeAnythingRuns_data()
@@ -339,6 +453,22 @@ private Q_SLOTS:
         QVERIFY(folderEntries(folder).isEmpty());
     }
 
+    void missingFolderIsNamed()
+    {
+        const QString folder = freshFolder() + QStringLiteral("/gone");
+        const QString target = folder + QStringLiteral("/clip.mp4");
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), target);
+        QVERIFY(!exporter.isEncoding());
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value(QStringLiteral("title")).toString(), QStringLiteral("Export Movie"));
+        QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not save\n") + target + QStringLiteral(": the folder ") + folder +
+                     QStringLiteral(" does not exist"));
+    }
+
     void secondExportWaitsForTheFirst()
     {
         const QString folder = freshFolder();
@@ -367,6 +497,70 @@ private Q_SLOTS:
         }
         QCOMPARE(Test::readFile(target), QByteArray("the user's own animation"));
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.gif")});
+    }
+
+    void typedExtensionChoosesTheFormat_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("codec");
+        // The dialog offers the selected format; a name ending in the
+        // extension of another offered format is saved in that format.
+        const auto row = [](const char* name, const char* selected, const char* typed, const char* written,
+                            const char* codec) {
+            QTest::newRow(name) << QString(selected) << QString(typed) << QString(written) << QString(codec);
+        };
+        row("gif typed, mp4 selected", "mp4", "anim.gif", "anim.gif", "gif");
+        row("capitals keep their name", "mp4", "ANIM.GIF", "ANIM.GIF", "gif");
+        row("mov typed, gif selected", "gif", "clip.mov", "clip.mov", "h264");
+        row("avi typed, apng selected", "apng", "clip.Avi", "clip.Avi", "mpeg4");
+        row("apng typed, m4v selected", "m4v", "a.b.apng", "a.b.apng", "apng");
+        row("no extension", "mp4", "anim", "anim.mp4", "h264");
+        row("still-picture extension", "mp4", "anim.png", "anim.png.mp4", "h264");
+    }
+
+    void typedExtensionChoosesTheFormat()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, codec);
+        const QString folder = freshFolder();
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy status(CW::getInstance(), &CW::progressStatus);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+
+        SaveDialogAnswer answer(folder + QStringLiteral("/") + typed);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(selected, 12));
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.nameFilters(),
+                 QStringList{selected.toUpper() + QStringLiteral(" ( *.") + selected + QStringLiteral(")")});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(errorRecordsBesideSettings(errors), QList<QVariantMap>{});
+        const QString path = folder + QStringLiteral("/") + written;
+        QCOMPARE(texts(status).value(0), QStringLiteral("Exporting Movie: ") + path);
+        QCOMPARE(folderEntries(folder), QStringList{written});
+        const QMap<QString, QString> facts = probe(path);
+        QCOMPARE(facts.value(QStringLiteral("codec_name")), codec);
+        QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+    }
+
+    void givenPathWithAnotherFormatsExtension()
+    {
+        // The same rule for a path handed in: a GIF goes through the palette pass.
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/anim.gif");
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("mp4"), 12), path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("anim.gif")});
+        QCOMPARE(probe(path).value(QStringLiteral("codec_name")), QStringLiteral("gif"));
+        QVERIFY2(near(firstFrame(path, folder).pixelColor(8, 8), movieColour(0), 12),
+                 qPrintable(firstFrame(path, folder).pixelColor(8, 8).name()));
     }
 
     void cancelledDialogDoesNothing()

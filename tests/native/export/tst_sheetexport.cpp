@@ -90,13 +90,7 @@ class TestSheetExport : public QObject
         return mScratch.freshFolder() + QStringLiteral("/") + name;
     }
 
-    QVariantList solidFrames(int count) const
-    {
-        QVariantList frames;
-        for (int i = 0; i < count; ++i)
-            frames << wholeFrame(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4));
-        return frames;
-    }
+    QVariantList solidFrames(int count) const { return ExportTest::solidFrames(mScratch, count); }
 
     static QVariantMap sheetRecord(const QVariantList& frames, QSizeF cell, int columns, QSizeF canvas, long long start,
                                    long long end, QSizeF padding = QSizeF(0, 0),
@@ -117,8 +111,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(mScratch.isValid());
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(writeSolidPng(source(QStringLiteral("f%1.png").arg(i)), QSize(4, 4), frameColour(i)));
+        QVERIFY(writeSolidFrameSources(mScratch, 10));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
         QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
     }
@@ -160,9 +153,11 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(sheetRecord(solidFrames(10), QSizeF(8, 8), columns, canvas, start, end, padding), path);
 
         QCOMPARE(errors.count(), 0);
+        QCOMPARE(announcements(finished), QList<QVariantMap>{summary(QStringLiteral("sheet"), path, 1)});
         const QImage sheet = decodeWritten(path);
         QCOMPARE(sheet.size(), canvas.toSize() + padding.toSize());
         int coloured = 0;
@@ -281,11 +276,9 @@ private Q_SLOTS:
         ImageUtil exporter;
         exporter.processAsSheet(sheetRecord(solidFrames(1), QSizeF(8, 8), 1, QSizeF(8, 8), 0, 0));
         QVERIFY(answer.answered());
-        // The service object may also report that it has no settings store to remember the folder in.
         QStringList titles;
-        for (const QVariantMap& record : errorRecords(errors))
-            if (title(record) != QStringLiteral("Could not save settings"))
-                titles << title(record);
+        for (const QVariantMap& record : errorRecordsBesideSettings(errors))
+            titles << title(record);
         QCOMPARE(titles, QStringList{QStringLiteral("Export Sheet")});
         QCOMPARE(Test::readFile(kept), QByteArray("the user's own file"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.png")});
@@ -314,26 +307,34 @@ private Q_SLOTS:
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");
-        QTest::newRow("not a picture") << "text.png";
-        QTest::newRow("missing file") << "absent.png";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a picture") << "text.png"
+                                       << "The file is damaged or is not a picture this program can read.";
+        QTest::newRow("missing file") << "absent.png"
+                                      << "The file does not exist.";
     }
 
     void unreadableSourceLeavesItsCellEmpty()
     {
         QFETCH(QString, badSource);
+        QFETCH(QString, reason);
         const QString path = freshPath();
         QVariantList frames = solidFrames(3);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 3, QSizeF(24, 8), 0, 2), path);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(title(records.first()), QStringLiteral("Save Error Load Source Image For Frame "));
+        // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
-                 QStringLiteral("Could load source from ") + QUrl::fromLocalFile(source(badSource)).toString());
+                 QStringLiteral("Could not read the picture of frame 1 from ") +
+                     QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
         const QImage sheet = decodeWritten(path);
         QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
         QCOMPARE(contentBox(sheet.copy(8, 0, 8, 8)), QRect());
@@ -370,8 +371,10 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
         exporter.processAsSheet(record, path);
 
+        QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
         QCOMPARE(records.size(), 1);
         QCOMPARE(this->title(records.first()), title);

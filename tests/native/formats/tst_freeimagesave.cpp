@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimageconverter.h"
+#include "formats/saveplaceproblem.h"
 #include "services/cw.h"
 #include "shared/faultydisk.h"
 #include "shared/testutils.h"
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
         const FreeImageConverter converter;
         converter.save(fileUrl(dir.filePath("usual." + ext)), *redFirst, bitDepth);
-        converter.save(fileUrl(dir.filePath("decoded." + ext)), blueFirst, bitDepth, ChannelOrder::AsDecoded);
+        QVERIFY(converter.saveReporting(fileUrl(dir.filePath("decoded." + ext)), blueFirst, bitDepth, ChannelOrder::AsDecoded));
         QCOMPARE(errors.count(), 0);
 
         const QByteArray usual = Cellwright::Test::readFile(dir.filePath("usual." + ext));
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("depth");      // 0: no depth given
         QTest::addColumn<QString>("imageKind");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("description"); // %1 is the target's native path, %2 the system's reason
+        QTest::addColumn<QString>("description"); // %1 is the target's native path, %2 its folder's
 
         QTest::newRow("depth 16") << "a.png" << 16 << "pattern" << "Unsupported Save Bit Depth"
                                   << "Could not save %1 with bit depth 16";
@@ -212,15 +213,17 @@ private Q_SLOTS:
                                             << "FreeImage Save Encounted and Error Saving" << "Could not save %1";
         QTest::newRow("no layout to write") << "a.png" << 0 << "indexed"
                                             << "FreeImage Save Encounted and Error Saving" << "Could not save %1";
+        // Which folder keeps the file out, and why, in plain words.
         QTest::newRow("missing folder") << "nowhere/a.png" << 32 << "pattern"
                                         << "FreeImage cannot write to a protected dir"
-                                        << "Could not save %1: " + systemReason(ENOENT);
+                                        << "Could not save %1: the folder %2 does not exist";
         QTest::newRow("read-only folder") << "locked/a.png" << 32 << "pattern"
                                           << "FreeImage cannot write to a protected dir"
-                                          << "Could not save %1: " + systemReason(EACCES);
-        QTest::newRow("target is a folder") << "taken.png" << 32 << "pattern"
-                                            << "FreeImage cannot write to a protected dir"
-                                            << "Could not save %1: " + systemReason(EISDIR);
+                                          << "Could not save %1: you have no permission to write into the folder %2";
+        QTest::newRow("target is a folder")
+            << "taken.png" << 32 << "pattern"
+            << "FreeImage cannot write to a protected dir"
+            << "Could not save %1: a folder of that name is in the way, and a folder is never replaced by a file";
     }
 
     void errorRecords()
@@ -264,7 +267,9 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value("title").toString(), title);
-        QCOMPARE(record.value("description").toString(), description.arg(nativePath));
+        const QString nativeFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        QCOMPARE(record.value("description").toString(),
+                 description.contains("%2") ? description.arg(nativePath, nativeFolder) : description.arg(nativePath));
         QCOMPARE(entriesOf(dir.path()), before);
         if (QFileInfo(path).isFile())
             QCOMPARE(Cellwright::Test::readFile(path), QByteArray("precious"));
@@ -273,6 +278,43 @@ private Q_SLOTS:
             QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                               | QFileDevice::ExeOwner);
         }
+    }
+
+    void savePlaceProblemNamesTheFolder_data()
+    {
+        using Step = FileReplacement::Failure::Step;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("expected");
+        // The target is /home/ann/out/a.png; the system's reason is "system says".
+        QTest::newRow("missing folder") << int(Step::Creating) << ENOENT << "the folder /home/ann/out does not exist";
+        QTest::newRow("a file where the folder should be")
+            << int(Step::Creating) << ENOTDIR << "the folder /home/ann/out does not exist";
+        QTest::newRow("no permission") << int(Step::Creating) << EACCES
+                                       << "you have no permission to write into the folder /home/ann/out";
+        QTest::newRow("not permitted when replacing")
+            << int(Step::Replacing) << EPERM << "you have no permission to write into the folder /home/ann/out";
+        QTest::newRow("read-only disk") << int(Step::Creating) << EROFS
+                                        << "the folder /home/ann/out is on a disk that can only be read";
+        QTest::newRow("full disk while creating")
+            << int(Step::Creating) << ENOSPC << "the disk that holds the folder /home/ann/out is full";
+        QTest::newRow("folder in the way")
+            << int(Step::Replacing) << EISDIR
+            << "a folder of that name is in the way, and a folder is never replaced by a file";
+        QTest::newRow("other error") << int(Step::Creating) << EIO
+                                     << "the folder /home/ann/out could not be written into (system says)";
+        QTest::newRow("while writing, the system's words") << int(Step::Writing) << ENOSPC << "system says";
+        QTest::newRow("no system error") << int(Step::Replacing) << 0 << "system says";
+    }
+
+    void savePlaceProblemNamesTheFolder()
+    {
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(QString, expected);
+        const FileReplacement::Failure failure{FileReplacement::Failure::Step(step), QStringLiteral("system says"),
+                                               error};
+        QCOMPARE(savePlaceProblem(failure, QStringLiteral("/home/ann/out/a.png")), expected);
     }
 
     void temporaryNamesAreSixteenDistinctCharacters()

@@ -238,7 +238,10 @@ private Q_SLOTS:
             QCOMPARE(errors.first().first().toMap().value("title").toString(), record);
         const QVariantMap last = errors.last().first().toMap();
         QCOMPARE(last.value("title").toString(), QStringLiteral("Error: Request Image"));
-        QVERIFY(last.value("description").toString().endsWith(id));
+        // The user's file first, then why it gave no picture.
+        QVERIFY2(
+            last.value("description").toString().startsWith("Could not show " + QDir::toNativeSeparators(file) + ". "),
+            qPrintable(last.value("description").toString()));
 
         const QString good = fileUrl(path("good.tga")).toString();
         QCOMPARE(getImageProvider()->requestImageAsync(good, QSize(-1, -1)).result().size(), QSize(7, 5));

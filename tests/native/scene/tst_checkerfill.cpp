@@ -344,13 +344,15 @@ private Q_SLOTS:
         QTest::newRow("largest canvas") << 65535.0 << 65535.0 << 15 << 2 << true;
         QTest::newRow("largest canvas in 1-pixel squares") << 65535.0 << 65535.0 << 1 << 2 << true;
         QTest::newRow("largest square") << 100.0 << 80.0 << 65535 << 2 << true;
+        QTest::newRow("a thousand frames in a column") << 128.0 << 128000.0 << 42 << 2 << true;
+        QTest::newRow("largest zoomed canvas") << 16777216.0 << 640.0 << 420 << 2 << true;
         QTest::newRow("zero") << 0.0 << 0.0 << 15 << 1 << false;
         QTest::newRow("NaN") << notANumber << notANumber << 15 << 1 << false;
         QTest::newRow("1e308") << 1e308 << 1e308 << 15 << 0 << false;
         QTest::newRow("infinite width") << infinite << 40.0 << 15 << 0 << false;
-        QTest::newRow("past the largest canvas") << 65536.0 << 40.0 << 15 << 0 << false;
+        QTest::newRow("past the largest canvas") << 16777217.0 << 40.0 << 15 << 0 << false;
         QTest::newRow("negative width") << -40.0 << 30.0 << 15 << 0 << false;
-        QTest::newRow("square past the largest canvas") << 100.0 << 80.0 << 70000 << 0 << false;
+        QTest::newRow("square past the largest canvas") << 100.0 << 80.0 << 16777217 << 0 << false;
     }
 
     void boundedNodesForAnySize()

@@ -6,10 +6,13 @@
 // The cache is shared by the whole process and never cleared, so every test
 // uses file names of its own.
 #include "image/image.h"
+#include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 #include "scene/imageprovider.h"
 #include "scene/objectcache.h"
 #include "services/cw.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -28,7 +31,12 @@ using Cellwright::V1::CW;
 namespace {
 
 const QString requestErrorTitle = QStringLiteral("Error: Request Image");
-const QString requestErrorPrefix = QStringLiteral("The image provider could not process the requested image id: ");
+// The user's file and the reason, in plain words.
+QString requestErrorDescription(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not show ") + QDir::toNativeSeparators(path) + QStringLiteral(". ") + reason;
+}
+const QString notAPicture = QStringLiteral("The file is damaged or is not a picture this program can read.");
 constexpr QSize noRequestedSize(-1, -1);
 
 // Every pixel different, alpha included.
@@ -200,7 +208,52 @@ private Q_SLOTS:
 
         const QList<QVariantMap> errors = requestErrors(posted);
         QCOMPARE(errors.size(), 2);
-        QCOMPARE(errors.first().value(QStringLiteral("description")).toString(), requestErrorPrefix + id);
+        QCOMPARE(errors.first().value(QStringLiteral("description")).toString(),
+                 requestErrorDescription(pathOf(QStringLiteral("undecodable.png")), notAPicture));
+    }
+
+    void temporaryCopiesAreNamedAsTheUserKnowsThem_data()
+    {
+        QTest::addColumn<QString>("name");   // in one of the program's temporary folders
+        QTest::addColumn<QString>("origin"); // remembered as frame 3 of it; empty: nothing remembered
+        QTest::addColumn<bool>("present");   // written as an undecodable file, or missing
+        QTest::addColumn<QString>("expected");
+        const QString gone = QStringLiteral("The program's copy of it is gone; import the file again.");
+        QTest::newRow("remembered frame, gone")
+            << "walk.gif-frame003.png"
+            << "/home/ann/walk.gif" << false << "Could not show frame 3 of /home/ann/walk.gif. " + gone;
+        QTest::newRow("frame of another run, gone")
+            << "walk.gif-frame004.png" << QString() << false << "Could not show frame 4 of walk.gif. " + gone;
+        QTest::newRow("unknown file, gone") << "fake.png" << QString() << false << "Could not show fake.png. " + gone;
+        QTest::newRow("remembered frame, damaged")
+            << "run.webm-frame003.png"
+            << "/home/ann/run.webm" << true << "Could not show frame 3 of /home/ann/run.webm. " + notAPicture;
+    }
+
+    void temporaryCopiesAreNamedAsTheUserKnowsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, origin);
+        QFETCH(bool, present);
+        QFETCH(QString, expected);
+        QTemporaryDir programFolder(OwnedTemporaries::locationTemplate());
+        QVERIFY(programFolder.isValid());
+        const QString path = programFolder.filePath(name);
+        if (!origin.isEmpty())
+            TemporaryOrigins::rememberFrame(path, origin, 3);
+        if (present) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n not really");
+        }
+        QSignalSpy posted(CW::getInstance(), &CW::postError);
+        ImageProvider provider;
+        QVERIFY(isTransparentPlaceholder(provider.requestImage(idOf(path), nullptr, noRequestedSize)));
+        const QList<QVariantMap> errors = requestErrors(posted);
+        QCOMPARE(errors.size(), 1);
+        const QString description = errors.first().value(QStringLiteral("description")).toString();
+        QCOMPARE(description, expected);
+        QVERIFY(!description.contains(programFolder.path()));
     }
 
     void missingFileGivesThePlaceholder_data()
@@ -222,7 +275,8 @@ private Q_SLOTS:
         QFETCH(QSize, requestedSize);
         QFETCH(QSize, expectedSize);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove(',');
-        const QString id = idOf(pathOf(QStringLiteral("missing-%1.png").arg(tag)));
+        const QString missing = pathOf(QStringLiteral("missing-%1.png").arg(tag));
+        const QString id = idOf(missing);
 
         ImageProvider provider;
         int delegateCalls = 0;
@@ -249,7 +303,8 @@ private Q_SLOTS:
         QCOMPARE(posted.count(), 1);
         const QVariantMap record = posted.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), requestErrorTitle);
-        QCOMPARE(record.value(QStringLiteral("description")).toString(), requestErrorPrefix + id);
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 requestErrorDescription(missing, QStringLiteral("The file does not exist.")));
         QCOMPARE(delegateCalls, 0);
         QVERIFY(!provider.isCached(id));
     }

@@ -11,6 +11,7 @@
 #include "services/cw.h"
 #include "shared/testutils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
@@ -155,12 +156,15 @@ class TestTileImage : public QObject
         return mLoads;
     }
 
+    // The records that name the file of `id` as the one that could not be shown.
     int requestErrorsFor(const QString& id) const
     {
+        const QString shown = QStringLiteral("Could not show ") +
+                              QDir::toNativeSeparators(QUrl::fromUserInput(id).toLocalFile()) + QStringLiteral(". ");
         int count = 0;
         for (const QVariantMap& record : mErrors)
             if (record.value(QStringLiteral("title")).toString() == requestErrorTitle &&
-                record.value(QStringLiteral("description")).toString().endsWith(id))
+                record.value(QStringLiteral("description")).toString().startsWith(shown))
                 ++count;
         return count;
     }
@@ -468,6 +472,62 @@ private Q_SLOTS:
         QCOMPARE(differenceFrom(grab(), emptyScene(windowSize())), QString());
         QTRY_COMPARE(tile->size(), QSizeF(20, 10));
         QVERIFY(loads().isEmpty());
+    }
+
+    void pictureScaleFor_data()
+    {
+        QTest::addColumn<qreal>("displayScale");
+        QTest::addColumn<qreal>("pictureScale");
+        QTest::newRow("whole") << 1.0 << 1.0;
+        QTest::newRow("zoomed in") << 3.0 << 1.0;
+        QTest::newRow("just below 1") << 0.9 << 1.0;
+        QTest::newRow("a half") << 0.5 << 0.5;
+        QTest::newRow("a third") << 0.3 << 0.5;
+        QTest::newRow("zoomed far out") << 0.056 << 0.0625;
+        QTest::newRow("nothing") << 0.0 << 1.0;
+        QTest::newRow("not a number") << qQNaN() << 1.0;
+    }
+
+    void pictureScaleFor()
+    {
+        QFETCH(qreal, displayScale);
+        QFETCH(qreal, pictureScale);
+        QCOMPARE(TileImage::pictureScaleFor(displayScale), pictureScale);
+    }
+
+    // Shown at a quarter of its size, a tile keeps a quarter-size picture and
+    // still shows every part of the picture where it belongs.
+    void zoomedOutTileShowsItsScaledPicture()
+    {
+        QImage quarters(64, 64, QImage::Format_ARGB32);
+        const QRgb colours[] = {qRgb(230, 20, 20), qRgb(20, 200, 40), qRgb(20, 60, 230), qRgb(240, 220, 30)};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                quarters.setPixel(x, y, colours[(y / 32) * 2 + x / 32]);
+        const QString id = writePicture(QStringLiteral("quarters.png"), quarters);
+        auto tile = showTile(true);
+        QVERIFY(tile);
+        tile->setTransformOrigin(QQuickItem::TopLeft);
+        tile->setScale(0.25);
+        tile->setDisplayScale(0.25);
+        QSignalSpy sized(tile.get(), &TileImage::imageSizeChanged);
+        tile->setImageRect(QRect(0, 0, 64, 64));
+        tile->setImageSource(id);
+        QTRY_VERIFY(!sized.isEmpty() && !tile->loading());
+        // The picture's own size is told, not the scaled one's.
+        QCOMPARE(sized.last().first().toSize(), QSize(64, 64));
+        QCOMPARE(tile->size(), QSizeF(64, 64));
+        QTRY_VERIFY(QColor(grab().pixel(tilePosition + QPoint(4, 4))).name() == QColor(colours[0]).name());
+        const QImage shown = grab();
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QPoint at = tilePosition + QPoint(4 + (quarter % 2) * 8, 4 + (quarter / 2) * 8);
+            QCOMPARE(QColor(shown.pixel(at)).name(), QColor(colours[quarter]).name());
+        }
+        // Back to full size: the whole picture again.
+        tile->setScale(1);
+        tile->setDisplayScale(1);
+        QTRY_COMPARE(QColor(grab().pixel(tilePosition + QPoint(31, 31))).name(), QColor(colours[0]).name());
+        QCOMPARE(QColor(grab().pixel(tilePosition + QPoint(32, 31))).name(), QColor(colours[1]).name());
     }
 
     void settersSignalChangesOnly()

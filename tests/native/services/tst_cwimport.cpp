@@ -123,7 +123,13 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("walk.gif-frame%1.png").arg(i, 3, 10, QLatin1Char('0')));
             QCOMPARE(QFileInfo(path).absolutePath(), mainFolder);
             QVERIFY(QFileInfo(path).size() > 0);
+            // Messages about the frame name the animation the user imported.
+            QCOMPARE(CW::getInstance()->fileNameForUser(QUrl(result.at(i).toString())),
+                     QStringLiteral("frame %1 of ").arg(i) +
+                         QDir::toNativeSeparators(fixture(QStringLiteral("walk.gif"))));
         }
+        QCOMPARE(CW::getInstance()->fileNameForUser(url(QStringLiteral("first.png"))),
+                 QDir::toNativeSeparators(fixture(QStringLiteral("first.png"))));
     }
 
     void framesPast999KeepTheirNumberOrder()
@@ -306,13 +312,15 @@ private Q_SLOTS:
     void ffmpegThatCannotStartFailsTheImport_data()
     {
         QTest::addColumn<bool>("presentWithoutPermission");
-        QTest::newRow("missing") << false;
-        QTest::newRow("not executable") << true;
+        QTest::addColumn<QString>("plainReason");
+        QTest::newRow("missing") << false << "the ffmpeg program was not found";
+        QTest::newRow("not executable") << true << "the ffmpeg program could not be run";
     }
 
     void ffmpegThatCannotStartFailsTheImport()
     {
         QFETCH(bool, presentWithoutPermission);
+        QFETCH(QString, plainReason);
         QTemporaryDir path;
         if (presentWithoutPermission) {
             QFile fake(path.filePath(QStringLiteral("ffmpeg")));
@@ -331,6 +339,8 @@ private Q_SLOTS:
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
         QVERIFY(record.value(QStringLiteral("description")).toString().contains(QStringLiteral("could not be started")));
+        QVERIFY2(record.value(QStringLiteral("description")).toString().contains(plainReason),
+                 qPrintable(record.value(QStringLiteral("description")).toString()));
     }
 
     void animationFileTypes_data()

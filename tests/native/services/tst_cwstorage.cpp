@@ -148,6 +148,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(rewritten.toLocalFile()).absolutePath(), main);
         QCOMPARE(readFile(rewritten.toLocalFile()), QByteArray("first"));
 
+        // Messages about the copy name the file the user imported.
+        QCOMPARE(cw->fileNameForUser(rewritten), QDir::toNativeSeparators(tempFile));
+
         // The source folder may go away; the copy stays for the whole run.
         source.remove();
         QCOMPARE(readFile(rewritten.toLocalFile()), QByteArray("first"));
