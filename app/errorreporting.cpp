@@ -15,11 +15,7 @@ thread_local HeldErrorRecords* tHeld = nullptr;
 
 void reportError(QString title, QString description)
 {
-    QVariantMap record{{QStringLiteral("title"), title}, {QStringLiteral("description"), description}};
-    if (tHeld)
-        tHeld->mRecords.append(std::move(record));
-    else
-        V1::CW::getInstance()->emitError(record);
+    postErrorRecords({QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("description"), description}}});
 }
 
 HeldErrorRecords::HeldErrorRecords() : mOuter(tHeld)
@@ -39,6 +35,10 @@ QList<QVariantMap> HeldErrorRecords::take()
 
 void postErrorRecords(const QList<QVariantMap>& records)
 {
+    if (tHeld) {
+        tHeld->mRecords.append(records);
+        return;
+    }
     for (const QVariantMap& record : records)
         V1::CW::getInstance()->emitError(record);
 }

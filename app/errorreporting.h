@@ -30,12 +30,13 @@ public:
     QList<QVariantMap> take();
 
 private:
-    friend void reportError(QString title, QString description);
+    friend void postErrorRecords(const QList<QVariantMap>& records);
     QList<QVariantMap> mRecords;
     HeldErrorRecords* mOuter;
 };
 
-// Posts records as reportError does, in their order.
+// Posts records as reportError does, in their order: into the thread's
+// innermost held records while there are any.
 void postErrorRecords(const QList<QVariantMap>& records);
 
 } // namespace Cellwright

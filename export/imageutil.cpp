@@ -7,6 +7,7 @@
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
+#include "export/orderedframewriter.h"
 #include "formats/decodedahead.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpegoutput.h"
@@ -19,6 +20,7 @@
 #include "platform/temporaryorigins.h"
 #include "services/cw.h"
 
+#include <FreeImage.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -124,6 +126,28 @@ std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& fra
     return source;
 }
 
+// The picture of a frame in a cell of its own: its part of `source` centred
+// in a transparent cell, in the source's byte order. A source that fills the
+// cell exactly is that picture already and serves as it is.
+std::shared_ptr<const Image> cellPicture(const std::shared_ptr<const Image>& source, const FramePicture& frame,
+                                         const QSize& cell)
+{
+    if (source && source->getType() == Type::RGBA_U8 && !source->isEmpty() && source->getWidth() == cell.width() &&
+        source->getHeight() == cell.height() && frame.sourceRect() == QRect(QPoint(0, 0), cell))
+        return source;
+    // A new picture is transparent black already.
+    auto picture = std::make_shared<Image>(static_cast<unsigned short>(cell.width()),
+                                           static_cast<unsigned short>(cell.height()), 1, Type::RGBA_U8);
+    if (source) {
+        const QSize size = frame.cutSize();
+        const int dx = FramePicture::centringOffset(cell.width(), size.width());
+        const int dy = FramePicture::centringOffset(cell.height(), size.height());
+        picture->blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *source,
+                          frame.sourceRect());
+    }
+    return picture;
+}
+
 // The intermediate frames of a movie always carry these settings, whatever
 // the record says: the encoder reads 32-bit PNG files of this name.
 const QString movieFrameName = QStringLiteral("movieFrame");
@@ -192,7 +216,7 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
     }
 }
 
-ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath)
+ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath, int saveFlags)
 {
     FramesWritten outcome;
     const QVariantList frames = record.frames();
@@ -239,36 +263,35 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
     }
 
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
-    const std::shared_ptr<FreeImageConverter> converter = getFIC();
     const BufferRecycling recycling;
     const std::vector<FramePicture> pictures = framePictures(frames, range);
-    DecodedAhead sources(sourceFiles(pictures), converter);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
+    OrderedFrameWriter writer(bitDepth, saveFlags);
     bool complete = true;
     outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
         const FramePicture& frame = pictures[size_t(n)];
-        // A new picture is transparent black already; it keeps the decoded
-        // byte order, which the saver encodes as it lies.
-        Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
-                      Type::RGBA_U8);
-        if (const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + n)) {
-            const QSize size = frame.cutSize();
-            const int dx = FramePicture::centringOffset(cell.width(), size.width());
-            const int dy = FramePicture::centringOffset(cell.height(), size.height());
-            picture.blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *source,
-                             frame.sourceRect());
-        } else {
-            // The cell stays transparent so that the numbering of the files
-            // still matches the frames.
-            complete = false;
+        // What reading the source reports is posted at the frame's turn to be written.
+        QList<QVariantMap> records;
+        std::shared_ptr<const Image> source;
+        {
+            HeldErrorRecords held;
+            source = takeSource(sources, frame, range.first + n);
+            records = held.take();
         }
+        // The cell stays transparent without a source, so that the numbering
+        // of the files still matches the frames.
+        complete = complete && source;
         const QString& path = files.paths().at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
-        outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth, ChannelOrder::AsDecoded);
-        if (outcome.failure)
-            return outcome;
-        ++outcome.written;
+        if (!writer.add(path, [source, frame, cell] { return cellPicture(source, frame, cell); }, std::move(records)))
+            break;
     }
+    writer.finish();
+    outcome.written = writer.written();
+    outcome.failure = writer.failure();
+    if (outcome.failure)
+        return outcome;
     outcome.complete = complete && range.count() > 0;
     return outcome;
 }
@@ -431,8 +454,10 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     const ExportRecord frameRecord =
         record->with(frameNameKey, movieFrameName).with(fileExtKey, QStringLiteral("png")).with(bitDepthKey, 32);
-    const FramesWritten written =
-        writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()));
+    // The encoder reads each frame once: the fastest compression costs the
+    // least, and the pixels ffmpeg decodes are the same.
+    const FramesWritten written = writeFrames(
+        frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()), PNG_Z_BEST_SPEED);
     if (written.failure) {
         // The frame files are the program's own: the record names the movie.
         const QString& reason = written.failure->reason;

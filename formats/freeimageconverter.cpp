@@ -40,10 +40,11 @@ QString withReason(const QString& reason)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
-// The writable FreeImage format for a file name, from its extension.
+// The writable FreeImage format for a file name, from its extension. Safe on
+// any thread: the list of writable formats is the same for every converter.
 FREE_IMAGE_FORMAT getFIF(const char* path)
 {
-    const Supported writable = getFIC()->supports(false);
+    static const Supported writable = FreeImageConverter().supports(false);
     const char* end = path + std::strlen(path);
     const char* dot = end;
     while (dot != path && *(dot - 1) != '.') {
@@ -58,6 +59,16 @@ FREE_IMAGE_FORMAT getFIF(const char* path)
         if (format->getExt() == extension)
             return static_cast<FREE_IMAGE_FORMAT>(format->getMediaFormat());
     return FIF_UNKNOWN;
+}
+
+QString writeErrorTitle()
+{
+    return QStringLiteral("FreeImage Save Encounted and Error Saving");
+}
+
+SaveFailure failedSave(const QString& path, const QString& title, const QString& reason, const QString& explained)
+{
+    return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
 }
 
 } // namespace
@@ -160,70 +171,109 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
                                                            ChannelOrder order) const
 {
     const QString path = nativePath(targetUrl);
-    const QByteArray encodedPath = QFile::encodeName(path);
+    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
+    if (prepared.failure)
+        return prepared.failure;
+    return replaceFile(path, [&](FileReplacement& replacement) {
+        return writeBitmap(replacement, prepared.format, prepared.bitmap.get());
+    });
+}
 
+EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Image& source,
+                                                 const std::optional<unsigned int>& bitDepth, ChannelOrder order,
+                                                 int flags)
+{
+    const QString path = nativePath(targetUrl);
+    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
+    if (prepared.failure)
+        return EncodedPicture{{}, prepared.failure};
+    std::optional<QByteArray> bytes = encodeBitmap(prepared.format, prepared.bitmap.get(), flags);
+    if (!bytes)
+        return EncodedPicture{{}, failedSave(path, writeErrorTitle(), {}, {})};
+    return EncodedPicture{std::move(*bytes), std::nullopt};
+}
+
+std::optional<SaveFailure> FreeImageConverter::writeQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
+{
+    if (encoded.failure)
+        return encoded.failure;
+    return replaceFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
+        return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
+    });
+}
+
+FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QString& path, const Image& source,
+                                                                     const std::optional<unsigned int>& bitDepth,
+                                                                     ChannelOrder order)
+{
+    PreparedBitmap prepared;
     if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
-        return SaveFailure{translated("Unsupported Save Bit Depth"),
-                           translated("Could not save ") + path + translated(" with bit depth ") +
-                               QString::number(*bitDepth),
-                           {}};
+        prepared.failure = SaveFailure{translated("Unsupported Save Bit Depth"),
+                                       translated("Could not save ") + path + translated(" with bit depth ") +
+                                           QString::number(*bitDepth),
+                                       {}};
+        return prepared;
     }
 
-    const FREE_IMAGE_FORMAT saveFormat = getFIF(encodedPath.constData());
-    if (saveFormat == FIF_UNKNOWN)
-        return SaveFailure{
-            translated("Save Error Unknown Format"), translated("Could not find format from ") + path, {}};
+    prepared.format = getFIF(QFile::encodeName(path).constData());
+    if (prepared.format == FIF_UNKNOWN) {
+        prepared.failure =
+            SaveFailure{translated("Save Error Unknown Format"), translated("Could not find format from ") + path, {}};
+        return prepared;
+    }
 
     const SaveFailure noSource{
         translated("Save Error Could Create Source"), translated("Could not create source from ") + path, {}};
-    // Declared before the bitmap, which may read its pixels in place.
-    std::unique_ptr<Image> converted;
-    BitmapHandle bitmap;
     if (bitDepth && *bitDepth == 8) {
-        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4))
-            return noSource;
-        bitmap = greyBitmapFrom(source, order);
+        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4)) {
+            prepared.failure = noSource;
+            return prepared;
+        }
+        prepared.bitmap = greyBitmapFrom(source, order);
     } else {
         if (bitDepth && unsigned(bitsPerPixel(source.getType())) != *bitDepth) {
-            converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
-                                                static_cast<unsigned short>(source.getHeight()), 1,
-                                                *bitDepth == 24 ? Type::RGB_U8 : Type::RGBA_U8);
-            converted->clear();
-            converted->blitRect(0, 0, source);
+            prepared.converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
+                                                         static_cast<unsigned short>(source.getHeight()), 1,
+                                                         *bitDepth == 24 ? Type::RGB_U8 : Type::RGBA_U8);
+            prepared.converted->clear();
+            prepared.converted->blitRect(0, 0, source);
         }
-        const Image& chosen = converted ? *converted : source;
+        const Image& chosen = prepared.converted ? *prepared.converted : source;
         if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
-            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3))
-                return noSource;
-            bitmap = colourBitmapFrom(chosen, order);
+            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3)) {
+                prepared.failure = noSource;
+                return prepared;
+            }
+            prepared.bitmap = colourBitmapFrom(chosen, order);
         }
     }
+    if (!prepared.bitmap)
+        prepared.failure = failedSave(path, writeErrorTitle(), {}, {});
+    return prepared;
+}
 
+std::optional<SaveFailure> FreeImageConverter::replaceFile(const QString& path,
+                                                           const std::function<bool(FileReplacement&)>& fill)
+{
     // The new file is written completely beside the target, checked on the
     // disk and only then renamed over it, so a failure at any point leaves the
-    // old file as it was.
-    const auto failed = [&](const QString& title, const QString& reason, const QString& explained) {
-        return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
-    };
-    // The description names the folder and what keeps the file out of it.
+    // old file as it was. The description names the folder and what keeps the
+    // file out of it.
     const auto failedAt = [&](const QString& title, const FileReplacement::Failure& failure) {
-        return failed(title, failure.reason, savePlaceProblem(failure, path));
+        return failedSave(path, title, failure.reason, savePlaceProblem(failure, path));
     };
-    const QString writeErrorTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
     const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
-    if (!bitmap)
-        return failed(writeErrorTitle, {}, {});
     FileReplacement replacement(path);
     if (!replacement.prepare())
         return failedAt(protectedTitle, *replacement.failure());
-    if (!writeBitmap(replacement, saveFormat, bitmap.get())) {
+    if (!fill(replacement) || replacement.failure()) {
         const std::optional<FileReplacement::Failure> failure = replacement.failure();
         replacement.discard();
-        return failure ? failedAt(writeErrorTitle, *failure) : failed(writeErrorTitle, {}, {});
+        return failure ? failedAt(writeErrorTitle(), *failure) : failedSave(path, writeErrorTitle(), {}, {});
     }
     if (!replacement.commit()) {
         const FileReplacement::Failure& failure = *replacement.failure();
-        return failedAt(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle,
+        return failedAt(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle(),
                         failure);
     }
     return std::nullopt;

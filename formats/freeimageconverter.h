@@ -2,6 +2,7 @@
 
 #include "formats/bitmapdecoding.h"
 #include "formats/channelorder.h"
+#include "formats/freeimagehandles.h"
 #include "formats/iconverter.h"
 #include "formats/savefailure.h"
 
@@ -12,6 +13,8 @@
 #include <optional>
 
 namespace Cellwright {
+
+class FileReplacement;
 
 // The converter for still images: decodes anything FreeImage can read into an
 // Image and writes PNG, JPEG, TGA and BMP. It keeps the URL, format and image
@@ -36,6 +39,13 @@ public:
     std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
                                            const std::optional<unsigned int>& bitDepth,
                                            ChannelOrder order = ChannelOrder::RedGreenBlue) const;
+    // The two halves of saveQuietly, for savers that encode on other threads
+    // and write in their own order. Encoding touches no file and may run on
+    // any thread; `flags` are FreeImage's save flags. Writing puts the bytes
+    // in place as saveQuietly does, or hands back the encoding's failure.
+    static EncodedPicture encodeQuietly(const QUrl& url, const Image& image,
+                                        const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags = 0);
+    static std::optional<SaveFailure> writeQuietly(const QUrl& url, const EncodedPicture& encoded);
     void open(const QUrl& url) override;
 
     bool hasFormat() const;
@@ -53,6 +63,21 @@ public:
     void setImage(Image&& image);
 
 private:
+    // A picture ready for FreeImage's encoder, or why it is not.
+    struct PreparedBitmap
+    {
+        FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+        // Declared before the bitmap, which may read its pixels in place.
+        std::unique_ptr<Image> converted;
+        BitmapHandle bitmap;
+        std::optional<SaveFailure> failure;
+    };
+    static PreparedBitmap prepareBitmap(const QString& path, const Image& image,
+                                        const std::optional<unsigned int>& bitDepth, ChannelOrder order);
+    // Writes through `fill` into a checked temporary file that then takes the
+    // place of `path`.
+    static std::optional<SaveFailure> replaceFile(const QString& path,
+                                                  const std::function<bool(FileReplacement&)>& fill);
     void refuseOversized(const QString& path, unsigned width, unsigned height);
     // Moves the converter to the state of a finished decode, in this process or another.
     void takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,

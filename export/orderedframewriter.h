@@ -1,0 +1,75 @@
+#pragma once
+
+#include "formats/savefailure.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QThreadPool>
+#include <QVariantMap>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Cellwright {
+
+class Image;
+
+// Writes pictures into their files strictly in the order they are added,
+// while the next few are encoded on worker threads: encoding is most of a
+// frame's cost, and writing in order keeps what a failure means. The first
+// file that cannot be written ends the writing; pictures added after it, or
+// encoded ahead of it, never reach a file, exactly as if each had been saved
+// in turn. Error records that belong to a picture (what reading its source
+// reported, what the encoder reported) are posted just before its file is
+// written. Used from one thread.
+class OrderedFrameWriter
+{
+public:
+    // `flags` are FreeImage's save flags for every file.
+    OrderedFrameWriter(unsigned int bitDepth, int flags);
+    ~OrderedFrameWriter();
+    OrderedFrameWriter(const OrderedFrameWriter&) = delete;
+    OrderedFrameWriter& operator=(const OrderedFrameWriter&) = delete;
+
+    // Makes a picture (RGBA_U8 in decoded byte order) for a file.
+    using PictureMaker = std::function<std::shared_ptr<const Image>()>;
+
+    // Queues the picture that `makePicture` makes, on a worker thread just
+    // before encoding it, for `path`; writes the oldest queued ones once
+    // enough are ahead. False once a file failed.
+    bool add(const QString& path, PictureMaker makePicture, QList<QVariantMap> records);
+    // Writes everything queued; false when a file failed.
+    bool finish();
+
+    long long written() const { return mWritten; }
+    // The file that ended the writing, and why.
+    const std::optional<SaveFailure>& failure() const { return mFailure; }
+
+private:
+    struct Encoded
+    {
+        EncodedPicture picture;
+        QList<QVariantMap> records;
+    };
+    struct Pending
+    {
+        QString path;
+        QList<QVariantMap> records;
+        QFuture<Encoded> encoded;
+    };
+
+    bool writeOldest();
+
+    const unsigned int mBitDepth;
+    const int mFlags;
+    std::size_t mAhead = 1;
+    QThreadPool mEncoders;
+    std::deque<Pending> mPending;
+    long long mWritten = 0;
+    std::optional<SaveFailure> mFailure;
+};
+
+} // namespace Cellwright
