@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/freeimageconverter.h"
 #include "formats/savefailure.h"
 
 #include <QFuture>
@@ -17,14 +18,16 @@ namespace Cellwright {
 
 class Image;
 
-// Writes pictures into their files strictly in the order they are added,
-// while the next few are encoded on worker threads: encoding is most of a
-// frame's cost, and writing in order keeps what a failure means. The first
-// file that cannot be written ends the writing; pictures added after it, or
-// encoded ahead of it, never reach a file, exactly as if each had been saved
-// in turn. Error records that belong to a picture (what reading its source
-// reported, what the encoder reported) are posted just before its file is
-// written. Used from one thread.
+// Writes pictures into their files, putting the files in place strictly in
+// the order the pictures are added, while the next few are encoded, written
+// beside their targets and flushed to the disk on worker threads: encoding
+// and waiting on the disk are most of a frame's cost, and placing in order
+// keeps what a failure means. The first file that cannot be written ends the
+// writing; pictures after it never reach their files, as if each had been
+// saved in turn. Error records that belong to a picture (what reading its
+// source reported, what the encoder reported) are posted just before its file
+// is put in place. The folder is synced once, when the writing ends. Used
+// from one thread.
 class OrderedFrameWriter
 {
 public:
@@ -49,19 +52,22 @@ public:
     const std::optional<SaveFailure>& failure() const { return mFailure; }
 
 private:
-    struct Encoded
+    struct Staged
     {
-        EncodedPicture picture;
+        FreeImageConverter::StagedFile file;
         QList<QVariantMap> records;
     };
     struct Pending
     {
         QString path;
         QList<QVariantMap> records;
-        QFuture<Encoded> encoded;
+        QFuture<Staged> staged;
     };
 
-    bool writeOldest();
+    bool placeOldest();
+    // Ends the writing: drops the files staged after a failure and syncs
+    // the folder of those placed.
+    void end();
 
     const unsigned int mBitDepth;
     const int mFlags;
@@ -70,6 +76,7 @@ private:
     std::deque<Pending> mPending;
     long long mWritten = 0;
     std::optional<SaveFailure> mFailure;
+    QString mLastPlaced;
 };
 
 } // namespace Cellwright

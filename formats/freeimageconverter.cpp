@@ -174,9 +174,14 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
     PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
     if (prepared.failure)
         return prepared.failure;
-    return replaceFile(path, [&](FileReplacement& replacement) {
+    const StagedFile staged = stageFile(path, [&](FileReplacement& replacement) {
         return writeBitmap(replacement, prepared.format, prepared.bitmap.get());
     });
+    if (staged.failure)
+        return staged.failure;
+    if (!staged.replacement->place(FileReplacement::FolderSync::Now))
+        return replacementFailure(path, *staged.replacement);
+    return std::nullopt;
 }
 
 EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Image& source,
@@ -193,13 +198,22 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
     return EncodedPicture{std::move(*bytes), std::nullopt};
 }
 
-std::optional<SaveFailure> FreeImageConverter::writeQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
+FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
 {
     if (encoded.failure)
-        return encoded.failure;
-    return replaceFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
+        return StagedFile{nullptr, encoded.failure};
+    return stageFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
         return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
     });
+}
+
+std::optional<SaveFailure> FreeImageConverter::placeQuietly(const QUrl& targetUrl, const StagedFile& staged)
+{
+    if (staged.failure)
+        return staged.failure;
+    if (!staged.replacement->place(FileReplacement::FolderSync::Later))
+        return replacementFailure(nativePath(targetUrl), *staged.replacement);
+    return std::nullopt;
 }
 
 FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QString& path, const Image& source,
@@ -222,11 +236,16 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
         return prepared;
     }
 
-    const SaveFailure noSource{
-        translated("Save Error Could Create Source"), translated("Could not create source from ") + path, {}};
+    // A picture without pixels because no memory could be had for them says why.
+    const auto noSource = [&path](const Image& image) {
+        const int error = image.getPixelBuffer().failure();
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+        return SaveFailure{translated("Save Error Could Create Source"),
+                           translated("Could not create source from ") + path + withReason(reason), reason};
+    };
     if (bitDepth && *bitDepth == 8) {
         if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4)) {
-            prepared.failure = noSource;
+            prepared.failure = noSource(source);
             return prepared;
         }
         prepared.bitmap = greyBitmapFrom(source, order);
@@ -241,7 +260,7 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
         const Image& chosen = prepared.converted ? *prepared.converted : source;
         if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
             if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3)) {
-                prepared.failure = noSource;
+                prepared.failure = noSource(chosen);
                 return prepared;
             }
             prepared.bitmap = colourBitmapFrom(chosen, order);
@@ -252,31 +271,35 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
     return prepared;
 }
 
-std::optional<SaveFailure> FreeImageConverter::replaceFile(const QString& path,
-                                                           const std::function<bool(FileReplacement&)>& fill)
+FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path,
+                                                            const std::function<bool(FileReplacement&)>& fill)
 {
-    // The new file is written completely beside the target, checked on the
-    // disk and only then renamed over it, so a failure at any point leaves the
-    // old file as it was. The description names the folder and what keeps the
-    // file out of it.
-    const auto failedAt = [&](const QString& title, const FileReplacement::Failure& failure) {
-        return failedSave(path, title, failure.reason, savePlaceProblem(failure, path));
-    };
-    const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
-    FileReplacement replacement(path);
-    if (!replacement.prepare())
-        return failedAt(protectedTitle, *replacement.failure());
-    if (!fill(replacement) || replacement.failure()) {
-        const std::optional<FileReplacement::Failure> failure = replacement.failure();
-        replacement.discard();
-        return failure ? failedAt(writeErrorTitle(), *failure) : failedSave(path, writeErrorTitle(), {}, {});
+    // The new file is written completely beside the target and checked on
+    // the disk; only then may it be renamed over the target, so a failure at
+    // any point leaves the old file as it was.
+    auto replacement = std::make_shared<FileReplacement>(path);
+    if (!replacement->prepare())
+        return StagedFile{nullptr, replacementFailure(path, *replacement)};
+    if (!fill(*replacement) || replacement->failure()) {
+        const bool explained = replacement->failure().has_value();
+        const SaveFailure failure =
+            explained ? replacementFailure(path, *replacement) : failedSave(path, writeErrorTitle(), {}, {});
+        replacement->discard();
+        return StagedFile{nullptr, failure};
     }
-    if (!replacement.commit()) {
-        const FileReplacement::Failure& failure = *replacement.failure();
-        return failedAt(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle(),
-                        failure);
-    }
-    return std::nullopt;
+    if (!replacement->flush())
+        return StagedFile{nullptr, replacementFailure(path, *replacement)};
+    return StagedFile{std::move(replacement), std::nullopt};
+}
+
+SaveFailure FreeImageConverter::replacementFailure(const QString& path, const FileReplacement& replacement)
+{
+    // The description names the folder and what keeps the file out of it.
+    const FileReplacement::Failure& failure = *replacement.failure();
+    const QString title = failure.step == FileReplacement::Failure::Step::Writing
+                              ? writeErrorTitle()
+                              : QStringLiteral("FreeImage cannot write to a protected dir");
+    return failedSave(path, title, failure.reason, savePlaceProblem(failure, path));
 }
 
 void FreeImageConverter::refuseOversized(const QString& path, unsigned width, unsigned height)

@@ -39,13 +39,23 @@ public:
     std::optional<SaveFailure> saveQuietly(const QUrl& url, const Image& image,
                                            const std::optional<unsigned int>& bitDepth,
                                            ChannelOrder order = ChannelOrder::RedGreenBlue) const;
-    // The two halves of saveQuietly, for savers that encode on other threads
-    // and write in their own order. Encoding touches no file and may run on
-    // any thread; `flags` are FreeImage's save flags. Writing puts the bytes
-    // in place as saveQuietly does, or hands back the encoding's failure.
+    // saveQuietly in steps, for savers that encode and write several files
+    // at once on worker threads and put them in place in their own order.
+    // Encoding touches no file; `flags` are FreeImage's save flags. Staging
+    // writes the bytes beside the target and flushes them (or hands back the
+    // encoding's failure); both may run on any thread. Placing renames the
+    // staged file over its target; the caller syncs the folder afterwards
+    // (FileReplacement::syncFolderOf). A staged file that is never placed is
+    // removed when the last copy of it goes.
+    struct StagedFile
+    {
+        std::shared_ptr<FileReplacement> replacement;
+        std::optional<SaveFailure> failure;
+    };
     static EncodedPicture encodeQuietly(const QUrl& url, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags = 0);
-    static std::optional<SaveFailure> writeQuietly(const QUrl& url, const EncodedPicture& encoded);
+    static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded);
+    static std::optional<SaveFailure> placeQuietly(const QUrl& url, const StagedFile& staged);
     void open(const QUrl& url) override;
 
     bool hasFormat() const;
@@ -74,10 +84,10 @@ private:
     };
     static PreparedBitmap prepareBitmap(const QString& path, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order);
-    // Writes through `fill` into a checked temporary file that then takes the
-    // place of `path`.
-    static std::optional<SaveFailure> replaceFile(const QString& path,
-                                                  const std::function<bool(FileReplacement&)>& fill);
+    // Writes through `fill` into a checked temporary file beside `path`.
+    static StagedFile stageFile(const QString& path, const std::function<bool(FileReplacement&)>& fill);
+    // The failure of a replacement of `path`, in the saver's words.
+    static SaveFailure replacementFailure(const QString& path, const FileReplacement& replacement);
     void refuseOversized(const QString& path, unsigned width, unsigned height);
     // Moves the converter to the state of a finished decode, in this process or another.
     void takeOutcome(const QString& path, FileDecode::Outcome outcome, bool formatDetected,

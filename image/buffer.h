@@ -44,6 +44,9 @@ public:
     unsigned char* getData() const { return mFile.data; }
     long long getSize() const { return mSize; }
     bool hasMemory() const { return mFile.isValid(); }
+    // Why the memory last asked for could not be had: the system's error
+    // number; 0 when the buffer has memory or was never given a size.
+    int failure() const { return mFile.error; }
     // The open file behind the memory (-1 without memory), for a decoder
     // process that writes pixels straight into this buffer.
     int fileDescriptor() const { return mFile.isValid() ? mFile.descriptor : -1; }

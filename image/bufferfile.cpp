@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -66,20 +67,21 @@ void closeFile(BufferFile& file)
 BufferFile makeFile(long long size)
 {
     BufferFile file;
+    const auto failed = [&file](int error) {
+        closeFile(file);
+        file.error = error;
+        return file;
+    };
     file.descriptor = openUnnamedFile();
     if (file.descriptor < 0)
-        return BufferFile();
+        return failed(errno);
     file.capacity = size;
-    if (::posix_fallocate(file.descriptor, 0, static_cast<off_t>(file.capacity)) != 0) {
-        closeFile(file);
-        return BufferFile();
-    }
+    if (const int error = ::posix_fallocate(file.descriptor, 0, static_cast<off_t>(file.capacity)))
+        return failed(error);
     void* data = ::mmap(nullptr, static_cast<std::size_t>(file.capacity), PROT_READ | PROT_WRITE, MAP_SHARED,
                         file.descriptor, 0);
-    if (data == MAP_FAILED) {
-        closeFile(file);
-        return BufferFile();
-    }
+    if (data == MAP_FAILED)
+        return failed(errno);
     file.data = static_cast<unsigned char*>(data);
     return file;
 }

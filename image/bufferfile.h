@@ -10,6 +10,9 @@ struct BufferFile
     int descriptor = -1;
     unsigned char* data = nullptr;
     long long capacity = 0;
+    // Why a file that was asked for could not be made: the system's error
+    // number ("No space left on device"); 0 otherwise.
+    int error = 0;
 
     bool isValid() const { return data != nullptr; }
 };

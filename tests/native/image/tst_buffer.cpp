@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -278,7 +279,9 @@ void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
                 large.fill(1.0f, 1.0f, 1.0f, 1.0f); // faults if the blocks were never reserved
                 result = LargeImageNotEmpty;
             }
-            if (Buffer(1440000).hasMemory())
+            // A buffer without memory says why.
+            const Buffer buffer(1440000);
+            if (buffer.hasMemory() || buffer.failure() != ENOSPC || large.getPixelBuffer().failure() != ENOSPC)
                 result = LargeImageNotEmpty;
             // Decoding: the pixels of a large bitmap find no room either.
             FIBITMAP* bitmap = FreeImage_Allocate(600, 600, 32);
