@@ -1,6 +1,7 @@
 #include "exportfixtures.h"
 
 #include "app/keys.h"
+#include "services/cw.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRectF>
+#include <QSignalSpy>
 #include <QSizeF>
 #include <QUrl>
 
@@ -78,17 +80,21 @@ bool writeOversizedPng(const QString& path)
     return bitmap && FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
 }
 
-QVariantList framesWithThreeBadOnes(const QString& good, const QString& oversized, const QString& text,
-                                    const QString& missing)
+QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+                                      const std::function<void(const QVariantList& frames)>& exportFrames)
 {
+    const QString good = scratch.source(QStringLiteral("f0.png"));
+    const QString text = scratch.source(QStringLiteral("text.png"));
+    const QString oversized = scratch.source(QStringLiteral("oversized.png"));
+    const QString missing = scratch.source(QStringLiteral("absent.png"));
+    if (!QFileInfo::exists(oversized) && !writeOversizedPng(oversized))
+        return QStringLiteral("could not write ") + oversized;
     const QSize size(4, 4);
-    return {wholeFrame(good, size), wholeFrame(text, size),    wholeFrame(oversized, size),
-            wholeFrame(good, size), wholeFrame(missing, size), wholeFrame(good, size)};
-}
+    QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+    exportFrames({wholeFrame(good, size), wholeFrame(text, size), wholeFrame(oversized, size), wholeFrame(good, size),
+                  wholeFrame(missing, size), wholeFrame(good, size)});
+    const QList<QVariantMap> records = errorRecords(errors);
 
-QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const QString& oversized, const QString& text,
-                                      const QString& missing)
-{
     const QString unreadable = QStringLiteral("Save Error Load Source Image For Frame ");
     const auto from = [](int frame, const QString& path) {
         return QStringLiteral("Could not read the picture of frame %1 from %2.").arg(frame).arg(path);

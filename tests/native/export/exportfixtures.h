@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace Cellwright::ExportTest {
 
 // The colour of frame `index` in the fixtures: opaque, with red and blue far
@@ -34,15 +36,17 @@ bool writeNoisePng(const QString& path, QSize size, quint32 seed);
 // opening it reports "Image Too Large".
 bool writeOversizedPng(const QString& path);
 
-// The frames good, text, oversized, good, missing, good (4 x 4 each).
-QVariantList framesWithThreeBadOnes(const QString& good, const QString& oversized, const QString& text,
-                                    const QString& missing);
-// An export of those frames must post exactly these records, in this order:
-// the text frame's unreadable-source record, "Image Too Large" from opening
-// the oversized picture and its frame's record, and the missing frame's.
-// Empty when `records` are those; otherwise the records seen.
-QString differenceFromBadFrameRecords(const QList<QVariantMap>& records, const QString& oversized, const QString& text,
-                                      const QString& missing);
+class ExportScratch;
+
+// Runs `exportFrames` over the frames good, text, oversized, good, missing,
+// good (4 x 4 each) from `scratch`'s sources "f0.png" and "text.png" (made by
+// the caller), "oversized.png" (made here) and "absent.png" (never made). The
+// export must post exactly these records, in this order: the text frame's
+// unreadable-source record, "Image Too Large" from opening the oversized
+// picture and its frame's record, and the missing frame's. Empty when it
+// does; otherwise the records seen.
+QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+                                      const std::function<void(const QVariantList& frames)>& exportFrames);
 
 // A frame element of an export request, as the window's frame model builds
 // it: real-valued rectangles and sizes.

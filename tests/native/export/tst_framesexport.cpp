@@ -268,19 +268,10 @@ private Q_SLOTS:
     // decoding reports still comes in frame order, before the frame's own record.
     void errorRecordsComeInFrameOrder()
     {
-        const QString oversized = source(QStringLiteral("oversized.png"));
-        QVERIFY(QFileInfo::exists(oversized) || writeOversizedPng(oversized));
-        const QVariantList frames = framesWithThreeBadOnes(source(QStringLiteral("f0.png")), oversized,
-                                                           source(QStringLiteral("text.png")),
-                                                           source(QStringLiteral("absent.png")));
-        QSignalSpy errors(CW::getInstance(), &CW::postError);
-
-        ImageUtil exporter;
-        exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 5, freshFolder()));
-
-        const QString difference = differenceFromBadFrameRecords(errorRecords(errors), oversized,
-                                                                 source(QStringLiteral("text.png")),
-                                                                 source(QStringLiteral("absent.png")));
+        const QString difference = differenceFromBadFrameRecords(mScratch, [this](const QVariantList& frames) {
+            ImageUtil exporter;
+            exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 5, freshFolder()));
+        });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
