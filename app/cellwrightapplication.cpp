@@ -13,6 +13,7 @@
 #include "services/cw.h"
 #include "services/qmlutil.h"
 
+#include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -113,6 +114,7 @@ void CellwrightApplication::registerTypes()
     qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
     qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
+    QuickFuture::registerType<QVariantMap>([](const QVariantMap& map) { return QVariant(map); });
 }
 
 void CellwrightApplication::setUpEngine(QQmlEngine& engine)
@@ -154,6 +156,15 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());
     context->setContextProperty(QStringLiteral("buildVersion"), getBuldNumber());
     context->setContextProperty(QStringLiteral("CW"), V1::CW::getInstance());
+    // A project named on the command line ("cellwright walk.cellwright") is
+    // opened once the window is up; Qt has taken its own options out already.
+    QString startupProject;
+    for (int i = 1; i < mArguments.size() && startupProject.isEmpty(); ++i) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(mArguments.at(i)).absoluteFilePath());
+        if (!mArguments.at(i).startsWith(QLatin1Char('-')) && V1::CW::getInstance()->isProjectFile(url))
+            startupProject = url.toString();
+    }
+    context->setContextProperty(QStringLiteral("startupProjectFile"), startupProject);
 }
 
 QObject* CellwrightApplication::findSettingsElement(QObject* window)

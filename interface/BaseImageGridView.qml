@@ -101,13 +101,23 @@ Item {
         model: delegateModel
 
         readonly property real privateWantedContentY: root.privateTop + originY
-        contentY: privateWantedContentY
-        // The view moves its content by itself when the model changes; it
-        // must keep showing the rows under it.
-        onContentYChanged: {
-            if (contentY !== privateWantedContentY)
-                contentY = Qt.binding(function () { return cells.privateWantedContentY })
+        // Followed by hand rather than bound: moving the content can move
+        // originY, which a binding would report as a loop. The view also moves
+        // its content by itself when the model changes; it must keep showing
+        // the rows under it.
+        property bool privateFollowing: false
+        function privateFollow() {
+            if (privateFollowing)
+                return
+            privateFollowing = true
+            // Each move may shift originY once more as the rows are laid out again.
+            for (var turn = 0; turn < 4 && contentY !== privateWantedContentY; ++turn)
+                contentY = privateWantedContentY
+            privateFollowing = false
         }
+        onPrivateWantedContentYChanged: privateFollow()
+        onContentYChanged: privateFollow()
+        Component.onCompleted: privateFollow()
 
         move: Transition {
             id: moveTransition

@@ -73,6 +73,7 @@ Rectangle {
     signal selectedItemsChanged()
     signal frameClick(int modelIndex)
     signal viewModelUpdated()
+    signal projectDropped(url project)
     signal viewModelCount()
     signal importedUrl(var url)
 
@@ -662,14 +663,29 @@ Rectangle {
         anchors.fill: parent
         keys: ["text/uri-list"]
 
+        function privateProjectIn(urls) {
+            for (let i = 0; i < urls.length; ++i) {
+                if (CW.isProjectFile(urls[i]))
+                    return urls[i]
+            }
+            return null
+        }
+
         onEntered: function (drag) {
-            if (drag.hasUrls && CW.isURLsSupported(drag.urls).length === 0)
+            if (drag.hasUrls && CW.isURLsSupported(drag.urls).length === 0 && privateProjectIn(drag.urls) === null)
                 drag.accepted = false
         }
 
         onDropped: function (drop) {
             if (!drop.hasUrls)
                 return
+            // A project dropped on the window is opened, not imported.
+            const project = privateProjectIn(drop.urls)
+            if (project !== null) {
+                root.projectDropped(project)
+                drop.accept()
+                return
+            }
             const supported = CW.isURLsSupported(drop.urls)
             if (supported.length === 0)
                 return

@@ -497,6 +497,56 @@ ListModel {
         modelChanged()
     }
 
+    // Projects ----------------------------------------------------------------
+
+    // The document as a project keeps it (see CW.saveProject); the frames in
+    // the form Copy writes them.
+    function documentForm() {
+        const frames = []
+        for (let i = 0; i < count; ++i)
+            frames.push(copyModelObject(get(i)))
+        return {
+            "columns": columns,
+            "cellWidth": cellWidth,
+            "cellHeight": cellHeight,
+            "customCellSize": overideLargestFrameSize,
+            "powerOfTwo": powerOftwo,
+            "widthPadding": widthPadding,
+            "heightPadding": heightPadding,
+            "frames": frames
+        }
+    }
+
+    // Replaces the document with `form` (as documentForm gives it) as one
+    // insertion; the caller starts the undo history afresh.
+    function loadDocumentForm(form) {
+        resetToDefaults()
+        if (form.frames && form.frames.length > 0)
+            insertModelObjects(form.frames, 0)
+        widthPadding = Math.max(0, Math.round(Number(form.widthPadding) || 0))
+        heightPadding = Math.max(0, Math.round(Number(form.heightPadding) || 0))
+        const custom = form.customCellSize === true && count > 0
+        overideLargestFrameSize = custom
+        if (custom) {
+            cellWidth = Number(form.cellWidth)
+            cellHeight = Number(form.cellHeight)
+        }
+        privateAddColumnToUndo = false
+        if (form.powerOfTwo === true && count > 0)
+            setPowerOfTwo(true)
+        privateAddColumnToUndo = false
+        const wanted = Math.round(Number(form.columns))
+        if (count > 0 && wanted >= 1 && (!powerOftwo || validColumns.length === 0 || validColumns.indexOf(wanted) >= 0))
+            columns = wanted
+        if (custom && !powerOftwo) {
+            cellWidth = Number(form.cellWidth)
+            cellHeight = Number(form.cellHeight)
+        }
+        privateAddColumnToUndo = true
+        updateCanvasSize()
+        modelChanged()
+    }
+
     function reportInvaildColumnError(column) {
         privateReportError(qsTr("Invaild Column From Keep Power"),
                            qsTr("Column ") + column

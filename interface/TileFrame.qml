@@ -31,6 +31,9 @@ Rectangle {
     // The delegate context's model object, or null where the delegate was made
     // outside a view.
     readonly property var privateElement: typeof model !== "undefined" && model ? model : null
+    // The picture was missing when its project was opened: what the tile
+    // draws instead says nothing of the frame's size.
+    readonly property bool privateMissing: privateElement !== null && CW.isMissingPicture(privateElement.imageFrame)
     readonly property color privateHighlightColor: typeof qApp !== "undefined" && qApp && qApp.settings
                                                    ? qApp.settings.highlightColor : "blue"
     // Set on the dragged delegate when its drag opened the undo group, so that
@@ -137,7 +140,7 @@ Rectangle {
         }
 
         onImageSizeChanged: function (newImageSize) {
-            if (root.view)
+            if (root.view && !root.privateMissing)
                 root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
         }
 
@@ -154,6 +157,18 @@ Rectangle {
                 anchors.verticalCenter: undefined
             }
         }
+    }
+
+    // A frame whose picture is gone (a project opened without it) shows where it is.
+    Image {
+        objectName: "missingPicturePlaceholder"
+        anchors.centerIn: root
+        // Above the tile, which draws nothing for a missing picture.
+        width: Math.min(root.width, root.height) * 0.6
+        height: width
+        sourceSize: Qt.size(64, 64)
+        visible: root.privateOnScreen && root.privateMissing
+        source: visible ? "qrc:/images/placeHolder.svg" : ""
     }
 
     DropArea {

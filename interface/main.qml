@@ -12,7 +12,10 @@ import "exportrecord.js" as ExportRecord
 CWApplicationWindow {
     id: root
     objectName: "appWindow"
-    title: Qt.application.name + " Beta"
+    // The project's name and a mark for unsaved changes, once there is either.
+    title: (projectKeeper.filePath === "" && !projectKeeper.hasUnsavedWork
+            ? "" : projectKeeper.displayName + (projectKeeper.modified ? " *" : "") + " - ")
+           + Qt.application.name + " Beta"
     width: 1024
     height: 768
     minimumWidth: 512
@@ -34,6 +37,7 @@ CWApplicationWindow {
     readonly property bool privateDocumentDialogShown: exportAsFileDialog.visible || exportAsSheetDialog.visible
                                                        || exportAsMovieDialog.visible || sliceDialog.visible
                                                        || clearConfirmDialog.visible
+                                                       || projectKeeper.unsavedQuestionShown
     readonly property bool privateHasCells: documentView.rows * documentView.columns !== 0
     readonly property bool privateFfmpegFound: typeof ffmpegFound !== "undefined" && ffmpegFound === true
 
@@ -72,6 +76,7 @@ CWApplicationWindow {
         documentView.resetToDefaults()
         rootView.resetToDefaults()
         sheetsOut.reset()
+        projectKeeper.startAfresh()
     }
 
     // The part of every export record that comes from the document.
@@ -93,9 +98,23 @@ CWApplicationWindow {
             cwMenuBar.removeMenu(windowsMenu)
         if (Qt.platform.os === "linux")
             root.menuBar = cwMenuBar
+        if (typeof startupProjectFile !== "undefined" && startupProjectFile !== "")
+            projectKeeper.openFile(startupProjectFile)
     }
 
     onImageWasImported: documentView.importedUrl(url)
+
+    // Unsaved changes are asked about first; once answered, the close goes on.
+    property bool privateCloseApproved: false
+    onClosing: function (close) {
+        if (privateCloseApproved || !projectKeeper.hasWorkToLose())
+            return
+        close.accepted = false
+        projectKeeper.whenChangesAreKept(function () {
+            root.privateCloseApproved = true
+            root.close()
+        })
+    }
 
     onErrorEmitted: {
         const title = error && error.title ? error.title : qsTr("No Title")
@@ -153,6 +172,11 @@ CWApplicationWindow {
     }
 
     Connections {
+        target: documentView
+        function onProjectDropped(project) { projectKeeper.openFile(project) }
+    }
+
+    Connections {
         target: rootView
         function onPreviewWindowActiveChanged() { root.updateWindowChecks() }
         function onPreviewWindowOpen() { root.updateWindowChecks() }
@@ -191,7 +215,8 @@ CWApplicationWindow {
         objectName: "exitAction"
         text: qsTr("Exit")
         shortcut: StandardKey.Quit
-        onTriggered: Qt.quit()
+        // Through the window's close, which asks about unsaved changes.
+        onTriggered: root.close()
     }
 
     Action {
@@ -225,6 +250,41 @@ CWApplicationWindow {
     }
 
     Action {
+        id: openProjectAction
+        objectName: "openProjectAction"
+        text: qsTr("Open Project...")
+        shortcut: "Ctrl+O"
+        enabled: !projectKeeper.busy && !root.privateDocumentDialogShown
+        onTriggered: projectKeeper.open()
+    }
+
+    Action {
+        id: saveProjectAction
+        objectName: "saveProjectAction"
+        text: qsTr("Save Project")
+        shortcut: "Ctrl+S"
+        enabled: !projectKeeper.busy && !root.privateDocumentDialogShown
+        onTriggered: projectKeeper.save(null)
+    }
+
+    Action {
+        id: saveProjectAsAction
+        objectName: "saveProjectAsAction"
+        text: qsTr("Save Project As...")
+        shortcut: "Ctrl+Shift+S"
+        enabled: !projectKeeper.busy && !root.privateDocumentDialogShown
+        onTriggered: projectKeeper.saveAs(false, null)
+    }
+
+    Action {
+        id: saveProjectInsideAction
+        objectName: "saveProjectInsideAction"
+        text: qsTr("Save with all frames inside...")
+        enabled: !projectKeeper.busy && !root.privateDocumentDialogShown
+        onTriggered: projectKeeper.saveAs(true, null)
+    }
+
+    Action {
         id: importAction
         objectName: "importAction"
         text: qsTr("Import")
@@ -238,8 +298,12 @@ CWApplicationWindow {
         text: qsTr("Clear")
         shortcut: "Ctrl+Shift+C"
         enabled: root.privateHasCells && !root.privateDocumentDialogShown
-        // One key away from Copy, and it cannot be undone: it asks first.
-        onTriggered: clearConfirmDialog.open()
+        // One key away from Copy, and it cannot be undone: it asks first,
+        // offering to save when the changes are in no project yet.
+        onTriggered: {
+            projectKeeper.hasWorkToLose()
+            clearConfirmDialog.open()
+        }
     }
 
     Action {
@@ -298,6 +362,51 @@ CWApplicationWindow {
                 shortcut: importAction.shortcut
                 enabled: importAction.enabled
                 onTriggered: importAction.trigger()
+            }
+            CWMenuSeparator {}
+            CWMenuItem {
+                objectName: "openProjectMenu"
+                text: openProjectAction.text
+                shortcut: openProjectAction.shortcut
+                enabled: openProjectAction.enabled
+                onTriggered: openProjectAction.trigger()
+            }
+            CWMenu {
+                id: recentProjectsMenu
+                objectName: "recentProjectsMenu"
+                title: qsTr("Open Recent")
+                enabled: projectKeeper.recentProjects.length > 0 && openProjectAction.enabled
+
+                Instantiator {
+                    model: projectKeeper.recentProjects
+                    delegate: CWMenuItem {
+                        objectName: "recentProject_" + index
+                        text: modelData
+                        onTriggered: projectKeeper.openFile(CW.nativePathToUrl(modelData))
+                    }
+                    onObjectAdded: function (index, object) { recentProjectsMenu.insertItem(index, object) }
+                    onObjectRemoved: function (index, object) { recentProjectsMenu.removeItem(object) }
+                }
+            }
+            CWMenuItem {
+                objectName: "saveProjectMenu"
+                text: saveProjectAction.text
+                shortcut: saveProjectAction.shortcut
+                enabled: saveProjectAction.enabled
+                onTriggered: saveProjectAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "saveProjectAsMenu"
+                text: saveProjectAsAction.text
+                shortcut: saveProjectAsAction.shortcut
+                enabled: saveProjectAsAction.enabled
+                onTriggered: saveProjectAsAction.trigger()
+            }
+            CWMenuItem {
+                objectName: "saveProjectInsideMenu"
+                text: saveProjectInsideAction.text
+                enabled: saveProjectInsideAction.enabled
+                onTriggered: saveProjectInsideAction.trigger()
             }
             CWMenuSeparator {}
             CWMenuItem {
@@ -826,13 +935,33 @@ CWApplicationWindow {
         anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape
 
-        Label {
-            objectName: "clearConfirmText"
-            text: qsTr("Clear all frames? This cannot be undone.")
-            color: root.isdarkMode ? "white" : "black"
+        Column {
+            spacing: 8
+            Label {
+                objectName: "clearConfirmText"
+                text: qsTr("Clear all frames? This cannot be undone.")
+                color: root.isdarkMode ? "white" : "black"
+            }
+            Label {
+                objectName: "clearUnsavedText"
+                visible: clearSaveButton.visible
+                text: qsTr("The changes to %1 are not saved.").arg(projectKeeper.displayName)
+                color: root.isdarkMode ? "white" : "black"
+            }
         }
 
         footer: CWDialogButtonBox {
+            Button {
+                id: clearSaveButton
+                objectName: "clearSaveButton"
+                text: qsTr("Save")
+                visible: projectKeeper.hasUnsavedWork
+                DialogButtonBox.buttonRole: DialogButtonBox.ApplyRole
+                onClicked: {
+                    clearConfirmDialog.privateSaveFirst = true
+                    clearConfirmDialog.close()
+                }
+            }
             Button {
                 objectName: "clearConfirmButton"
                 text: qsTr("Clear")
@@ -846,6 +975,17 @@ CWApplicationWindow {
         }
 
         onAccepted: root.clearDocument()
+        // Saving asks for a file once this question has gone.
+        property bool privateSaveFirst: false
+        onClosed: {
+            if (!privateSaveFirst)
+                return
+            privateSaveFirst = false
+            projectKeeper.save(function (saved) {
+                if (saved)
+                    root.clearDocument()
+            })
+        }
     }
 
     ProgressDialog {
@@ -864,5 +1004,14 @@ CWApplicationWindow {
 
     CWSettings {
         id: mainSettings
+    }
+
+    ProjectKeeper {
+        id: projectKeeper
+        frames: documentView.viewModel
+        undoStack: documentView.viewModel.undoStack
+        sheetPadding: sheetsOut.paddingBox
+        settings: mainSettings
+        darkMode: root.isdarkMode
     }
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(QFuture<QList<QVariant>>)
+Q_DECLARE_METATYPE(QFuture<QVariantMap>)
 
 namespace Cellwright::QuickFuture {
 

@@ -6,6 +6,7 @@
 #include "formats/getfic.h"
 #include "formats/unreadablepicture.h"
 #include "image/image.h"
+#include "platform/missingpictures.h"
 #include "platform/temporaryorigins.h"
 #include "scene/objectcache.h"
 
@@ -82,6 +83,8 @@ void reportRequestFailure(const QString& id)
 {
     const QUrl url = QUrl::fromUserInput(id);
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!path.isEmpty() && MissingPictures::isKnown(path))
+        return;
     const QString name = path.isEmpty() ? id : TemporaryOrigins::nameForUser(path);
     const QString reason =
         path.isEmpty() ? QObject::tr("It is not a file on this computer.") : unreadablePictureReason(path);

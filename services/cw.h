@@ -109,6 +109,24 @@ public:
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);
 
+    // Projects (services/cwprojects.cpp). Saving and opening run on the
+    // thread pool; each answers with a map:
+    //   "path"         the project's native path
+    //   "error"        empty on success, else the reason in plain words
+    //   "document"     (opening) the document in the frame model's form
+    //   "missing"      (opening) pictures that could not be found or read
+    // `document` is as ProjectFile::save takes it.
+    Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QVariantMap document, bool embedAll);
+    Q_INVOKABLE QFuture<QVariantMap> openProject(QUrl fileUrl);
+    // Asks for a project to save to (with the project extension added when
+    // the name has none) or to open; an empty URL when the user cancels.
+    Q_INVOKABLE QUrl projectFileToSave(QUrl suggested);
+    Q_INVOKABLE QUrl projectFileToOpen();
+    // Whether a URL or path names a project file by its extension.
+    Q_INVOKABLE bool isProjectFile(QUrl fileUrl);
+    // Whether a frame's picture was missing when its project was opened.
+    Q_INVOKABLE bool isMissingPicture(const QString& frameSource);
+
     QVariant getSetting(QString key);
     void setUpdateFunction(const std::function<int(bool)>& fn);
     bool getCanUpdate() const;
@@ -154,6 +172,8 @@ private:
     QTimer* mImportTimer = nullptr;
     QProcess* mConversionProcess = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> mImportFolders;
+    // Where the pictures stored inside opened projects are taken out to.
+    std::vector<std::unique_ptr<QTemporaryDir>> mProjectFolders;
     QList<QUrl> mPendingFiles;
     QList<QVariant> mImportResults;
     int mRequestedCount = 0;

@@ -236,12 +236,17 @@ QVariantMap framesFromText(const QString& text)
     frames.reserve(records.size());
     int skipped = 0;
     for (const QJsonValue& record : records) {
-        if (std::optional<QVariantMap> frame = frameOf(record))
+        if (std::optional<QVariantMap> frame = frameFromRecord(record))
             frames.append(std::move(*frame));
         else
             ++skipped;
     }
     return {{QStringLiteral("valid"), true}, {QStringLiteral("frames"), frames}, {QStringLiteral("skipped"), skipped}};
+}
+
+std::optional<QVariantMap> frameFromRecord(const QJsonValue& record)
+{
+    return frameOf(record);
 }
 
 std::optional<QString> localFileOf(const QString& frameSource)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -26,6 +27,10 @@ constexpr double kLargestSide = 65535;
 // with every rectangle and size value from 0 to 65535. Rectangles come back
 // as QRectF, sizes as QSizeF, so scripts receive rect and size values.
 QVariantMap framesFromText(const QString& text);
+
+// One record in the form above, checked the same way: the frame in the form
+// the frame model stores, or nothing when the record is not a frame.
+std::optional<QVariantMap> frameFromRecord(const QJsonValue& record);
 
 // The local path a frame's source URL names, when it is a local file URL as
 // above; nothing otherwise.

@@ -7,7 +7,10 @@
 #include "app/cellwrightapplication.h"
 #include "shared/testutils.h"
 
+#include "services/cw.h"
+
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QStyleHints>
@@ -115,7 +118,7 @@ private:
 
     // Opens the import dialog with its key and answers it as a user does: the
     // folder, then the names typed into the name field, then Open.
-    bool importThroughTheDialog(const QStringList& names)
+    bool importThroughTheDialog(const QStringList& names, const QString& folder = {})
     {
         press(Qt::Key_I);
         QFileDialog* dialog = nullptr;
@@ -123,7 +126,7 @@ private:
             qWarning() << "no dialog" << QApplication::topLevelWidgets();
             return false;
         }
-        dialog->setDirectory(mFiles.path());
+        dialog->setDirectory(folder.isEmpty() ? mFiles.path() : folder);
         QStringList quoted;
         for (const QString& name : names)
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
@@ -339,7 +342,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (const char* dialog : {"progressDialog", "clearConfirmDialog", "exportAsMovieDialog", "exportAsSheetDialog",
+        for (const char* dialog : {"progressDialog", "clearConfirmDialog", "errorDialog", "exportAsMovieDialog", "exportAsSheetDialog",
                                    "exportAsFileDialog", "sliceDialog", "replaceFilesDialog", "preferenceDialog"})
             js(QStringLiteral("%1.close()").arg(QLatin1String(dialog)));
     }
@@ -562,6 +565,201 @@ private Q_SLOTS:
         QVERIFY(clickItem(footerButton(question, "replaceFilesButton")));
         QTRY_VERIFY(!QImage(first).isNull());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), frames);
+    }
+
+    // The document without its pictures' places: what must survive a trip
+    // through a project file wherever the pictures have gone.
+    QString documentWithoutSources()
+    {
+        return js(QStringLiteral("(function () { const record = createJSONExportData();"
+                                 " record.Model = record.Model.map(function (f) {"
+                                 "  const c = Object.assign({}, f); delete c.source; delete c.id; return c });"
+                                 " record.sheetPadding = Qt.size(sheetsOut.paddingBox.paddingWidth,"
+                                 "                               sheetsOut.paddingBox.paddingHeight);"
+                                 " return JSON.stringify(record) })()"))
+            .toString();
+    }
+
+    static QString beta() { return QCoreApplication::applicationName() + QStringLiteral(" Beta"); }
+
+    // A project opened or saved through its command and the file dialog.
+    bool projectCommand(Qt::KeyboardModifiers modifiers, Qt::Key key, const QString& file)
+    {
+        SaveDialogAnswer answer(file);
+        press(key, modifiers);
+        return QTest::qWaitFor([&] { return answer.answered(); }, 10000)
+               && QTest::qWaitFor([&] { return !js(QStringLiteral("projectKeeper.busy")).toBool(); }, 20000);
+    }
+
+    // Stills, GIF and movie frames, pasted slices of a sheet, trimmed, both
+    // layout switches and the sheet's padding: saved as a project, cleared,
+    // the program's temporary files gone and the project moved with its
+    // stills, opened again: the same document and the same sheet, byte for
+    // byte. Then a missing picture, a damaged project and the questions
+    // asked before unsaved changes would be lost.
+    void projectKeepsTheWork()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        // The user's own pictures, outside any temporary folder: the program
+        // uses them where they are.
+        QTemporaryDir home(QDir::home().filePath(QStringLiteral("journey-XXXXXX")));
+        const auto own = [&](const QString& name) { return home.filePath(name); };
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("project/stills")));
+        QVERIFY(writeDisc(own("project/stills/a.png"), QSize(40, 30), QColor("#8e24aa"), 5));
+        QVERIFY(writeDisc(own("project/stills/b.png"), QSize(30, 30), QColor("#00897b"), 3));
+        QVERIFY(writeDisc(own("project/stills/sheet.png"), QSize(60, 30), QColor("#f4511e"), 0));
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=24x24:rate=4", "-t", "0.75", path("hop.gif")}));
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=24x24:rate=4", "-t", "0.5", "-pix_fmt", "yuv420p",
+                           path("hop.mp4")}));
+        QVERIFY(importThroughTheDialog({"hop.gif", "hop.mp4"}));
+        QVERIFY(waitForImport(3 + 2));
+        QVERIFY(importThroughTheDialog({"a.png", "b.png"}, own("project/stills")));
+        QVERIFY(waitForImport(3 + 2 + 2));
+
+        // Two halves of the sheet, pasted as Copy writes them.
+        const QString sheetUrl = QUrl::fromLocalFile(own("project/stills/sheet.png")).toString(QUrl::FullyEncoded);
+        QString slices = QStringLiteral("[");
+        for (int half = 0; half < 2; ++half) {
+            const QString rect = QStringLiteral("{\"x\":%1,\"y\":0,\"width\":30,\"height\":30}").arg(half * 30);
+            slices += QStringLiteral("%1{\"name\":\"Green\",\"colorCode\":\"green\",\"imageFrame\":\"%2\","
+                                     "\"objID\":%3,\"frameRect\":%4,\"imageSheetClippingRect\":%4,"
+                                     "\"imageClippingRect\":{\"x\":0,\"y\":0,\"width\":0,\"height\":0},"
+                                     "\"imageTrimRect\":{\"x\":0,\"y\":0,\"width\":30,\"height\":30},"
+                                     "\"imageSize\":{\"width\":60,\"height\":30}}")
+                          .arg(half == 0 ? QString() : QStringLiteral(","), sheetUrl)
+                          .arg(900 + half)
+                          .arg(rect);
+        }
+        // Paste is offered once something was copied in this run.
+        press(Qt::Key_A);
+        press(Qt::Key_C);
+        QTRY_VERIFY(js(QStringLiteral("documentView.pasteAction.enabled")).toBool());
+        QGuiApplication::clipboard()->setText(slices + QStringLiteral("]"));
+        press(Qt::Key_V);
+        QTRY_COMPARE(frameCount(), 9);
+        QVERIFY(clickToolBarButton("trimButton"));
+        QTRY_COMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Trim Frames"));
+        QVERIFY(clickItem(sidebarField(2, false, "checkBox")));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.powerOftwo")).toBool());
+        QVERIFY(clickItem(sidebarField(2, true, "checkBox")));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.overideLargestFrameSize")).toBool());
+        js(QStringLiteral("sheetsOut.paddingBox.setPadding(3, 5)"));
+        QTRY_VERIFY(mWindow->title().startsWith(QLatin1String("Untitled * - ")));
+
+        const QImage before = exportSheet(QStringLiteral("project-before.png"));
+        QVERIFY(!before.isNull());
+        const QString document = documentWithoutSources();
+
+        const QString project = own("project/walk.cellwright");
+        QVERIFY(projectCommand(Qt::ControlModifier, Qt::Key_S, project));
+        QTRY_COMPARE(mWindow->title(), QStringLiteral("walk.cellwright - ") + beta());
+        QVERIFY(QFileInfo::exists(project));
+        clearDocument();
+
+        // This run's extracted frames go, and the project moves with its stills.
+        const QString ours = QStringLiteral("cellwright-%1-").arg(QCoreApplication::applicationPid());
+        for (const QString& name : QDir(QDir::tempPath()).entryList({ours + QLatin1Char('*')}, QDir::Dirs))
+            QVERIFY(QDir(QDir::temp().filePath(name)).removeRecursively());
+        QVERIFY(QDir().rename(own("project"), own("moved")));
+
+        QVERIFY(projectCommand(Qt::ControlModifier, Qt::Key_O, own("moved/walk.cellwright")));
+        QTRY_COMPARE(frameCount(), 9);
+        QVERIFY(waitForImport(9));
+        QCOMPARE(documentWithoutSources(), document);
+        QCOMPARE(mWindow->title(), QStringLiteral("walk.cellwright - ") + beta());
+        QVERIFY(!js(QStringLiteral("documentView.undoAction.enabled")).toBool());
+        const QStringList sources = frameSources();
+        QCOMPARE(sources.filter(QStringLiteral("/moved/stills/a.png")).size(), 1);
+        QCOMPARE(sources.filter(QStringLiteral("/moved/stills/sheet.png")).size(), 2);
+        exportSheet(QStringLiteral("project-after.png"));
+        QCOMPARE(Cellwright::Test::readFile(path("project-after.png")),
+                 Cellwright::Test::readFile(path("project-before.png")));
+
+        // A picture gone: its frames stay, and one record names it.
+        QSignalSpy errors(Cellwright::V1::CW::getInstance(), &Cellwright::V1::CW::postError);
+        QVERIFY(QFile::remove(own("moved/stills/b.png")));
+        QVERIFY(projectCommand(Qt::ControlModifier, Qt::Key_O, own("moved/walk.cellwright")));
+        QTRY_COMPARE(errors.count(), 1);
+        const QVariantMap missing = errors.at(0).at(0).toMap();
+        QCOMPARE(missing.value(QStringLiteral("title")).toString(), QStringLiteral("Open Project"));
+        QVERIFY(missing.value(QStringLiteral("description")).toString().endsWith(own("moved/stills/b.png")));
+        QCOMPARE(frameCount(), 9);
+        // Its frame shows the placeholder; the others do not.
+        const auto placeholdersShown = [&] {
+            return js(QStringLiteral("(function () { let shown = 0; const cells = documentView.repeaterGrid;"
+                                     " for (let i = 0; i < cells.count; ++i) {"
+                                     "  const cell = cells.itemAt(i);"
+                                     "  for (let j = 0; cell && j < cell.children.length; ++j) {"
+                                     "   const child = cell.children[j];"
+                                     "   if (child.objectName === 'missingPicturePlaceholder' && child.visible) ++shown } }"
+                                     " return shown })()"))
+                .toInt();
+        };
+        QTRY_COMPARE(placeholdersShown(), 1);
+        // The frame keeps the size the project gave it.
+        QTest::qWait(300);
+        QCOMPARE(mWindow->title(), QStringLiteral("walk.cellwright - ") + beta());
+        QTest::qWait(500);
+        QCOMPARE(errors.count(), 1);
+        js(QStringLiteral("errorDialog.close()"));
+
+        // Unsaved changes: Open asks, and Cancel keeps everything.
+        const QString beforeDelete = documentWithoutSources();
+        QTest::mouseMove(mWindow, cellCentre(0), 600);
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, cellCentre(0));
+        press(Qt::Key_Delete, Qt::NoModifier);
+        QTRY_COMPARE(frameCount(), 8);
+        QTRY_COMPARE(mWindow->title(), QStringLiteral("walk.cellwright * - ") + beta());
+        QObject* question = findByName(mWindow, QStringLiteral("unsavedChangesDialog"));
+        QVERIFY(question);
+        press(Qt::Key_O);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "unsavedCancelButton")));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QCOMPARE(frameCount(), 8);
+
+        // Discarded for a damaged project: refused, and the document stays.
+        QVERIFY(Cellwright::Test::writeFile(own("moved/bad.cellwright"), QByteArray(3000, 'x')));
+        SaveDialogAnswer answer(own("moved/bad.cellwright"));
+        press(Qt::Key_O);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "unsavedDiscardButton")));
+        QTRY_VERIFY(answer.answered());
+        QTRY_COMPARE(errors.count(), 2);
+        QVERIFY(errors.at(1).at(0).toMap().value(QStringLiteral("description")).toString().startsWith(
+            QStringLiteral("Could not open ") + own("moved/bad.cellwright") +
+            QStringLiteral(": It is damaged or it is not a Cellwright project")));
+        js(QStringLiteral("errorDialog.close()"));
+        QCOMPARE(mWindow->title(), QStringLiteral("walk.cellwright * - ") + beta());
+
+        // Quitting asks too; Cancel keeps the window.
+        press(Qt::Key_Q);
+        QTRY_VERIFY(question->property("opened").toBool());
+        QVERIFY(clickItem(footerButton(question, "unsavedCancelButton")));
+        QTRY_VERIFY(!question->property("visible").toBool());
+        QVERIFY(mWindow->isVisible());
+
+        // Undone back to what the project holds: nothing is unsaved.
+        press(Qt::Key_Z);
+        QTRY_COMPARE(frameCount(), 9);
+        QCOMPARE(documentWithoutSources(), beforeDelete);
+        QTRY_COMPARE(mWindow->title(), QStringLiteral("walk.cellwright - ") + beta());
+        QVERIFY(clickItem(sidebarField(2, false, "checkBox")));
+        QTRY_COMPARE(mWindow->title(), QStringLiteral("walk.cellwright * - ") + beta());
+
+        // Clear offers to save first.
+        QObject* clearQuestion = object(QStringLiteral("clearConfirmDialog"));
+        QVERIFY(clickToolBarButton("clearButton"));
+        QTRY_VERIFY(clearQuestion->property("opened").toBool());
+        QVERIFY(findByName(clearQuestion->property("footer").value<QObject*>(), QStringLiteral("clearSaveButton"))
+                    ->property("visible")
+                    .toBool());
+        QVERIFY(clickItem(footerButton(clearQuestion, "clearConfirmButton")));
+        QTRY_COMPARE(frameCount(), 0);
+        QCOMPARE(mWindow->title(), beta());
+        QTRY_VERIFY(!clearQuestion->property("visible").toBool());
     }
 
     // A long import cancelled while its frames are being added keeps what was

@@ -64,7 +64,7 @@ private:
                                  " for (let i = 0; i < menu.count; ++i) { const entry = menu.itemAt(i);"
                                  "  if (!entry.visible) continue;"
                                  "  entries.push(entry.text === undefined ? '---'"
-                                 "               : entry.text + '|' + entry.shortcutText) }"
+                                 "               : entry.text + '|' + (entry.shortcutText || '')) }"
                                  " return entries })(cwMenuBar.menuAt(%1))")
                       .arg(index))
             .toStringList();
@@ -181,7 +181,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File") << 0 << "File"
-                              << QStringList{"Clear|Ctrl+Shift+C", "Import|Ctrl+I", "---", "Export Frames|Ctrl+E",
+                              << QStringList{"Clear|Ctrl+Shift+C", "Import|Ctrl+I", "---", "Open Project...|Ctrl+O",
+                                             "Open Recent|", "Save Project|Ctrl+S", "Save Project As...|Ctrl+Shift+S",
+                                             "Save with all frames inside...|", "---", "Export Frames|Ctrl+E",
                                              "Export as Sheet|Ctrl+Shift+E", "Export as Movie|Ctrl+Shift+M", "---",
                                              "Preferences|", "---", "Exit|Ctrl+Q"};
         QTest::newRow("Edit") << 1 << "Edit"

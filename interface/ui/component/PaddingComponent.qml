@@ -38,6 +38,14 @@ Item {
         return Qt.size(canvasSizeWidth, canvasSizeHeight)
     }
 
+    // The padding a project brings back.
+    function setPadding(width, height) {
+        widthSpin.value = width
+        heightSpin.value = height
+        paddingWidth = width
+        paddingHeight = height
+    }
+
     function reset() {
         powerOfTwoBox.checked = false
         squareBox.checked = false

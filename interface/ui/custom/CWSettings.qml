@@ -15,6 +15,9 @@ Settings {
     property string currentTheme: "Material Dark"
     property string lastFilePath: ""
     property string lastImportFilePath: ""
+    property string lastProjectFolder: ""
+    // The projects opened or saved last, newest first, as local paths.
+    property var recentProjects: []
     property bool highContrast: false
     property bool isDarkMode: false
     property int previewFps: 32

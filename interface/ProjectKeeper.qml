@@ -1,0 +1,301 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QuickFuture 1.0
+import "ui/custom"
+
+// Keeps the document as a project file: saving, opening, the recent list,
+// whether there are changes that no project holds yet, and the question
+// asked before such changes would be lost.
+Item {
+    id: root
+    objectName: "projectKeeper"
+
+    // The frame model, its undo history, the sheet dialog's padding box and
+    // the settings store; set by the main window.
+    property var frames: null
+    property var undoStack: null
+    property var sheetPadding: null
+    property var settings: null
+    property bool darkMode: false
+
+    // The project's native path; empty while the document has never been saved.
+    property string filePath: ""
+    property bool modified: false
+    property bool busy: false
+    // A document with nothing in it and no project behind it has nothing to lose.
+    readonly property bool hasUnsavedWork: modified && (filePath !== "" || (frames !== null && frames.count > 0))
+    readonly property string displayName: filePath === "" ? qsTr("Untitled") : privateBaseName(filePath)
+    readonly property bool unsavedQuestionShown: unsavedChangesDialog.visible
+    readonly property var recentProjects: settings && settings.recentProjects ? settings.recentProjects : []
+
+    // The document as last saved, opened or cleared, as privateFingerprint gives it.
+    property string privateSavedState: ""
+    property bool privateCheckPending: false
+    property bool privateLoading: false
+    property var privatePendingAction: null
+
+    signal opened(string path)
+    signal saved(string path)
+
+    function privateBaseName(path) {
+        const parts = String(path).split("/")
+        return parts[parts.length - 1]
+    }
+
+    // A change somewhere: whether the document still is what was saved or
+    // opened is settled once the change is complete, so undoing back to the
+    // saved state clears the mark, and a field that re-applies a value it
+    // shows marks nothing.
+    function markModified() {
+        if (privateLoading)
+            return
+        if (!privateCheckPending) {
+            privateCheckPending = true
+            Qt.callLater(privateCheck)
+        }
+    }
+
+    function privateCheck() {
+        if (!privateCheckPending)
+            return
+        privateCheckPending = false
+        modified = privateFingerprint(documentForm()) !== privateSavedState
+    }
+
+    // Everything a project keeps, in one text; frame ids change with every
+    // insertion and are left out.
+    function privateFingerprint(form) {
+        const rect = function (r) { return [r.x, r.y, r.width, r.height].join(",") }
+        const parts = [form.columns, form.cellWidth, form.cellHeight, form.customCellSize, form.powerOfTwo,
+                       form.widthPadding, form.heightPadding, form.sheetPadding.width, form.sheetPadding.height]
+        for (let i = 0; i < form.frames.length; ++i) {
+            const f = form.frames[i]
+            parts.push(f.imageFrame, rect(f.frameRect), rect(f.imageSheetClippingRect), rect(f.imageClippingRect),
+                       rect(f.imageTrimRect), f.imageSize.width + "x" + f.imageSize.height)
+        }
+        return parts.join("|")
+    }
+
+    // What the document now is counts as kept.
+    function privateKeepCurrentState() {
+        privateCheckPending = false
+        privateSavedState = privateFingerprint(documentForm())
+        modified = false
+    }
+
+    // Whether closing, opening or clearing would lose work no project holds.
+    function hasWorkToLose() {
+        privateCheck()
+        return hasUnsavedWork
+    }
+
+    // Runs `action` once the user's changes are safe: at once when there are
+    // none, otherwise after asking Save / Discard / Cancel.
+    function whenChangesAreKept(action) {
+        if (!hasWorkToLose()) {
+            action()
+            return
+        }
+        privatePendingAction = action
+        unsavedChangesDialog.open()
+    }
+
+    // The document the window starts afresh with (Clear): no project behind it.
+    function startAfresh() {
+        filePath = ""
+        privateKeepCurrentState()
+    }
+
+    function save(andThen) {
+        if (filePath === "")
+            saveAs(false, andThen)
+        else
+            privateWrite(CW.nativePathToUrl(filePath), false, andThen)
+    }
+
+    function saveAs(embedAll, andThen) {
+        const url = CW.projectFileToSave(filePath === "" ? "" : CW.nativePathToUrl(filePath))
+        if (url.toString() === "") {
+            if (andThen)
+                andThen(false)
+            return
+        }
+        privateWrite(url, embedAll, andThen)
+    }
+
+    function open() {
+        whenChangesAreKept(function () {
+            const url = CW.projectFileToOpen()
+            if (url.toString() !== "")
+                root.privateRead(url)
+        })
+    }
+
+    // A project named on the command line, dropped on the window or picked
+    // from the recent list.
+    function openFile(url) {
+        whenChangesAreKept(function () { root.privateRead(url) })
+    }
+
+    function documentForm() {
+        const form = frames.documentForm()
+        form.sheetPadding = Qt.size(sheetPadding ? sheetPadding.paddingWidth : 0,
+                                    sheetPadding ? sheetPadding.paddingHeight : 0)
+        return form
+    }
+
+    function privateWrite(url, embedAll, andThen) {
+        busy = true
+        const form = documentForm()
+        const state = privateFingerprint(form)
+        Future.onFinished(CW.saveProject(url, form, embedAll), function (result) {
+            root.busy = false
+            if (result.error !== "") {
+                CW.emitError({
+                    "title": qsTr("Save Project"),
+                    "description": qsTr("Could not save %1: %2").arg(result.path).arg(result.error)
+                })
+                if (andThen)
+                    andThen(false)
+                return
+            }
+            root.filePath = result.path
+            // Edits made while the file was written stay marked.
+            root.privateSavedState = state
+            root.privateCheckPending = true
+            root.privateCheck()
+            root.privateRemember(result.path)
+            root.saved(result.path)
+            if (andThen)
+                andThen(true)
+        })
+    }
+
+    function privateRead(url) {
+        busy = true
+        Future.onFinished(CW.openProject(url), function (result) {
+            root.busy = false
+            if (result.error !== "") {
+                CW.emitError({
+                    "title": qsTr("Open Project"),
+                    "description": qsTr("Could not open %1: %2").arg(result.path).arg(result.error)
+                })
+                return
+            }
+            const document = result.document
+            root.privateLoading = true
+            root.frames.loadDocumentForm(document)
+            if (root.sheetPadding)
+                root.sheetPadding.setPadding(document.sheetPadding.width, document.sheetPadding.height)
+            root.undoStack.clear()
+            root.privateLoading = false
+            root.filePath = result.path
+            root.privateKeepCurrentState()
+            root.privateRemember(result.path)
+            if (result.missing.length > 0) {
+                CW.emitError({
+                    "title": qsTr("Open Project"),
+                    "description": qsTr("%1 pictures of %2 could not be found or read; their frames are kept and show where each picture was:\n%3")
+                                       .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
+                })
+            }
+            root.opened(result.path)
+        })
+    }
+
+    function privateRemember(path) {
+        if (!settings)
+            return
+        const list = [path]
+        const before = recentProjects
+        for (let i = 0; i < before.length && list.length < 8; ++i) {
+            if (before[i] !== path)
+                list.push(before[i])
+        }
+        settings.recentProjects = list
+    }
+
+    Connections {
+        target: root.frames
+        function onModelChanged() { root.markModified() }
+        function onColumnsChanged() { root.markModified() }
+        function onCellWidthChanged() { root.markModified() }
+        function onCellHeightChanged() { root.markModified() }
+        function onOverideLargestFrameSizeChanged() { root.markModified() }
+        function onPowerOftwoChanged() { root.markModified() }
+        function onWidthPaddingChanged() { root.markModified() }
+        function onHeightPaddingChanged() { root.markModified() }
+    }
+
+    Connections {
+        target: root.undoStack
+        function onPrivateRevisionChanged() { root.markModified() }
+    }
+
+    Connections {
+        target: root.sheetPadding
+        function onPaddingWidthChanged() { root.markModified() }
+        function onPaddingHeightChanged() { root.markModified() }
+    }
+
+    Dialog {
+        id: unsavedChangesDialog
+        objectName: "unsavedChangesDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        title: qsTr("Unsaved Changes")
+        width: Math.max(360, unsavedChangesText.implicitWidth + leftPadding + rightPadding)
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+
+        Label {
+            id: unsavedChangesText
+            objectName: "unsavedChangesText"
+            text: qsTr("Save the changes to %1 first?").arg(root.displayName)
+            color: root.darkMode ? "white" : "black"
+        }
+
+        footer: CWDialogButtonBox {
+            Button {
+                objectName: "unsavedSaveButton"
+                text: qsTr("Save")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                objectName: "unsavedDiscardButton"
+                text: qsTr("Discard")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+            }
+            Button {
+                objectName: "unsavedCancelButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+
+        // What the answer asks for runs once the question has gone: a file
+        // dialog opened while it is still closing would leave it modal.
+        property var privateAnswer: null
+        onAccepted: {
+            const action = root.privatePendingAction
+            privateAnswer = function () {
+                root.save(function (saved) {
+                    if (saved && action)
+                        action()
+                })
+            }
+        }
+        onDiscarded: {
+            privateAnswer = root.privatePendingAction
+            close()
+        }
+        onClosed: {
+            const answer = privateAnswer
+            privateAnswer = null
+            root.privatePendingAction = null
+            if (answer)
+                answer()
+        }
+    }
+}

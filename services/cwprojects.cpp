@@ -1,0 +1,107 @@
+#include "services/cw.h"
+
+#include "platform/missingpictures.h"
+#include "platform/ownedtemporaries.h"
+#include "project/projectfile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace Cellwright::V1 {
+
+namespace {
+
+const QString lastProjectFolderKey = QStringLiteral("lastProjectFolder");
+
+QString projectFilter()
+{
+    return QObject::tr("Cellwright Projects (*.%1)").arg(ProjectFile::extension);
+}
+
+QString localPathOf(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+} // namespace
+
+QFuture<QVariantMap> CW::saveProject(QUrl fileUrl, QVariantMap document, bool embedAll)
+{
+    const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path, document, embedAll] {
+        return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
+                           {QStringLiteral("error"), ProjectFile::save(path, document, embedAll)}};
+    });
+}
+
+QFuture<QVariantMap> CW::openProject(QUrl fileUrl)
+{
+    const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
+    auto folder = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
+    if (!folder->isValid()) {
+        const QString reason = tr("A folder for its frames could not be made: ") + folder->errorString();
+        return QtConcurrent::run(QThreadPool::globalInstance(), [path, reason] {
+            return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
+                               {QStringLiteral("error"), reason}};
+        });
+    }
+    const QString framesFolder = folder->path();
+    // Kept for the rest of the run: the opened frames live there.
+    mProjectFolders.push_back(std::move(folder));
+    return QtConcurrent::run(QThreadPool::globalInstance(), [path, framesFolder] {
+        const ProjectFile::Opened opened = ProjectFile::open(path, framesFolder);
+        // Told once, in the record the window posts; not again for each tile.
+        MissingPictures::remember(opened.missing);
+        return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
+                           {QStringLiteral("error"), opened.error},
+                           {QStringLiteral("document"), opened.document},
+                           {QStringLiteral("missing"), opened.missing}};
+    });
+}
+
+QUrl CW::projectFileToSave(QUrl suggested)
+{
+    const QString start = suggested.isEmpty()
+                              ? rememberedFolder(lastProjectFolderKey) + QDir::separator() + tr("Untitled") +
+                                    QStringLiteral(".") + ProjectFile::extension
+                              : localPathOf(suggested);
+    QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Save Project"), start, projectFilter());
+    if (chosen.isEmpty())
+        return {};
+    // The dialog asked about replacing the name it returned; one without an
+    // extension gets ours only when that name is free, so nothing is replaced
+    // unasked.
+    if (QFileInfo(chosen).suffix().isEmpty()) {
+        const QString completed = chosen + QStringLiteral(".") + ProjectFile::extension;
+        if (!QFileInfo::exists(completed))
+            chosen = completed;
+    }
+    rememberFolder(lastProjectFolderKey, QFileInfo(chosen).absolutePath(), true);
+    return QUrl::fromLocalFile(chosen);
+}
+
+QUrl CW::projectFileToOpen()
+{
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, tr("Open Project"),
+                                                        rememberedFolder(lastProjectFolderKey), projectFilter());
+    if (chosen.isEmpty())
+        return {};
+    rememberFolder(lastProjectFolderKey, QFileInfo(chosen).absolutePath(), true);
+    return QUrl::fromLocalFile(chosen);
+}
+
+bool CW::isMissingPicture(const QString& frameSource)
+{
+    const QUrl url(frameSource);
+    return url.isLocalFile() && MissingPictures::isKnown(url.toLocalFile());
+}
+
+bool CW::isProjectFile(QUrl fileUrl)
+{
+    return QFileInfo(localPathOf(fileUrl)).suffix().compare(ProjectFile::extension, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace Cellwright::V1
