@@ -3,6 +3,7 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "formats/ffmpegdiscovery.h"
+#include "platform/heapreuse.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/quickfuture.h"
 #include "scene/checkerfill.h"
@@ -31,6 +32,7 @@ CellwrightApplication::CellwrightApplication()
     // A file-size limit then fails the write that passes it, which the savers
     // report, instead of killing the program with the user's unsaved document.
     std::signal(SIGXFSZ, SIG_IGN);
+    keepFreedHeapForReuse();
     FreeImage_Initialise();
     FreeImage_SetOutputMessage(freeImageHandeler);
 }

@@ -5,12 +5,42 @@
 #include <QCoreApplication>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace Cellwright {
+
+namespace {
+thread_local HeldErrorRecords* tHeld = nullptr;
+} // namespace
 
 void reportError(QString title, QString description)
 {
-    V1::CW::getInstance()->emitError(QVariantMap{{QStringLiteral("title"), title},
-                                                 {QStringLiteral("description"), description}});
+    postErrorRecords({QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("description"), description}}});
+}
+
+HeldErrorRecords::HeldErrorRecords() : mOuter(tHeld)
+{
+    tHeld = this;
+}
+
+HeldErrorRecords::~HeldErrorRecords()
+{
+    tHeld = mOuter;
+}
+
+QList<QVariantMap> HeldErrorRecords::take()
+{
+    return std::exchange(mRecords, {});
+}
+
+void postErrorRecords(const QList<QVariantMap>& records)
+{
+    if (tHeld) {
+        tHeld->mRecords.append(records);
+        return;
+    }
+    for (const QVariantMap& record : records)
+        V1::CW::getInstance()->emitError(record);
 }
 
 void freeImageHandeler(FREE_IMAGE_FORMAT, const char* message)

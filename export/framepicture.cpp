@@ -1,8 +1,6 @@
 #include "export/framepicture.h"
 
 #include "export/exportrecord.h"
-#include "formats/freeimageconverter.h"
-#include "image/image.h"
 
 namespace Cellwright {
 
@@ -35,21 +33,10 @@ QRect FramePicture::sourceRect() const
     return hasTrim(mTrim, mClip) ? mTrim : mClip;
 }
 
-bool FramePicture::open(FreeImageConverter& converter) const
+QSize FramePicture::cutSize() const
 {
-    const QUrl url = sourceUrl();
-    converter.open(url);
-    // A file that gives no picture leaves the previous file's picture in the
-    // converter; that picture must never stand in for this frame.
-    return converter.hasFormat() && converter.getImage() && converter.pictureUrl() == url;
-}
-
-std::shared_ptr<Image> FramePicture::cut(const FreeImageConverter& converter) const
-{
-    const std::shared_ptr<Image> source = converter.getImage();
-    if (!source)
-        return {};
-    return source->copyRect(sourceRect());
+    const QRect rect = sourceRect();
+    return QSize(static_cast<unsigned short>(rect.width()), static_cast<unsigned short>(rect.height()));
 }
 
 int FramePicture::centringOffset(int cell, int picture)

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
-#include <memory>
-
 namespace Cellwright {
-
-class FreeImageConverter;
-class Image;
 
 // One element of an export's frame list: where its picture comes from and
 // which part of that picture it shows. The frame takes its trimmed rectangle
@@ -27,11 +23,9 @@ public:
     QRect trimRect() const { return mTrim; }
     QRect sourceRect() const;
 
-    // Opens the source with `converter`; true when the converter then holds a
-    // picture decoded from this very source, not one left from an earlier file.
-    bool open(FreeImageConverter& converter) const;
-    // The frame cut out of the converter's picture; call after a successful open.
-    std::shared_ptr<Image> cut(const FreeImageConverter& converter) const;
+    // The size of the frame's picture once cut out of its source: the source
+    // rectangle's, with sides taken as 16-bit values as copyRect takes them.
+    QSize cutSize() const;
 
     // Where a picture of `picture` pixels starts inside a cell of `cell`
     // pixels so that it sits in the middle: 0 when it does not fit.

@@ -7,16 +7,20 @@
 #include "export/framepicture.h"
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
+#include "export/orderedframewriter.h"
+#include "formats/decodedahead.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
 #include "formats/unreadablepicture.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "services/cw.h"
 
+#include <FreeImage.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -92,6 +96,58 @@ std::optional<QString> frameRateText(const QString& text)
     return QString::number(rate);
 }
 
+// The frames of a range, as the exporters take them.
+std::vector<FramePicture> framePictures(const QVariantList& frames, const FrameRange& range)
+{
+    std::vector<FramePicture> pictures;
+    pictures.reserve(size_t(range.count()));
+    for (long long i = range.first; i <= range.last; ++i)
+        pictures.emplace_back(frames.at(int(i)));
+    return pictures;
+}
+
+// Their source files, decoded ahead in that order.
+std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures)
+{
+    std::vector<QUrl> files;
+    files.reserve(pictures.size());
+    for (const FramePicture& picture : pictures)
+        files.push_back(picture.sourceUrl());
+    return files;
+}
+
+// The decoded picture of the next frame, document frame `index`; null, with
+// the frame reported, when its source could not be read.
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index)
+{
+    std::shared_ptr<Image> source = sources.next();
+    if (!source)
+        reportUnreadableFrame(index, frame);
+    return source;
+}
+
+// The picture of a frame in a cell of its own: its part of `source` centred
+// in a transparent cell, in the source's byte order. A source that fills the
+// cell exactly is that picture already and serves as it is.
+std::shared_ptr<const Image> cellPicture(const std::shared_ptr<const Image>& source, const FramePicture& frame,
+                                         const QSize& cell)
+{
+    if (source && source->getType() == Type::RGBA_U8 && !source->isEmpty() && source->getWidth() == cell.width() &&
+        source->getHeight() == cell.height() && frame.sourceRect() == QRect(QPoint(0, 0), cell))
+        return source;
+    // A new picture is transparent black already.
+    auto picture = std::make_shared<Image>(static_cast<unsigned short>(cell.width()),
+                                           static_cast<unsigned short>(cell.height()), 1, Type::RGBA_U8);
+    if (source) {
+        const QSize size = frame.cutSize();
+        const int dx = FramePicture::centringOffset(cell.width(), size.width());
+        const int dy = FramePicture::centringOffset(cell.height(), size.height());
+        picture->blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *source,
+                          frame.sourceRect());
+    }
+    return picture;
+}
+
 // The intermediate frames of a movie always carry these settings, whatever
 // the record says: the encoder reads 32-bit PNG files of this name.
 const QString movieFrameName = QStringLiteral("movieFrame");
@@ -160,7 +216,7 @@ void ImageUtil::processAsFiles(QVariant dateToProcess, std::optional<QUrl> saveF
     }
 }
 
-ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath)
+ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, const QString& folderPath, int saveFlags)
 {
     FramesWritten outcome;
     const QVariantList frames = record.frames();
@@ -207,34 +263,35 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
     }
 
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
-    const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    const BufferRecycling recycling;
+    const std::vector<FramePicture> pictures = framePictures(frames, range);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
+    OrderedFrameWriter writer(bitDepth, saveFlags);
     bool complete = true;
     outcome.total = range.count();
     for (long long n = 0; n < range.count(); ++n) {
-        const FramePicture frame(frames.at(int(range.first + n)));
-        Image picture(static_cast<unsigned short>(cell.width()), static_cast<unsigned short>(cell.height()), 1,
-                      Type::RGBA_U8);
-        picture.clear();
-        if (frame.open(*converter)) {
-            if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
-                const int dx = FramePicture::centringOffset(cell.width(), content->getWidth());
-                const int dy = FramePicture::centringOffset(cell.height(), content->getHeight());
-                picture.blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *content);
-            }
-        } else {
-            // The cell stays transparent so that the numbering of the files
-            // still matches the frames.
-            complete = false;
-            reportUnreadableFrame(range.first + n, frame);
+        const FramePicture& frame = pictures[size_t(n)];
+        // What reading the source reports is posted at the frame's turn to be written.
+        QList<QVariantMap> records;
+        std::shared_ptr<const Image> source;
+        {
+            HeldErrorRecords held;
+            source = takeSource(sources, frame, range.first + n);
+            records = held.take();
         }
-        picture.swapRnB();
+        // The cell stays transparent without a source, so that the numbering
+        // of the files still matches the frames.
+        complete = complete && source;
         const QString& path = files.paths().at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
-        outcome.failure = converter->saveQuietly(QUrl::fromLocalFile(path), picture, bitDepth);
-        if (outcome.failure)
-            return outcome;
-        ++outcome.written;
+        if (!writer.add(path, [source, frame, cell] { return cellPicture(source, frame, cell); }, std::move(records)))
+            break;
     }
+    writer.finish();
+    outcome.written = writer.written();
+    outcome.failure = writer.failure();
+    if (outcome.failure)
+        return outcome;
     outcome.complete = complete && range.count() > 0;
     return outcome;
 }
@@ -280,32 +337,37 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     if (path.isEmpty())
         return;
 
+    const BufferRecycling recycling;
+    // A new picture is transparent black already, and the sheet keeps the
+    // decoded frames' byte order, which the saver encodes as it lies: no pass
+    // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
-    sheet.clear();
-    const std::shared_ptr<FreeImageConverter> converter = getFIC();
+    const std::vector<FramePicture> pictures = framePictures(frames, range);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
     bool complete = true;
     long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
-        const FramePicture frame(frames.at(int(range.first + p)));
-        if (!frame.open(*converter)) {
+        const FramePicture& frame = pictures[size_t(p)];
+        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
+        if (!source) {
             complete = false;
-            reportUnreadableFrame(range.first + p, frame);
-        } else if (const std::shared_ptr<Image> content = frame.cut(*converter)) {
-            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), content->getWidth());
+        } else {
+            const QSize size = frame.cutSize();
+            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), size.width());
             const long long y =
-                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), content->getHeight());
+                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), size.height());
             // Storage rows count from the bottom of the sheet.
-            const long long row = sheetHeight - content->getHeight() - y;
+            const long long row = sheetHeight - size.height() - y;
             // A cell outside the sheet (a record whose canvas is smaller than
             // its grid) stays out rather than wrapping round to another place.
             if (x >= 0 && x < sheetWidth && row >= 0 && row < sheetHeight)
-                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *content);
+                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
+                               frame.sourceRect());
         }
         if (++column >= columns)
             column = 0;
     }
-    sheet.swapRnB();
-    if (converter->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth) && complete)
+    if (getFIC()->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded) && complete)
         announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
 }
 
@@ -392,8 +454,10 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     const ExportRecord frameRecord =
         record->with(frameNameKey, movieFrameName).with(fileExtKey, QStringLiteral("png")).with(bitDepthKey, 32);
-    const FramesWritten written =
-        writeFrames(frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()));
+    // The encoder reads each frame once: the fastest compression costs the
+    // least, and the pixels ffmpeg decodes are the same.
+    const FramesWritten written = writeFrames(
+        frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()), PNG_Z_BEST_SPEED);
     if (written.failure) {
         // The frame files are the program's own: the record names the movie.
         const QString& reason = written.failure->reason;

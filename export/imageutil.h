@@ -70,7 +70,8 @@ private:
     // Writes the frames of `record` into `folderPath`. Reports the problems
     // found before writing and the sources that could not be read; a frame
     // that cannot be saved stops the writing and is handed back unreported.
-    FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath);
+    // `saveFlags` are FreeImage's save flags for the frames' format.
+    FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath, int saveFlags = 0);
     // `givenPath`, or the path the user picks in a save dialog offering the
     // format of `ext`; empty when cancelled.
     QString chosenPath(std::optional<QString> givenPath, const QString& ext);

@@ -1,5 +1,6 @@
 #include "formats/bitmapfromimage.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Cellwright {
@@ -10,8 +11,7 @@ bool holdsPixelsFor(const Image& image, int bytesPerPixel)
            && image.getDataSize() >= static_cast<long long>(image.getWidth()) * image.getHeight() * bytesPerPixel;
 }
 
-// The image's red, green, blue, alpha pixels as FreeImage's 8-bit greyscale.
-BitmapHandle greyBitmapFrom(const Image& image)
+BitmapHandle greyBitmapFrom(const Image& image, ChannelOrder order)
 {
     const int width = image.getWidth();
     const int height = image.getHeight();
@@ -20,7 +20,7 @@ BitmapHandle greyBitmapFrom(const Image& image)
                                                       FALSE));
     if (!wrapper)
         return nullptr;
-    for (int row = 0; row < height; ++row) {
+    for (int row = 0; row < height && order == ChannelOrder::RedGreenBlue; ++row) {
         BYTE* pixel = FreeImage_GetScanLine(wrapper.get(), row);
         for (int x = 0; x < width; ++x, pixel += 4)
             std::swap(pixel[0], pixel[2]);
@@ -28,13 +28,19 @@ BitmapHandle greyBitmapFrom(const Image& image)
     return BitmapHandle(FreeImage_ConvertTo8Bits(wrapper.get()));
 }
 
-// A FreeImage bitmap of an RGBA_U8 (red, green, blue, alpha) or RGB_U8 image.
 // Both count rows from the bottom, so storage row r is scan line r.
-BitmapHandle colourBitmapFrom(const Image& image)
+BitmapHandle colourBitmapFrom(const Image& image, ChannelOrder order)
 {
     const int width = image.getWidth();
     const int height = image.getHeight();
     const int bytesPerPixel = image.getType() == Type::RGBA_U8 ? 4 : 3;
+    // Decoded pixels are laid out as a 32-bit FreeImage bitmap's: rows of
+    // width x 4 bytes, bottom row first, FreeImage's byte order.
+    if (order == ChannelOrder::AsDecoded && bytesPerPixel == 4) {
+        return BitmapHandle(FreeImage_ConvertFromRawBitsEx(FALSE, image.getData(), FIT_BITMAP, width, height,
+                                                           width * 4, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                           FI_RGBA_BLUE_MASK, FALSE));
+    }
     BitmapHandle bitmap(FreeImage_Allocate(width, height, bytesPerPixel * 8, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
                                            FI_RGBA_BLUE_MASK));
     if (!bitmap)
@@ -43,7 +49,9 @@ BitmapHandle colourBitmapFrom(const Image& image)
     for (int row = 0; row < height; ++row) {
         const unsigned char* source = image.getData() + row * rowLength;
         BYTE* target = FreeImage_GetScanLine(bitmap.get(), row);
-        if (bytesPerPixel == 4) {
+        if (order == ChannelOrder::AsDecoded) {
+            std::memcpy(target, source, rowLength);
+        } else if (bytesPerPixel == 4) {
             for (int x = 0; x < width; ++x, source += 4, target += 4) {
                 target[FI_RGBA_BLUE] = source[2];
                 target[FI_RGBA_GREEN] = source[1];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/channelorder.h"
 #include "formats/freeimagehandles.h"
 #include "image/image.h"
 
@@ -8,12 +9,13 @@ namespace Cellwright {
 // Whether the image's pixel buffer covers width x height pixels of this size.
 bool holdsPixelsFor(const Image& image, int bytesPerPixel);
 
-// The image's red, green, blue, alpha pixels (an RGBA_U8 image composed for
-// saving) as FreeImage's 8-bit greyscale.
-BitmapHandle greyBitmapFrom(const Image& image);
+// The pixels of an RGBA_U8 image in `order` as FreeImage's 8-bit greyscale.
+BitmapHandle greyBitmapFrom(const Image& image, ChannelOrder order = ChannelOrder::RedGreenBlue);
 
-// A 32- or 24-bit FreeImage bitmap of an RGBA_U8 or RGB_U8 image holding red,
-// green, blue (alpha) bytes. Both count rows from the bottom.
-BitmapHandle colourBitmapFrom(const Image& image);
+// A 32- or 24-bit FreeImage bitmap of an RGBA_U8 or RGB_U8 image whose bytes
+// are in `order`. Both count rows from the bottom. A 32-bit image as decoded
+// is not copied: the bitmap reads the image's own pixels, so it must not
+// outlive them.
+BitmapHandle colourBitmapFrom(const Image& image, ChannelOrder order = ChannelOrder::RedGreenBlue);
 
 } // namespace Cellwright

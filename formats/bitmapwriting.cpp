@@ -1,6 +1,9 @@
 #include "formats/bitmapwriting.h"
 
 #include "formats/filereplacement.h"
+#include "formats/freeimagehandles.h"
+
+#include <limits>
 
 namespace Cellwright {
 
@@ -41,6 +44,19 @@ bool writeBitmap(FileReplacement& replacement, FREE_IMAGE_FORMAT format, FIBITMA
     FreeImageIO io{readNothing, writeItems, seekTo, tellPosition};
     const bool encoded = FreeImage_SaveToHandle(format, bitmap, &io, &replacement, 0);
     return encoded && !replacement.failure();
+}
+
+std::optional<QByteArray> encodeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags)
+{
+    const MemoryStreamHandle stream(FreeImage_OpenMemory());
+    if (!stream || !FreeImage_SaveToMemory(format, bitmap, stream.get(), flags))
+        return std::nullopt;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    // A QByteArray holds at most 2 GiB.
+    if (!FreeImage_AcquireMemory(stream.get(), &data, &size) || size > DWORD(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(data), int(size));
 }
 
 } // namespace Cellwright

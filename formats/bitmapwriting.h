@@ -1,6 +1,9 @@
 #pragma once
 
 #include <FreeImage.h>
+#include <QByteArray>
+
+#include <optional>
 
 namespace Cellwright {
 
@@ -12,5 +15,9 @@ class FileReplacement;
 // and the replacement remembers the first one that failed. True when
 // FreeImage finished encoding and every byte was written.
 bool writeBitmap(FileReplacement& replacement, FREE_IMAGE_FORMAT format, FIBITMAP* bitmap);
+
+// Encodes `bitmap` in `format` with FreeImage's save `flags` into memory: the
+// bytes a file would hold. Nothing when FreeImage could not encode it.
+std::optional<QByteArray> encodeBitmap(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, int flags);
 
 } // namespace Cellwright

@@ -55,15 +55,6 @@ std::optional<mode_t> regularFileMode(const QString& path)
     return mode_t(status.st_mode & 0777);
 }
 
-void syncFolderOf(const QString& path)
-{
-    const int folder = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    ::fsync(folder);
-    ::close(folder);
-}
-
 } // namespace
 
 FileReplacement::FileReplacement(const QString& targetPath, const QString& temporarySuffix)
@@ -144,14 +135,13 @@ bool FileReplacement::seek(qint64 offset, int whence)
 
 bool FileReplacement::commit()
 {
+    return flush() && place(FolderSync::Now);
+}
+
+bool FileReplacement::flush()
+{
     if (mDone || !mCreated)
         return fail(Failure::Step::Replacing, QStringLiteral("there was no new file"));
-    const auto abandon = [this] {
-        const std::optional<Failure> failure = mFailure;
-        discard();
-        mFailure = failure;
-        return false;
-    };
     if (mFailure)
         return abandon();
 
@@ -183,6 +173,14 @@ bool FileReplacement::commit()
              QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(status.st_size)).arg(mWrittenEnd));
         return abandon();
     }
+    mFlushed = true;
+    return true;
+}
+
+bool FileReplacement::place(FolderSync folderSync)
+{
+    if (mDone || !mFlushed)
+        return fail(Failure::Step::Replacing, QStringLiteral("there was no new file"));
     ::fchmod(mDescriptor, regularFileMode(mTargetPath).value_or(newFileMode()));
     ::close(mDescriptor);
     mDescriptor = -1;
@@ -192,9 +190,27 @@ bool FileReplacement::commit()
         failFromErrno(Failure::Step::Replacing);
         return abandon();
     }
-    syncFolderOf(mTargetPath);
+    if (folderSync == FolderSync::Now)
+        syncFolderOf(mTargetPath);
     mDone = true;
     return true;
+}
+
+bool FileReplacement::abandon()
+{
+    const std::optional<Failure> failure = mFailure;
+    discard();
+    mFailure = failure;
+    return false;
+}
+
+void FileReplacement::syncFolderOf(const QString& path)
+{
+    const int folder = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 void FileReplacement::discard()

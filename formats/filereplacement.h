@@ -63,10 +63,25 @@ public:
     // it over the target. False, with the temporary file removed, on failure.
     bool commit();
 
+    // commit() in two halves, for writers that flush several files at once
+    // on other threads and put them in place in their own order: flush() does
+    // the flushing and checking, place() the rest. With FolderSync::Later the
+    // caller syncs the target's folder (syncFolderOf) once it has placed all
+    // its files there; until then a crash may leave the old file in place.
+    enum class FolderSync
+    {
+        Now,
+        Later,
+    };
+    bool flush();
+    bool place(FolderSync folderSync);
+    // Makes the renames done in the folder of `path` durable.
+    static void syncFolderOf(const QString& path);
+
     // Removes whatever was written to the temporary path.
     void discard();
 
-    // Why the last prepare() or commit() failed.
+    // Why the last prepare(), flush(), place() or commit() failed.
     const std::optional<Failure>& failure() const { return mFailure; }
 
     // 16 distinct characters from [0-9A-Za-z].
@@ -74,6 +89,8 @@ public:
 
 private:
     bool fail(Failure::Step step, const QString& reason, int error = 0);
+    // Discards the file, keeping the failure; false.
+    bool abandon();
     bool failFromErrno(Failure::Step step);
 
     QString mTargetPath;
@@ -83,6 +100,7 @@ private:
     qint64 mWrittenEnd = 0;
     qint64 mBytesWritten = 0;
     bool mCreated = false;
+    bool mFlushed = false;
     bool mDone = false;
     std::optional<Failure> mFailure;
 };

@@ -40,10 +40,11 @@ QString withReason(const QString& reason)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
-// The writable FreeImage format for a file name, from its extension.
+// The writable FreeImage format for a file name, from its extension. Safe on
+// any thread: the list of writable formats is the same for every converter.
 FREE_IMAGE_FORMAT getFIF(const char* path)
 {
-    const Supported writable = getFIC()->supports(false);
+    static const Supported writable = FreeImageConverter().supports(false);
     const char* end = path + std::strlen(path);
     const char* dot = end;
     while (dot != path && *(dot - 1) != '.') {
@@ -58,6 +59,16 @@ FREE_IMAGE_FORMAT getFIF(const char* path)
         if (format->getExt() == extension)
             return static_cast<FREE_IMAGE_FORMAT>(format->getMediaFormat());
     return FIF_UNKNOWN;
+}
+
+QString writeErrorTitle()
+{
+    return QStringLiteral("FreeImage Save Encounted and Error Saving");
+}
+
+SaveFailure failedSave(const QString& path, const QString& title, const QString& reason, const QString& explained)
+{
+    return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
 }
 
 } // namespace
@@ -144,9 +155,9 @@ void FreeImageConverter::save(const QUrl& targetUrl, const Image& source,
 }
 
 bool FreeImageConverter::saveReporting(const QUrl& targetUrl, const Image& source,
-                                       const std::optional<unsigned int>& bitDepth) const
+                                       const std::optional<unsigned int>& bitDepth, ChannelOrder order) const
 {
-    const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth);
+    const std::optional<SaveFailure> failure = saveQuietly(targetUrl, source, bitDepth, order);
     if (!failure)
         return true;
     reportError(failure->title, failure->description);
@@ -156,75 +167,139 @@ bool FreeImageConverter::saveReporting(const QUrl& targetUrl, const Image& sourc
 }
 
 std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl, const Image& source,
-                                                           const std::optional<unsigned int>& bitDepth) const
+                                                           const std::optional<unsigned int>& bitDepth,
+                                                           ChannelOrder order) const
 {
     const QString path = nativePath(targetUrl);
-    const QByteArray encodedPath = QFile::encodeName(path);
-
-    if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
-        return SaveFailure{translated("Unsupported Save Bit Depth"),
-                           translated("Could not save ") + path + translated(" with bit depth ") +
-                               QString::number(*bitDepth),
-                           {}};
-    }
-
-    const FREE_IMAGE_FORMAT saveFormat = getFIF(encodedPath.constData());
-    if (saveFormat == FIF_UNKNOWN)
-        return SaveFailure{
-            translated("Save Error Unknown Format"), translated("Could not find format from ") + path, {}};
-
-    const SaveFailure noSource{
-        translated("Save Error Could Create Source"), translated("Could not create source from ") + path, {}};
-    BitmapHandle bitmap;
-    if (bitDepth && *bitDepth == 8) {
-        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4))
-            return noSource;
-        bitmap = greyBitmapFrom(source);
-    } else {
-        std::unique_ptr<Image> converted;
-        if (bitDepth && unsigned(bitsPerPixel(source.getType())) != *bitDepth) {
-            converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
-                                                static_cast<unsigned short>(source.getHeight()), 1,
-                                                *bitDepth == 24 ? Type::RGB_U8 : Type::RGBA_U8);
-            converted->clear();
-            converted->blitRect(0, 0, source);
-        }
-        const Image& chosen = converted ? *converted : source;
-        if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
-            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3))
-                return noSource;
-            bitmap = colourBitmapFrom(chosen);
-        }
-    }
-
-    // The new file is written completely beside the target, checked on the
-    // disk and only then renamed over it, so a failure at any point leaves the
-    // old file as it was.
-    const auto failed = [&](const QString& title, const QString& reason, const QString& explained) {
-        return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
-    };
-    // The description names the folder and what keeps the file out of it.
-    const auto failedAt = [&](const QString& title, const FileReplacement::Failure& failure) {
-        return failed(title, failure.reason, savePlaceProblem(failure, path));
-    };
-    const QString writeErrorTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
-    const QString protectedTitle = QStringLiteral("FreeImage cannot write to a protected dir");
-    if (!bitmap)
-        return failed(writeErrorTitle, {}, {});
-    FileReplacement replacement(path);
-    if (!replacement.prepare())
-        return failedAt(protectedTitle, *replacement.failure());
-    if (!writeBitmap(replacement, saveFormat, bitmap.get())) {
-        const std::optional<FileReplacement::Failure> failure = replacement.failure();
-        replacement.discard();
-        return failure ? failedAt(writeErrorTitle, *failure) : failed(writeErrorTitle, {}, {});
-    }
-    if (!replacement.commit()) {
-        const FileReplacement::Failure& failure = *replacement.failure();
-        return failedAt(failure.step == FileReplacement::Failure::Step::Replacing ? protectedTitle : writeErrorTitle,
-                        failure);
-    }
+    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
+    if (prepared.failure)
+        return prepared.failure;
+    const StagedFile staged = stageFile(path, [&](FileReplacement& replacement) {
+        return writeBitmap(replacement, prepared.format, prepared.bitmap.get());
+    });
+    if (staged.failure)
+        return staged.failure;
+    if (!staged.replacement->place(FileReplacement::FolderSync::Now))
+        return replacementFailure(path, *staged.replacement);
     return std::nullopt;
+}
+
+EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Image& source,
+                                                 const std::optional<unsigned int>& bitDepth, ChannelOrder order,
+                                                 int flags)
+{
+    const QString path = nativePath(targetUrl);
+    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
+    if (prepared.failure)
+        return EncodedPicture{{}, prepared.failure};
+    std::optional<QByteArray> bytes = encodeBitmap(prepared.format, prepared.bitmap.get(), flags);
+    if (!bytes)
+        return EncodedPicture{{}, failedSave(path, writeErrorTitle(), {}, {})};
+    return EncodedPicture{std::move(*bytes), std::nullopt};
+}
+
+FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
+{
+    if (encoded.failure)
+        return StagedFile{nullptr, encoded.failure};
+    return stageFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
+        return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
+    });
+}
+
+std::optional<SaveFailure> FreeImageConverter::placeQuietly(const QUrl& targetUrl, const StagedFile& staged)
+{
+    if (staged.failure)
+        return staged.failure;
+    if (!staged.replacement->place(FileReplacement::FolderSync::Later))
+        return replacementFailure(nativePath(targetUrl), *staged.replacement);
+    return std::nullopt;
+}
+
+FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QString& path, const Image& source,
+                                                                     const std::optional<unsigned int>& bitDepth,
+                                                                     ChannelOrder order)
+{
+    PreparedBitmap prepared;
+    if (bitDepth && *bitDepth != 8 && *bitDepth != 24 && *bitDepth != 32) {
+        prepared.failure = SaveFailure{translated("Unsupported Save Bit Depth"),
+                                       translated("Could not save ") + path + translated(" with bit depth ") +
+                                           QString::number(*bitDepth),
+                                       {}};
+        return prepared;
+    }
+
+    prepared.format = getFIF(QFile::encodeName(path).constData());
+    if (prepared.format == FIF_UNKNOWN) {
+        prepared.failure =
+            SaveFailure{translated("Save Error Unknown Format"), translated("Could not find format from ") + path, {}};
+        return prepared;
+    }
+
+    // A picture without pixels because no memory could be had for them says why.
+    const auto noSource = [&path](const Image& image) {
+        const int error = image.getPixelBuffer().failure();
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+        return SaveFailure{translated("Save Error Could Create Source"),
+                           translated("Could not create source from ") + path + withReason(reason), reason};
+    };
+    if (bitDepth && *bitDepth == 8) {
+        if (source.getType() != Type::RGBA_U8 || !holdsPixelsFor(source, 4)) {
+            prepared.failure = noSource(source);
+            return prepared;
+        }
+        prepared.bitmap = greyBitmapFrom(source, order);
+    } else {
+        if (bitDepth && unsigned(bitsPerPixel(source.getType())) != *bitDepth) {
+            prepared.converted = std::make_unique<Image>(static_cast<unsigned short>(source.getWidth()),
+                                                         static_cast<unsigned short>(source.getHeight()), 1,
+                                                         *bitDepth == 24 ? Type::RGB_U8 : Type::RGBA_U8);
+            prepared.converted->clear();
+            prepared.converted->blitRect(0, 0, source);
+        }
+        const Image& chosen = prepared.converted ? *prepared.converted : source;
+        if (chosen.getType() == Type::RGBA_U8 || chosen.getType() == Type::RGB_U8) {
+            if (!holdsPixelsFor(chosen, chosen.getType() == Type::RGBA_U8 ? 4 : 3)) {
+                prepared.failure = noSource(chosen);
+                return prepared;
+            }
+            prepared.bitmap = colourBitmapFrom(chosen, order);
+        }
+    }
+    if (!prepared.bitmap)
+        prepared.failure = failedSave(path, writeErrorTitle(), {}, {});
+    return prepared;
+}
+
+FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path,
+                                                            const std::function<bool(FileReplacement&)>& fill)
+{
+    // The new file is written completely beside the target and checked on
+    // the disk; only then may it be renamed over the target, so a failure at
+    // any point leaves the old file as it was.
+    auto replacement = std::make_shared<FileReplacement>(path);
+    if (!replacement->prepare())
+        return StagedFile{nullptr, replacementFailure(path, *replacement)};
+    if (!fill(*replacement) || replacement->failure()) {
+        const bool explained = replacement->failure().has_value();
+        const SaveFailure failure =
+            explained ? replacementFailure(path, *replacement) : failedSave(path, writeErrorTitle(), {}, {});
+        replacement->discard();
+        return StagedFile{nullptr, failure};
+    }
+    if (!replacement->flush())
+        return StagedFile{nullptr, replacementFailure(path, *replacement)};
+    return StagedFile{std::move(replacement), std::nullopt};
+}
+
+SaveFailure FreeImageConverter::replacementFailure(const QString& path, const FileReplacement& replacement)
+{
+    // The description names the folder and what keeps the file out of it.
+    const FileReplacement::Failure& failure = *replacement.failure();
+    const QString title = failure.step == FileReplacement::Failure::Step::Writing
+                              ? writeErrorTitle()
+                              : QStringLiteral("FreeImage cannot write to a protected dir");
+    return failedSave(path, title, failure.reason, savePlaceProblem(failure, path));
 }
 
 void FreeImageConverter::refuseOversized(const QString& path, unsigned width, unsigned height)
@@ -249,6 +324,16 @@ bool FreeImageConverter::hasFormat() const
 std::shared_ptr<Image> FreeImageConverter::getImage() const
 {
     return image;
+}
+
+void FreeImageConverter::takeOver(const FreeImageConverter& other)
+{
+    url = other.url;
+    format = other.format;
+    if (other.image) {
+        image = other.image;
+        mPictureUrl = other.mPictureUrl;
+    }
 }
 
 void FreeImageConverter::setImage(const Image& newImage)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace Cellwright {
 
@@ -12,6 +15,14 @@ struct SaveFailure
     QString title;
     QString description;
     QString reason;
+};
+
+// A picture encoded for a file that is not written yet: the file's bytes, or
+// why there are none.
+struct EncodedPicture
+{
+    QByteArray bytes;
+    std::optional<SaveFailure> failure;
 };
 
 } // namespace Cellwright

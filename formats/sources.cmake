@@ -34,4 +34,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
-  ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/decodedahead.h
+  ${CMAKE_CURRENT_LIST_DIR}/decodedahead.cpp)

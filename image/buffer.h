@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QTemporaryFile>
-
-#include <cstddef>
-#include <memory>
-#include <vector>
+#include "image/bufferfile.h"
 
 namespace Cellwright {
 
 // Pixel memory backed by a temporary file of its own, mapped into memory, so
 // that the system can page large pictures out. Every buffer, however small,
-// is a mapped file; the file disappears with the buffer.
+// is a mapped file; the file has no name and disappears with the buffer (or,
+// while BufferRecycling is on, is cleared and handed to a later buffer).
 //
 // The file's blocks are reserved before it is mapped: a mapping of a sparse
 // file would raise SIGBUS on the first write once the disk is full, whereas a
@@ -20,14 +17,16 @@ class Buffer
 public:
     explicit Buffer(long long size = 0);
     Buffer(const Buffer& other);
+    Buffer(Buffer&& other) noexcept;
     Buffer& operator=(const Buffer& other);
+    Buffer& operator=(Buffer&& other) noexcept;
     ~Buffer();
 
-    // A new zeroed mapping of `size` bytes of this buffer's file, or null. The
-    // file is cut back and reserved anew, so earlier mappings of it must have
-    // been released first.
+    // Replaces the buffer's memory by a new zeroed mapping of `size` bytes and
+    // returns it, or null; the recorded size is left to the caller.
     void* bigMalloc(long long size);
-    // Releases a mapping obtained from bigMalloc; null does nothing.
+    // Releases the memory obtained from bigMalloc; null, or any other
+    // address, does nothing.
     void bigFree(void* data);
     // Replaces the memory by a new zeroed mapping of `size` bytes. A size of 0
     // keeps the current memory. The size is recorded even when mapping fails.
@@ -42,26 +41,19 @@ public:
 
     // The mapped memory, or null. The pointer is not const because const
     // images still write through it (the float walks write back).
-    unsigned char* getData() const { return mData; }
+    unsigned char* getData() const { return mFile.data; }
     long long getSize() const { return mSize; }
-    bool hasMemory() const { return mData != nullptr; }
+    bool hasMemory() const { return mFile.isValid(); }
+    // Why the memory last asked for could not be had: the system's error
+    // number; 0 when the buffer has memory or was never given a size.
+    int failure() const { return mFile.error; }
     // The open file behind the memory (-1 without memory), for a decoder
     // process that writes pixels straight into this buffer.
-    int fileDescriptor() const { return mData ? mFile->handle() : -1; }
+    int fileDescriptor() const { return mFile.isValid() ? mFile.descriptor : -1; }
 
 private:
-    struct Mapping
-    {
-        void* address;
-        std::size_t length;
-    };
-
-    // Held by pointer so that buffers can swap files; created on first use.
-    std::unique_ptr<QTemporaryFile> mFile;
-    unsigned char* mData = nullptr;
+    BufferFile mFile;
     long long mSize = 0;
-    // Every live mapping of the file with its length, for munmap.
-    std::vector<Mapping> mMappings;
 };
 
 } // namespace Cellwright

@@ -156,6 +156,8 @@ public:
     // The same for a rectangle in picture coordinates.
     std::shared_ptr<Image> copyRect(const QRect& rect) const;
     void blitRect(unsigned short x, unsigned short y, const Image& source);
+    // blitRect(x, y, *source.copyRect(rect)) without the copy in between.
+    void blitRect(unsigned short x, unsigned short y, const Image& source, const QRect& rect);
 
 private:
     // Whether the pixel buffer is large enough for the storage type's layout

@@ -86,11 +86,18 @@ bool Image::writeBitmapPixels(const FIBITMAP* constBitmap, const BitmapLayout& l
     const unsigned int height = layout.height;
 
     if (layout.type == Type::RGBA_U8) {
-        BitmapPtr converted(FreeImage_ConvertTo32Bits(bitmap));
-        if (!converted || FreeImage_GetPitch(converted.get()) != width * 4)
+        // A 32-bit bitmap is already in the wanted form; converting it would
+        // only clone it first.
+        BitmapPtr converted;
+        FIBITMAP* colour = bitmap;
+        if (FreeImage_GetImageType(bitmap) != FIT_BITMAP || FreeImage_GetBPP(bitmap) != 32) {
+            converted.reset(FreeImage_ConvertTo32Bits(bitmap));
+            colour = converted.get();
+        }
+        if (!colour || FreeImage_GetPitch(colour) != width * 4)
             return false;
-        FreeImage_ConvertToRawBits(pixels, converted.get(), static_cast<int>(width * 4),
-                                   FreeImage_GetBPP(converted.get()), 0xFF0000, 0x00FF00, 0x0000FF, FALSE);
+        FreeImage_ConvertToRawBits(pixels, colour, static_cast<int>(width * 4), FreeImage_GetBPP(colour), 0xFF0000,
+                                   0x00FF00, 0x0000FF, FALSE);
         return true;
     }
 

@@ -121,4 +121,42 @@ void Image::blitRect(unsigned short x, unsigned short y, const Image& source)
     }
 }
 
+void Image::blitRect(unsigned short x, unsigned short y, const Image& source, const QRect& rect)
+{
+    // Exporters cut every frame out of its decoded picture and place it;
+    // going through a copy would write every frame twice. Other layouts
+    // convert pixel by pixel anyway and take the copy.
+    if (mType != Type::RGBA_U8 || source.mType != Type::RGBA_U8 || !hasLayout() || !source.hasLayout() ||
+        &source == this) {
+        if (const std::shared_ptr<Image> part = source.copyRect(rect))
+            blitRect(x, y, *part);
+        return;
+    }
+    // The part's place and size in the source's storage coordinates, as
+    // copyRect takes them.
+    const int sourceWidth = source.getWidth();
+    const int sourceHeight = source.getHeight();
+    const auto left = static_cast<unsigned short>(rect.left());
+    const auto bottom = static_cast<unsigned short>(sourceHeight - rect.bottom() - 1);
+    const auto width = static_cast<unsigned short>(rect.width());
+    const auto height = static_cast<unsigned short>(rect.height());
+    // As blitRect: an empty part changes nothing, and a part that does not
+    // fit entirely is not written at all.
+    if (width == 0 || height == 0 || x + width > getWidth() || y + height > getHeight())
+        return;
+    // Where the part reaches past the source, the copy would hold zeros.
+    const int rows = bottom < sourceHeight ? std::min<int>(height, sourceHeight - bottom) : 0;
+    const int columns = left < sourceWidth ? std::min<int>(width, sourceWidth - left) : 0;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t copiedBytes = static_cast<size_t>(columns) * 4;
+    for (int i = 0; i < height; ++i) {
+        unsigned char* out = getData() + (static_cast<size_t>(y + i) * getWidth() + x) * 4;
+        const size_t copied = i < rows ? copiedBytes : 0;
+        if (copied > 0)
+            std::memcpy(out, source.getData() + (static_cast<size_t>(bottom + i) * sourceWidth + left) * 4, copied);
+        if (copied < rowBytes)
+            std::memset(out + copied, 0, rowBytes - copied);
+    }
+}
+
 } // namespace Cellwright

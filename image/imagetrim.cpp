@@ -21,57 +21,123 @@ inline std::uint64_t load64(const unsigned char* bytes)
     return value;
 }
 
-void extendRow(Image::Aabb& box, int first, int last, int y)
+// Finds content in runs of a row: first(y, from, to) is the first column in
+// from..to of row y that holds content (to + 1 when none), last(y, from, to)
+// the last one (from - 1 when none).
+template <typename First, typename Last>
+struct RowScan
 {
-    box.minX = std::min(box.minX, static_cast<float>(first));
-    box.maxX = std::max(box.maxX, static_cast<float>(last));
-    box.minY = std::min(box.minY, static_cast<float>(y));
-    box.maxY = std::max(box.maxY, static_cast<float>(y));
+    First first;
+    Last last;
+};
+
+template <typename First, typename Last>
+RowScan<First, Last> rowScan(First first, Last last)
+{
+    return RowScan<First, Last>{first, last};
 }
 
-// Extends `box` by the content of each row of `span`: the first and last
-// column for which `isContent(row, x)` holds. Scanning in from both ends
-// touches only the borders of rows that have content.
-template <typename RowAt, typename IsContent>
-void extendBySpan(Image::Aabb& box, const Span& span, RowAt rowAt, IsContent isContent)
+// A scan that tests one pixel at a time with `isContent(y, x)`.
+template <typename IsContent>
+auto pixelScan(IsContent isContent)
 {
-    for (int y = span.top; y <= span.bottom; ++y) {
-        const auto row = rowAt(y);
-        int first = span.left;
-        while (first <= span.right && !isContent(row, first))
-            ++first;
-        if (first > span.right)
-            continue;
-        int last = span.right;
-        while (last > first && !isContent(row, last))
-            --last;
-        extendRow(box, first, last, y);
-    }
+    return rowScan(
+        [isContent](int y, int from, int to) {
+            while (from <= to && !isContent(y, from))
+                ++from;
+            return from;
+        },
+        [isContent](int y, int from, int to) {
+            while (to >= from && !isContent(y, to))
+                --to;
+            return to;
+        });
 }
 
-// The same for four-byte pixels, four at a time: `differs(a, b)` tells
-// whether two 64-bit loads (pixels x..x+3) hold any content, and
-// `isContent(pixel)` decides for one pixel within such a group.
+// A scan of four-byte pixels, four at a time: `differs(a, b)` tells whether
+// two 64-bit loads (four pixels) hold any content, `isContent(pixel)`
+// decides for one pixel.
 template <typename Differs, typename IsContent>
-void extendBySpan32(Image::Aabb& box, const Span& span, const unsigned char* data, int width, int height,
-                    Differs differs, IsContent isContent)
+auto quadScan(const unsigned char* data, int width, int height, Differs differs, IsContent isContent)
 {
-    for (int y = span.top; y <= span.bottom; ++y) {
-        const unsigned char* row = data + static_cast<size_t>(height - 1 - y) * width * 4;
-        int first = span.left;
-        while (first + 3 <= span.right && !differs(load64(row + first * 4), load64(row + first * 4 + 8)))
-            first += 4;
-        while (first <= span.right && !isContent(row + first * 4))
-            ++first;
-        if (first > span.right)
-            continue;
-        int last = span.right;
-        while (last - 3 > first && !differs(load64(row + (last - 3) * 4), load64(row + (last - 1) * 4)))
-            last -= 4;
-        while (last > first && !isContent(row + last * 4))
-            --last;
-        extendRow(box, first, last, y);
+    const auto rowOf = [data, width, height](int y) {
+        return data + static_cast<size_t>(height - 1 - y) * width * 4;
+    };
+    return rowScan(
+        [=](int y, int from, int to) {
+            const unsigned char* row = rowOf(y);
+            while (from + 3 <= to && !differs(load64(row + from * 4), load64(row + from * 4 + 8)))
+                from += 4;
+            while (from <= to && !isContent(row + from * 4))
+                ++from;
+            return from;
+        },
+        [=](int y, int from, int to) {
+            const unsigned char* row = rowOf(y);
+            while (to - 3 >= from && !differs(load64(row + (to - 3) * 4), load64(row + (to - 1) * 4)))
+                to -= 4;
+            while (to >= from && !isContent(row + to * 4))
+                --to;
+            return to;
+        });
+}
+
+// Grows `box` by the content of `span`. Work goes from the edges inward and
+// stops at the first content it meets: rows from the top down to the first
+// row with content, rows from the bottom up to the last one, and in the rows
+// between only the columns outside the box found so far, until the box
+// reaches the span's sides. Pixels inside the box cannot grow it, so the part
+// of the incoming box (other pictures' content) is never searched either.
+template <typename Scan>
+void growBySpan(Image::Aabb& box, const Span& span, const Scan& scan)
+{
+    if (span.isEmpty())
+        return;
+    // Known: the incoming box within the span, in whole pixels; none yet when
+    // left > right.
+    int left = span.right + 1, right = span.left - 1, top = 0, bottom = -1;
+    if (box.minX <= box.maxX && box.minY <= box.maxY) {
+        left = std::max(span.left, static_cast<int>(box.minX));
+        right = std::min(span.right, static_cast<int>(box.maxX));
+        top = std::max(span.top, static_cast<int>(box.minY));
+        bottom = std::min(span.bottom, static_cast<int>(box.maxY));
+        if (left > right || top > bottom)
+            left = span.right + 1, right = span.left - 1, top = 0, bottom = -1;
     }
+    const bool known = left <= right;
+    // Whole rows: true when row y has content, which then widens the box.
+    const auto takeRow = [&](int y) {
+        const int first = scan.first(y, span.left, span.right);
+        if (first > span.right)
+            return false;
+        left = std::min(left, first);
+        right = std::max(right, scan.last(y, first, span.right));
+        return true;
+    };
+
+    const int above = known ? top - 1 : span.bottom;
+    int y = span.top;
+    while (y <= above && !takeRow(y))
+        ++y;
+    if (y <= above)
+        top = y;
+    else if (!known)
+        return; // no content anywhere in the span
+    bottom = std::max(bottom, top);
+    for (y = span.bottom; y > bottom; --y) {
+        if (takeRow(y)) {
+            bottom = y;
+            break;
+        }
+    }
+    for (y = top; y <= bottom && (left > span.left || right < span.right); ++y) {
+        left = std::min(left, scan.first(y, span.left, left - 1));
+        right = std::max(right, scan.last(y, right + 1, span.right));
+    }
+    box.minX = std::min(box.minX, static_cast<float>(left));
+    box.maxX = std::max(box.maxX, static_cast<float>(right));
+    box.minY = std::min(box.minY, static_cast<float>(top));
+    box.maxY = std::max(box.maxY, static_cast<float>(bottom));
 }
 
 // Calls `take(value)` with the packed value of every pixel of `span`, in
@@ -167,7 +233,7 @@ void Image::extendBox(Aabb& box, const QRect& rect) const
     if (isAlpha(rect)) {
         const auto anyVisible = [](std::uint64_t a, std::uint64_t b) { return ((a | b) & alphaBytes) != 0; };
         const auto visible = [](const unsigned char* pixel) { return pixel[3] != 0; };
-        extendBySpan32(box, span, getData(), width, height, anyVisible, visible);
+        growBySpan(box, span, quadScan(getData(), width, height, anyVisible, visible));
         return;
     }
 
@@ -177,19 +243,19 @@ void Image::extendBox(Aabb& box, const QRect& rect) const
         const std::uint64_t keys = static_cast<std::uint64_t>(key) << 32 | key;
         const auto anyOther = [keys](std::uint64_t a, std::uint64_t b) { return ((a ^ keys) | (b ^ keys)) != 0; };
         const auto other = [key](const unsigned char* pixel) { return load32(pixel) != key; };
-        extendBySpan32(box, span, getData(), width, height, anyOther, other);
+        growBySpan(box, span, quadScan(getData(), width, height, anyOther, other));
         break;
     }
     case Type::RGB_U8:
-        extendBySpan(box, span, rowAt, [key](const unsigned char* row, int x) {
-            return packRgb(row + static_cast<size_t>(x) * 3) != key;
-        });
+        growBySpan(box, span, pixelScan([rowAt, key](int y, int x) {
+                       return packRgb(rowAt(y) + static_cast<size_t>(x) * 3) != key;
+                   }));
         break;
     case Type::INDEXED_U8: {
         const unsigned char* palette = paletteEntries();
-        extendBySpan(box, span, rowAt, [key, palette](const unsigned char* row, int x) {
-            return (palette ? load32(palette + row[x] * 4) : 0u) != key;
-        });
+        growBySpan(box, span, pixelScan([rowAt, key, palette](int y, int x) {
+                       return (palette ? load32(palette + rowAt(y)[x] * 4) : 0u) != key;
+                   }));
         break;
     }
     default:

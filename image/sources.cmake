@@ -1,6 +1,8 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/type.h
   ${CMAKE_CURRENT_LIST_DIR}/type.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bufferfile.h
+  ${CMAKE_CURRENT_LIST_DIR}/bufferfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/buffer.h
   ${CMAKE_CURRENT_LIST_DIR}/buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pixelformat.h

@@ -1,14 +1,15 @@
 #include "scene/qdeadspace.h"
 
-#include "formats/converters.h"
+#include "formats/decodedahead.h"
 #include "formats/freeimageconverter.h"
+#include "formats/getfic.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 #include "scene/qimagemodelitem.h"
 
 #include <QFileInfo>
 #include <QRect>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,47 +44,16 @@ QRect rectOfBox(const Image::Aabb& box, const QRect& frame)
                  static_cast<int>(box.maxY - box.minY + 1));
 }
 
-// The pictures of frames' files, through the shared converter. The converter
-// keeps its previous picture when a file cannot be decoded, and skips the URL
-// it opened last without a second try; a frame must never be measured on
-// another file's picture, so a picture counts only when the converter says it
-// came from the frame's file.
-class FramePictures
+// The frame items among `elements`, in order.
+std::vector<QImageModelItem> frameItemsOf(const QVariantList& elements)
 {
-public:
-    FramePictures() : mConverter(Converters::getConverter<FreeImageConverter>("SpriteSheetConverter")) {}
-
-    // Null when the file gives no picture. Frames of one file in a row share one decode.
-    std::shared_ptr<Image> pictureOf(const QUrl& url)
-    {
-        if (mAsked && url == mLastUrl)
-            return mLastPicture;
-        mAsked = true;
-        mLastUrl = url;
-        mLastPicture = decode(url);
-        return mLastPicture;
+    std::vector<QImageModelItem> items;
+    for (const QVariant& element : elements) {
+        if (std::optional<QImageModelItem> item = frameItemOf(element))
+            items.push_back(std::move(*item));
     }
-
-private:
-    std::shared_ptr<Image> decode(const QUrl& url)
-    {
-        if (url.isEmpty())
-            return nullptr;
-        mConverter->open(url);
-        if (mConverter->pictureUrl() == url)
-            return mConverter->getImage();
-        // The converter may have skipped the file because its last open was
-        // this very file, which failed then; it may have been fixed since.
-        mConverter->open(QUrl());
-        mConverter->open(url);
-        return mConverter->pictureUrl() == url ? mConverter->getImage() : nullptr;
-    }
-
-    std::shared_ptr<FreeImageConverter> mConverter;
-    bool mAsked = false;
-    QUrl mLastUrl;
-    std::shared_ptr<Image> mLastPicture;
-};
+    return items;
+}
 
 } // namespace
 
@@ -100,14 +70,16 @@ QDeadSpace::~QDeadSpace() = default;
 
 QVariantList QDeadSpace::extractRects(QVariantList rects)
 {
+    const BufferRecycling recycling;
+    const std::vector<QImageModelItem> items = frameItemsOf(rects);
+    std::vector<QUrl> files;
+    for (const QImageModelItem& item : items)
+        files.push_back(item.imageUrl());
+    DecodedAhead pictures(std::move(files), getFIC());
     QVariantList result;
-    FramePictures pictures;
-    for (const QVariant& element : rects) {
-        const std::optional<QImageModelItem> item = frameItemOf(element);
-        if (!item)
-            continue;
-        const QRect frame = item->frameRect();
-        const std::shared_ptr<Image> picture = pictures.pictureOf(item->imageUrl());
+    for (const QImageModelItem& item : items) {
+        const QRect frame = item.frameRect();
+        const std::shared_ptr<Image> picture = pictures.next();
         result << QVariant(rectOfBox(picture ? picture->trim(frame) : Image::emptyBox(), frame));
     }
     return result;
@@ -116,26 +88,29 @@ QVariantList QDeadSpace::extractRects(QVariantList rects)
 QVariantList QDeadSpace::extractRectsPreserveLocation(QVariantList rects)
 {
     // Every frame's picture joins the union, non-items and failed files
-    // excepted. A picture shared by several frames (a sheet) joins once: the
-    // union is the same and each measurement walks it once.
+    // excepted (a non-item stands for a frame without a file). A picture
+    // shared by several frames (a sheet) joins once: the union is the same
+    // and each measurement walks it once.
+    const BufferRecycling recycling;
+    std::vector<QUrl> files;
+    for (const QVariant& element : rects)
+        files.push_back(frameItemOf(element).value_or(QImageModelItem()).imageUrl());
+    DecodedAhead pictures(std::move(files), getFIC());
     std::vector<std::shared_ptr<Image>> all;
-    FramePictures pictures;
-    for (const QVariant& element : rects) {
-        const QImageModelItem item = frameItemOf(element).value_or(QImageModelItem());
-        const std::shared_ptr<Image> picture = pictures.pictureOf(item.imageUrl());
-        if (picture && std::find(all.begin(), all.end(), picture) == all.end())
+    std::shared_ptr<Image> last;
+    for (int i = 0; i < rects.size(); ++i) {
+        const std::shared_ptr<Image> picture = pictures.next();
+        if (picture && picture != last)
             all.push_back(picture);
+        last = picture;
     }
 
     // Frames of one size at one place share the measurement.
     QVariantList result;
     std::optional<QRect> lastFrame;
     QRect lastRect;
-    for (const QVariant& element : rects) {
-        const std::optional<QImageModelItem> item = frameItemOf(element);
-        if (!item)
-            continue;
-        const QRect frame = item->frameRect();
+    for (const QImageModelItem& item : frameItemsOf(rects)) {
+        const QRect frame = item.frameRect();
         if (frame != lastFrame) {
             lastFrame = frame;
             lastRect = rectOfBox(Image::multiTrim(frame, all), frame);

@@ -17,9 +17,10 @@ namespace Cellwright {
 // file gives no picture, gets its own rectangle back: a trim rectangle as
 // large as the frame means "no trim" everywhere it is used.
 //
-// Pictures are decoded through the shared still-image converter, which keeps
-// the file it opened last: pass frames cut from one sheet one after another
-// and the sheet is decoded once. Interface thread only.
+// Pictures are decoded on worker threads ahead of the frame being measured,
+// one decode for each run of frames from one file: pass frames cut from one
+// sheet one after another and the sheet is decoded once. What decoding
+// reports is posted in frame order. Interface thread only.
 class QDeadSpace : public QObject
 {
     Q_OBJECT

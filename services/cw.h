@@ -155,9 +155,14 @@ Q_SIGNALS:
 private:
     CW();
 
-    // Animated-file import: one step per timer tick, so the interface never
-    // waits on ffmpeg.
+    // Animated-file import: one step at a time from the event loop, so the
+    // interface never waits on ffmpeg. A step is due at the start, after each
+    // file, and when ffmpeg has ended; while it runs, what it writes is read
+    // as it comes.
     void importStep();
+    void continueImport();
+    bool importRunning() const;
+    void readConversionOutput();
     void startConversion(const QUrl& url);
     void collectConvertedFrames();
     void reportImportProgress(const QString& text);

@@ -1,5 +1,5 @@
 // Breaking animated files and movies into frame files with ffmpeg, one file
-// per timer tick on the interface thread.
+// per step on the interface thread.
 #include "services/cw.h"
 
 #include "formats/ffmpegconverter.h"
@@ -26,18 +26,51 @@ void CW::ensureImportMachinery()
     if (mImportTimer)
         return;
     mImportTimer = new QTimer(this);
-    mImportTimer->setInterval(1);
+    mImportTimer->setSingleShot(true);
+    mImportTimer->setInterval(0);
     connect(mImportTimer, &QTimer::timeout, this, &CW::importStep);
     mConversionProcess = new QProcess(this);
+    // No finished() follows a failed start.
     connect(mConversionProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
+        if (error == QProcess::FailedToStart) {
             mConversionFailedToStart = true;
+            continueImport();
+        }
     });
+    connect(mConversionProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &CW::continueImport);
+    connect(mConversionProcess, &QProcess::readyReadStandardOutput, this, &CW::readConversionOutput);
+    connect(mConversionProcess, &QProcess::readyReadStandardError, this, &CW::readConversionOutput);
+}
+
+bool CW::importRunning() const
+{
+    return mImportFuture && !mImportFuture->isFinished() && !mImportFuture->isCanceled();
+}
+
+void CW::continueImport()
+{
+    if (importRunning())
+        mImportTimer->start();
+}
+
+void CW::readConversionOutput()
+{
+    if (!importRunning())
+        return;
+    const QString output = FfmpegOutput::text(mConversionProcess->readAllStandardOutput());
+    const QString errors = FfmpegOutput::text(mConversionProcess->readAllStandardError());
+    mConversionErrors += errors;
+    const QString text = FfmpegOutput::readable(output + errors);
+    if (!text.isEmpty()) {
+        qCDebug(lcImport) << text;
+        reportImportProgress(text);
+    }
 }
 
 QFuture<QList<QVariant>> CW::getFramesOfAnimations(QList<QUrl> animationsUrls)
 {
-    if (mImportFuture && !mImportFuture->isFinished() && !mImportFuture->isCanceled()) {
+    if (importRunning()) {
         // One import at a time: a request while one runs is refused at once.
         QFutureInterface<QList<QVariant>> refused;
         refused.reportStarted();
@@ -83,20 +116,9 @@ void CW::importStep()
 {
     mImportFuture->reportStarted();
 
-    if (mConversionProcess->state() == QProcess::Starting)
+    // ffmpeg's end brings the next step.
+    if (mConversionProcess->state() != QProcess::NotRunning)
         return;
-
-    if (mConversionProcess->state() == QProcess::Running) {
-        const QString output = FfmpegOutput::text(mConversionProcess->readAllStandardOutput());
-        const QString errors = FfmpegOutput::text(mConversionProcess->readAllStandardError());
-        mConversionErrors += errors;
-        const QString text = FfmpegOutput::readable(output + errors);
-        if (!text.isEmpty()) {
-            qCDebug(lcImport) << text;
-            reportImportProgress(text);
-        }
-        return;
-    }
 
     if (mConversionStarted) {
         if (mConversionFailedToStart) {
@@ -106,6 +128,8 @@ void CW::importStep()
             collectConvertedFrames();
             if (mPendingFiles.isEmpty())
                 finishImport();
+            else
+                continueImport();
         } else {
             mConversionErrors += FfmpegOutput::text(mConversionProcess->readAllStandardError());
             failImport(FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
@@ -133,6 +157,7 @@ void CW::importStep()
     }
     if (!stills.isEmpty()) {
         reportImportProgress(stills.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        continueImport();
         return;
     }
     startConversion(mPendingFiles.takeFirst());

@@ -1,6 +1,7 @@
 #include "exportfixtures.h"
 
 #include "app/keys.h"
+#include "services/cw.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRectF>
+#include <QSignalSpy>
 #include <QSizeF>
 #include <QUrl>
 
@@ -69,6 +71,51 @@ bool writeNoisePng(const QString& path, QSize size, quint32 seed)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
     return image.save(path, "PNG");
+}
+
+bool writeOversizedPng(const QString& path)
+{
+    using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
+    const Bitmap bitmap(FreeImage_Allocate(70000, 1, 24), &FreeImage_Unload);
+    return bitmap && FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
+}
+
+QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+                                      const std::function<void(const QVariantList& frames)>& exportFrames)
+{
+    const QString good = scratch.source(QStringLiteral("f0.png"));
+    const QString text = scratch.source(QStringLiteral("text.png"));
+    const QString oversized = scratch.source(QStringLiteral("oversized.png"));
+    const QString missing = scratch.source(QStringLiteral("absent.png"));
+    if (!QFileInfo::exists(oversized) && !writeOversizedPng(oversized))
+        return QStringLiteral("could not write ") + oversized;
+    const QSize size(4, 4);
+    QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+    exportFrames({wholeFrame(good, size), wholeFrame(text, size), wholeFrame(oversized, size), wholeFrame(good, size),
+                  wholeFrame(missing, size), wholeFrame(good, size)});
+    const QList<QVariantMap> records = errorRecords(errors);
+
+    const QString unreadable = QStringLiteral("Save Error Load Source Image For Frame ");
+    const auto from = [](int frame, const QString& path) {
+        return QStringLiteral("Could not read the picture of frame %1 from %2.").arg(frame).arg(path);
+    };
+    // Title and the start of the description (the reason follows); the "Image
+    // Too Large" description only has to name the file.
+    const QList<QStringList> expected{{unreadable, from(1, text)},
+                                      {QStringLiteral("Image Too Large"), QDir::toNativeSeparators(oversized)},
+                                      {unreadable, from(2, oversized)},
+                                      {unreadable, from(4, missing)}};
+    QStringList seen;
+    bool same = records.size() == expected.size();
+    for (int i = 0; i < records.size(); ++i) {
+        const QString title = records.at(i).value(QStringLiteral("title")).toString();
+        const QString description = records.at(i).value(QStringLiteral("description")).toString();
+        seen << title + QStringLiteral(" | ") + description;
+        same = same && title == expected.at(i).at(0) &&
+               (title == unreadable ? description.startsWith(expected.at(i).at(1))
+                                     : description.contains(expected.at(i).at(1)));
+    }
+    return same ? QString() : QStringLiteral("records in this order: ") + seen.join(QStringLiteral(" // "));
 }
 
 QVariantMap frameElement(const QString& path, const QRectF& clip, const QRectF& trim)

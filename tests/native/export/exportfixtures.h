@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace Cellwright::ExportTest {
 
 // The colour of frame `index` in the fixtures: opaque, with red and blue far
@@ -29,6 +31,22 @@ QColor paletteColour(int x, int y);
 // An opaque PNG of random pixels, the same for the same seed: it hardly
 // compresses, so its size is close to 4 bytes a pixel.
 bool writeNoisePng(const QString& path, QSize size, quint32 seed);
+
+// A PNG of 70000 x 1 pixels: wider than any picture the program opens, so
+// opening it reports "Image Too Large".
+bool writeOversizedPng(const QString& path);
+
+class ExportScratch;
+
+// Runs `exportFrames` over the frames good, text, oversized, good, missing,
+// good (4 x 4 each) from `scratch`'s sources "f0.png" and "text.png" (made by
+// the caller), "oversized.png" (made here) and "absent.png" (never made). The
+// export must post exactly these records, in this order: the text frame's
+// unreadable-source record, "Image Too Large" from opening the oversized
+// picture and its frame's record, and the missing frame's. Empty when it
+// does; otherwise the records seen.
+QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+                                      const std::function<void(const QVariantList& frames)>& exportFrames);
 
 // A frame element of an export request, as the window's frame model builds
 // it: real-valued rectangles and sizes.

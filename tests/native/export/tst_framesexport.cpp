@@ -264,6 +264,17 @@ private Q_SLOTS:
         QVERIFY(written(folder).isEmpty());
     }
 
+    // Pictures are decoded ahead of the frame being written; what their
+    // decoding reports still comes in frame order, before the frame's own record.
+    void errorRecordsComeInFrameOrder()
+    {
+        const QString difference = differenceFromBadFrameRecords(mScratch, [this](const QVariantList& frames) {
+            ImageUtil exporter;
+            exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 5, freshFolder()));
+        });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");

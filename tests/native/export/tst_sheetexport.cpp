@@ -7,11 +7,18 @@
 #include "services/cw.h"
 #include "shared/testutils.h"
 
+#include <FreeImage.h>
 #include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <cstring>
+#include <memory>
 
 using namespace Cellwright;
 using namespace Cellwright::ExportTest;
@@ -25,6 +32,52 @@ struct Placement
     int row;
 };
 Q_DECLARE_METATYPE(QList<Placement>)
+
+namespace {
+
+using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
+
+// A 32-bit PNG of noisy colours whose alpha ranges over every level.
+bool writeNoisyRgbaPng(const QString& path, QSize size, quint32 seed)
+{
+    const Bitmap bitmap(FreeImage_Allocate(size.width(), size.height(), 32), &FreeImage_Unload);
+    QRandomGenerator random(seed);
+    for (int row = 0; row < size.height(); ++row) {
+        BYTE* pixel = FreeImage_GetScanLine(bitmap.get(), row);
+        for (int x = 0; x < size.width() * 4; ++x)
+            pixel[x] = static_cast<BYTE>(random.bounded(256));
+    }
+    return FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
+}
+
+// The sheet of `frames` composed with FreeImage alone and saved as FreeImage
+// saves a PNG by default.
+bool writeComposedWithFreeImage(const QVariantList& frames, QSize cell, int columns, QSize canvas, const QString& path)
+{
+    const Bitmap sheet(FreeImage_Allocate(canvas.width(), canvas.height(), 32), &FreeImage_Unload);
+    for (int i = 0; i < frames.size(); ++i) {
+        const QVariantMap frame = frames.at(i).toMap();
+        const QByteArray file = QFile::encodeName(QUrl(frame.value(QStringLiteral("source")).toString()).toLocalFile());
+        const Bitmap decoded(FreeImage_Load(FIF_PNG, file.constData(), 0), &FreeImage_Unload);
+        if (!decoded || FreeImage_GetBPP(decoded.get()) != 32)
+            return false;
+        const QRectF clip = frame.value(QStringLiteral("imageSheetClippingRect")).toRectF();
+        const QRectF trim = frame.value(QStringLiteral("imageTrimRect")).toRectF();
+        const QRect part = (trim.width() < clip.width() || trim.height() < clip.height() ? trim : clip).toRect();
+        const int left = (i % columns) * cell.width() + cell.width() / 2 - part.width() / 2;
+        const int top = (i / columns) * cell.height() + cell.height() / 2 - part.height() / 2;
+        const int sourceHeight = int(FreeImage_GetHeight(decoded.get()));
+        for (int r = 0; r < part.height(); ++r) {
+            // Scan lines count from the bottom in FreeImage.
+            const BYTE* from = FreeImage_GetScanLine(decoded.get(), sourceHeight - 1 - (part.top() + r));
+            BYTE* to = FreeImage_GetScanLine(sheet.get(), canvas.height() - 1 - (top + r));
+            std::memcpy(to + left * 4, from + part.left() * 4, size_t(part.width()) * 4);
+        }
+    }
+    return FreeImage_Save(FIF_PNG, sheet.get(), QFile::encodeName(path).constData(), 0);
+}
+
+} // namespace
 
 class TestSheetExport : public QObject
 {
@@ -231,6 +284,17 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.png")});
     }
 
+    // Pictures are decoded ahead of the frame being written; what their
+    // decoding reports still comes in frame order, before the frame's own record.
+    void errorRecordsComeInFrameOrder()
+    {
+        const QString difference = differenceFromBadFrameRecords(mScratch, [this](const QVariantList& frames) {
+            ImageUtil exporter;
+            exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 6, QSizeF(48, 8), 0, 5), freshPath());
+        });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     void unreadableSourceLeavesItsCellEmpty_data()
     {
         QTest::addColumn<QString>("badSource");
@@ -308,6 +372,38 @@ private Q_SLOTS:
         if (!description.isEmpty())
             QCOMPARE(records.first().value(QStringLiteral("description")).toString(), description);
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The sheet file is byte for byte what FreeImage alone writes for the same
+    // composition: each frame's rows copied centred into their cell of a new
+    // canvas, saved with FreeImage_Save(..., 0). Frames of several sizes, some
+    // cut from one shared sheet file, with partial transparency.
+    void sheetIsWhatFreeImageWritesForTheSameComposition()
+    {
+        const QSize sizes[] = {{9, 7}, {5, 6}, {9, 7}, {4, 3}};
+        QVariantList frames;
+        for (int i = 0; i < 4; ++i) {
+            const QString name = source(QStringLiteral("noisy%1.png").arg(i));
+            QVERIFY(writeNoisyRgbaPng(name, sizes[i], quint32(i + 1)));
+            frames << wholeFrame(name, sizes[i]);
+        }
+        const QString shared = source(QStringLiteral("noisy-sheet.png"));
+        QVERIFY(writeNoisyRgbaPng(shared, QSize(12, 8), 99));
+        frames << frameElement(shared, QRectF(0, 0, 6, 8), QRectF(0, 0, 6, 8))
+               << frameElement(shared, QRectF(6, 0, 6, 8), QRectF(7, 2, 4, 5));
+        const QSize cell(9, 8);
+        const int columns = 4;
+        const QSize canvas(columns * cell.width(), 2 * cell.height());
+
+        const QString path = freshPath();
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, cell, columns, canvas, 0, frames.size() - 1), path);
+
+        const QString expectedPath = freshPath(QStringLiteral("expected.png"));
+        QVERIFY(writeComposedWithFreeImage(frames, cell, columns, canvas, expectedPath));
+        const QByteArray written = Test::readFile(path);
+        QVERIFY(!written.isEmpty());
+        QVERIFY(written == Test::readFile(expectedPath));
     }
 
     void redAndBlueKeepTheirPlaces_data()

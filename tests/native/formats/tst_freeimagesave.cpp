@@ -120,6 +120,44 @@ private Q_SLOTS:
         QCOMPARE(reader.getImage()->hadAlpha(), depth == 32);
     }
 
+    // A picture kept in decoded byte order (blue first) saves to the very
+    // same file as the same picture in the usual red-first order.
+    void decodedOrderSavesTheSameFile_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<int>("depth"); // 0: the picture's own depth
+
+        QTest::newRow("png 32") << "png" << 32;
+        QTest::newRow("png own depth") << "png" << 0;
+        QTest::newRow("png 24") << "png" << 24;
+        QTest::newRow("png 8") << "png" << 8;
+        QTest::newRow("tga 32") << "tga" << 32;
+        QTest::newRow("bmp 24") << "bmp" << 24;
+    }
+
+    void decodedOrderSavesTheSameFile()
+    {
+        QFETCH(QString, ext);
+        QFETCH(int, depth);
+        QTemporaryDir dir;
+        const std::optional<unsigned> bitDepth = depth ? std::optional<unsigned>(unsigned(depth)) : std::nullopt;
+        const std::shared_ptr<Image> redFirst = patternImage(13, 7);
+        Image blueFirst(*redFirst);
+        blueFirst.swapRnB();
+
+        QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+        const FreeImageConverter converter;
+        converter.save(fileUrl(dir.filePath("usual." + ext)), *redFirst, bitDepth);
+        QVERIFY(converter.saveReporting(fileUrl(dir.filePath("decoded." + ext)), blueFirst, bitDepth, ChannelOrder::AsDecoded));
+        QCOMPARE(errors.count(), 0);
+
+        const QByteArray usual = Cellwright::Test::readFile(dir.filePath("usual." + ext));
+        QVERIFY(!usual.isEmpty());
+        QCOMPARE(Cellwright::Test::readFile(dir.filePath("decoded." + ext)), usual);
+        // The picture itself is left as it was.
+        QCOMPARE(blueFirst.getData()[0], redFirst->getData()[2]);
+    }
+
     void savingReplacesAnExistingFile()
     {
         QTemporaryDir dir;

@@ -1,4 +1,5 @@
 #include "image/buffer.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 
 #include <FreeImage.h>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -78,6 +80,9 @@ private slots:
     void shrinkKeepsTheStartAndGivesBackTheRest_data();
     void shrinkKeepsTheStartAndGivesBackTheRest();
     void swapExchangesMemoryAndFiles();
+    void recyclingHandsReleasedFilesOnCleared_data();
+    void recyclingHandsReleasedFilesOnCleared();
+    void recyclingEndsByRemovingTheKeptFiles();
 };
 
 void BufferTest::memoryIsAZeroedTemporaryFileRemovedWithTheBuffer()
@@ -274,7 +279,9 @@ void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
                 large.fill(1.0f, 1.0f, 1.0f, 1.0f); // faults if the blocks were never reserved
                 result = LargeImageNotEmpty;
             }
-            if (Buffer(1440000).hasMemory())
+            // A buffer without memory says why.
+            const Buffer buffer(1440000);
+            if (buffer.hasMemory() || buffer.failure() != ENOSPC || large.getPixelBuffer().failure() != ENOSPC)
                 result = LargeImageNotEmpty;
             // Decoding: the pixels of a large bitmap find no room either.
             FIBITMAP* bitmap = FreeImage_Allocate(600, 600, 32);
@@ -296,6 +303,66 @@ void BufferTest::fullDiskLeavesTheBufferWithoutMemory()
     if (WEXITSTATUS(status) == NoPrivateFolder)
         QSKIP("no permission to mount a small temporary folder here");
     QCOMPARE(WEXITSTATUS(status), int(Passed));
+}
+
+void BufferTest::recyclingHandsReleasedFilesOnCleared_data()
+{
+    QTest::addColumn<long long>("released");
+    QTest::addColumn<long long>("wanted");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("same size") << 65536LL << 65536LL << true;
+    QTest::newRow("a little smaller") << 65536LL << 60000LL << true;
+    QTest::newRow("larger") << 65536LL << 65537LL << false;
+    QTest::newRow("far smaller") << 65536LL << 1000LL << false;
+}
+
+void BufferTest::recyclingHandsReleasedFilesOnCleared()
+{
+    QFETCH(long long, released);
+    QFETCH(long long, wanted);
+    QFETCH(bool, reused);
+    const BufferRecycling recycling;
+    QString releasedFile;
+    {
+        Buffer first(released);
+        std::memset(first.getData(), 0xAB, static_cast<size_t>(released));
+        releasedFile = mappedFile(first.getData());
+    }
+    QCOMPARE(BufferRecycling::spareCount(), 1);
+
+    Buffer next(wanted);
+    QVERIFY(next.hasMemory());
+    QCOMPARE(next.getSize(), wanted);
+    QCOMPARE(mappedFile(next.getData()) == releasedFile, reused);
+    QCOMPARE(BufferRecycling::spareCount(), reused ? 0 : 1);
+    // Nothing of the earlier picture shows through.
+    QVERIFY(allZero(next.getData(), wanted));
+}
+
+void BufferTest::recyclingEndsByRemovingTheKeptFiles()
+{
+    QString path;
+    {
+        const BufferRecycling outer;
+        {
+            const BufferRecycling inner;
+            Buffer buffer(20000);
+            path = mappedFile(buffer.getData());
+        }
+        // Another job still runs: the file waits for it.
+        QCOMPARE(BufferRecycling::spareCount(), 1);
+        QCOMPARE(openDescriptorsOf(path), 1);
+    }
+    QCOMPARE(BufferRecycling::spareCount(), 0);
+    QCOMPARE(openDescriptorsOf(path), 0);
+
+    // Without recycling a released file goes at once.
+    {
+        Buffer buffer(20000);
+        path = mappedFile(buffer.getData());
+    }
+    QCOMPARE(BufferRecycling::spareCount(), 0);
+    QCOMPARE(openDescriptorsOf(path), 0);
 }
 
 QTEST_GUILESS_MAIN(BufferTest)

@@ -70,6 +70,8 @@ private slots:
     void blit();
     void blitConvertsPixels_data();
     void blitConvertsPixels();
+    void blitOfAPartEqualsBlitOfItsCopy_data();
+    void blitOfAPartEqualsBlitOfItsCopy();
 };
 
 void ImageCopyTest::copyOfTheWholePictureIsEqual_data()
@@ -278,6 +280,51 @@ void ImageCopyTest::blitConvertsPixels()
     canvas.blitRect(1, 0, *source);
     QCOMPARE(pixelAt(canvas, 1, 0), expected);
     QCOMPARE(pixelAt(canvas, 0, 0), Bytes{});
+}
+
+// Placing a part of a picture straight from the picture must leave exactly
+// what cutting the part out first and placing the cut leaves, on a canvas
+// that already holds something, for every kind of part.
+void ImageCopyTest::blitOfAPartEqualsBlitOfItsCopy_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<QRect>("part");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("whole picture at the origin") << false << QRect(0, 0, 6, 5) << 0 << 0;
+    QTest::newRow("inner part") << false << QRect(1, 2, 3, 2) << 4 << 3;
+    QTest::newRow("past the right and bottom edges") << false << QRect(4, 3, 4, 4) << 2 << 1;
+    QTest::newRow("before the left and top edges") << false << QRect(-2, -1, 4, 3) << 0 << 0;
+    QTest::newRow("wholly outside") << false << QRect(9, 9, 2, 2) << 1 << 1;
+    QTest::newRow("does not fit the canvas") << false << QRect(0, 0, 6, 5) << 6 << 0;
+    QTest::newRow("canvas-sized part") << false << QRect(0, 0, 10, 8) << 0 << 0;
+    QTest::newRow("empty part") << false << QRect(1, 1, 0, 3) << 2 << 2;
+    QTest::newRow("invalid part") << false << QRect(3, 3, -2, 2) << 0 << 0;
+    QTest::newRow("palette picture") << true << QRect(1, 1, 4, 5) << 7 << 5;
+}
+
+void ImageCopyTest::blitOfAPartEqualsBlitOfItsCopy()
+{
+    QFETCH(bool, indexed);
+    QFETCH(QRect, part);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const std::shared_ptr<Image> source = indexed ? numberedIndexed(6, 5) : numbered(6, 5, Type::RGBA_U8);
+    const auto canvas = [] {
+        return makeImage(10, 8, Type::RGBA_U8, [](int px, int py) {
+            return Bytes{7, 7, static_cast<unsigned char>(px), static_cast<unsigned char>(py)};
+        });
+    };
+    const std::shared_ptr<Image> direct = canvas();
+    const std::shared_ptr<Image> throughCopy = canvas();
+    const auto px = static_cast<unsigned short>(x);
+    const auto py = static_cast<unsigned short>(y);
+
+    direct->blitRect(px, py, *source, part);
+    if (const std::shared_ptr<Image> cut = source->copyRect(part))
+        throughCopy->blitRect(px, py, *cut);
+
+    QCOMPARE(pixelBytes(*direct), pixelBytes(*throughCopy));
 }
 
 QTEST_GUILESS_MAIN(ImageCopyTest)

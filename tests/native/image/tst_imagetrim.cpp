@@ -297,13 +297,15 @@ void ImageTrimTest::trimAgreesWithThePixelWalks_data()
     QTest::addColumn<int>("transparentShare"); // in percent, for RGBA_U8
     QTest::newRow("rgba with alpha") << Type::RGBA_U8 << 60;
     QTest::newRow("rgba sparse alpha") << Type::RGBA_U8 << 2;
+    QTest::newRow("rgba few visible pixels") << Type::RGBA_U8 << 97;
     QTest::newRow("rgba opaque") << Type::RGBA_U8 << 0;
     QTest::newRow("rgb") << Type::RGB_U8 << 0;
     QTest::newRow("indexed") << Type::INDEXED_U8 << 0;
 }
 
-// The trimming loops scan rows from both ends instead of walking every pixel;
-// on many small random pictures and rectangles they must give the boxes that
+// The trimming loops scan rows from the edges inward and skip what the box
+// already covers instead of walking every pixel; on many small random
+// pictures and rectangles, alone and joined, they must give the boxes that
 // the plain walk gives.
 void ImageTrimTest::trimAgreesWithThePixelWalks()
 {
@@ -350,6 +352,12 @@ void ImageTrimTest::trimAgreesWithThePixelWalks()
                                                             .arg(rect.height())
                                                             .arg(describe(actual), describe(expected))));
             QCOMPARE(picture->getChromaKey(rect), referenceChromaKey(*picture, rect));
+            // Joined with the picture before: the second one grows the first one's box.
+            if (pictures.size() > 1) {
+                const std::shared_ptr<Image>& previous = pictures[pictures.size() - 2];
+                const Image::Aabb joined = referenceTrim(*picture, rect, referenceTrim(*previous, rect));
+                COMPARE_BOX(Image::multiTrim(rect, {previous, picture}), joined);
+            }
         }
     }
 

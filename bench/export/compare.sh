@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Times our export, trimming and extraction jobs beside the reference programs,
+# whole process against whole process, in turn (ours, theirs, ours, ...), and
+# prints each job's medians and the ratio ours / reference. Sheets must come
+# out byte for byte the reference's: a sheet that differs fails the run.
+#
+#   bench/export/compare.sh [RUNS]            (default 5 runs of each command)
+#
+# Environment:
+#   BENCH    our job program    (default: build-bench/bin/bench_exportjobs; build it with
+#            cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCELLWRIGHT_BUILD_BENCHMARKS=ON
+#            && cmake --build build-bench --target bench_exportjobs)
+#   REFSRC   the reference's sources (default: ../shared/bench beside the repository)
+#   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
+#   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
+#   JOBS     the jobs to run, of: sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 (default: all)
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+runs=${1:-5}
+bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
+refsrc=${REFSRC:-$repo/../shared/bench}
+refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
+data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
+jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+[[ -x $bench ]] || { echo "no job program at $bench (see the top of this script)" >&2; exit 2; }
+if [[ ! -x $refdir/build/ref_sheet ]]; then
+    mkdir -p "$refdir" && cp -r "$refsrc"/. "$refdir"/ && make -s -C "$refdir" >/dev/null
+fi
+ref=$refdir/build/ref_sheet
+[[ -f $data/L/set.info && -f $data/B/set.info && -f $data/clip.mp4 ]] || "$refdir/make_sets.sh" "$data" >/dev/null
+
+# Wall seconds of one run of a command, whose output is kept in $scratch/last.log.
+seconds() {
+    local start=$EPOCHREALTIME
+    "$@" >"$scratch/last.log" 2>&1 || { echo "failed: $*" >&2; cat "$scratch/last.log" >&2; exit 1; }
+    local end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Folders emptied before each run of the jobs that write many files, outside the timing.
+fresh() { rm -rf "$1" && mkdir -p "$1"; }
+
+# pair NAME TARGET PREPARE 'OURS ...' 'THEIRS ...': one warm-up each, then RUNS turns.
+pair() {
+    local name=$1 target=$2 prepare=$3 ours=$4 theirs=$5 i
+    : >"$scratch/ours" && : >"$scratch/theirs"
+    for ((i = 0; i <= runs; i++)); do
+        eval "$prepare"
+        local a b
+        a=$(eval seconds "$ours")
+        eval "$prepare"
+        b=$(eval seconds "$theirs")
+        if ((i > 0)); then echo "$a" >>"$scratch/ours" && echo "$b" >>"$scratch/theirs"; fi
+    done
+    local mine theirs_median
+    mine=$(median <"$scratch/ours")
+    theirs_median=$(median <"$scratch/theirs")
+    awk -v n="$name" -v a="$mine" -v b="$theirs_median" -v t="$target" \
+        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx\n", n, a, b, a / b, t }'
+}
+
+# The reference and we must write the same sheet.
+same_sheet() {
+    local set=$1
+    "$bench" sheet "$data/$set" "$scratch/ours-$set.png" >/dev/null
+    "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
+    if ! cmp -s "$scratch/ours-$set.png" "$scratch/ref-$set.png"; then
+        echo "sheet of $set differs from the reference's" >&2
+        exit 1
+    fi
+    echo "sheet of $set: byte for byte the reference's"
+}
+
+# ffmpeg as the extraction runs it (FrameExtraction::arguments), without us around it.
+bare_ffmpeg() { # demuxer input outdir
+    echo "ffmpeg -hide_banner -loglevel level+info -nostdin -f $1 -i $2 -fps_mode passthrough -f image2" \
+        "$3/$(basename "$2")-frame%03d.png"
+}
+
+echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
+for job in $jobs; do
+    case $job in
+    sheet-[LB]) same_sheet "${job#sheet-}" ;;
+    esac
+done
+printf '%-12s %9s %9s %9s\n' job ours reference ratio
+for job in $jobs; do
+    case $job in
+    sheet-L | sheet-B)
+        set=${job#sheet-}
+        pair "$job" 1.0 ":" "$bench sheet $data/$set $scratch/ours.png" "$ref sheet $data/$set $scratch/ref.png" ;;
+    frames-L)
+        pair "$job" 1.2 "fresh $scratch/ours-frames; fresh $scratch/ref-frames" \
+            "$bench frames $data/L $scratch/ours-frames" "$ref trim $data/L $scratch/ref-frames" ;;
+    trim-L)
+        pair "$job" 1.0 ":" "$bench trim $data/L" "$ref trim $data/L -" ;;
+    extract-gif)
+        pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/anim.gif" \
+            "$(bare_ffmpeg gif "$data/anim.gif" "$scratch/frames")" ;;
+    extract-mp4)
+        pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/clip.mp4" \
+            "$(bare_ffmpeg mov "$data/clip.mp4" "$scratch/frames")" ;;
+    *) echo "unknown job $job" >&2 && exit 2 ;;
+    esac
+done

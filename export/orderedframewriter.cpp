@@ -1,0 +1,111 @@
+#include "export/orderedframewriter.h"
+
+#include "app/errorreporting.h"
+#include "formats/filereplacement.h"
+#include "image/image.h"
+
+#include <QUrl>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace Cellwright {
+
+namespace {
+
+// Files being encoded and flushed at once: waiting on the disk takes no
+// processor, so more of them than processors keeps both the processors and
+// the disk busy.
+constexpr int kFilesPerProcessor = 2;
+
+} // namespace
+
+OrderedFrameWriter::OrderedFrameWriter(unsigned int bitDepth, int flags) : mBitDepth(bitDepth), mFlags(flags)
+{
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    mEncoders.setMaxThreadCount(processors * kFilesPerProcessor);
+    // One picture waiting beyond those being worked on keeps every worker
+    // busy while few pictures are held at a time.
+    mAhead = std::size_t(mEncoders.maxThreadCount()) + 1;
+}
+
+OrderedFrameWriter::~OrderedFrameWriter()
+{
+    end();
+}
+
+bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QList<QVariantMap> records)
+{
+    if (mFailure)
+        return false;
+    const unsigned int bitDepth = mBitDepth;
+    const int flags = mFlags;
+    QFuture<Staged> staged = QtConcurrent::run(&mEncoders, [path, makePicture = std::move(makePicture), bitDepth,
+                                                            flags] {
+        // What FreeImage reports while encoding belongs to this picture's turn.
+        HeldErrorRecords held;
+        const QUrl url = QUrl::fromLocalFile(path);
+        Staged result;
+        {
+            // Made here, the picture lives only while it is encoded.
+            const std::shared_ptr<const Image> picture = makePicture();
+            const EncodedPicture encoded =
+                FreeImageConverter::encodeQuietly(url, *picture, bitDepth, ChannelOrder::AsDecoded, flags);
+            result.file = FreeImageConverter::stageQuietly(url, encoded);
+        }
+        result.records = held.take();
+        return result;
+    });
+    mPending.push_back(Pending{path, std::move(records), std::move(staged)});
+    while (mPending.size() > mAhead) {
+        if (!placeOldest())
+            return false;
+    }
+    return true;
+}
+
+bool OrderedFrameWriter::finish()
+{
+    while (!mPending.empty()) {
+        if (!placeOldest())
+            break;
+    }
+    end();
+    return !mFailure;
+}
+
+bool OrderedFrameWriter::placeOldest()
+{
+    Pending oldest = std::move(mPending.front());
+    mPending.pop_front();
+    postErrorRecords(oldest.records);
+    const Staged staged = oldest.staged.result();
+    postErrorRecords(staged.records);
+    mFailure = FreeImageConverter::placeQuietly(QUrl::fromLocalFile(oldest.path), staged.file);
+    if (mFailure) {
+        end();
+        return false;
+    }
+    mLastPlaced = oldest.path;
+    ++mWritten;
+    return true;
+}
+
+void OrderedFrameWriter::end()
+{
+    // Files staged after a failure are removed before the writing is over.
+    for (Pending& pending : mPending) {
+        const Staged staged = pending.staged.result();
+        if (staged.file.replacement)
+            staged.file.replacement->discard();
+    }
+    mPending.clear();
+    mEncoders.waitForDone();
+    if (!mLastPlaced.isEmpty())
+        FileReplacement::syncFolderOf(mLastPlaced);
+    mLastPlaced.clear();
+}
+
+} // namespace Cellwright
