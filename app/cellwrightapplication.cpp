@@ -6,6 +6,7 @@
 #include "platform/heapreuse.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/quickfuture.h"
+#include "project/recovery.h"
 #include "scene/checkerfill.h"
 #include "scene/imageprovider.h"
 #include "scene/qimagemodelitem.h"
@@ -39,6 +40,10 @@ CellwrightApplication::CellwrightApplication()
 
 CellwrightApplication::~CellwrightApplication()
 {
+    // A run that ends by itself has nothing left to recover; one that crashes
+    // or is killed never gets here.
+    if (mApp)
+        Recovery::discardOwn();
     FreeImage_DeInitialise();
     // The engine goes before the application instance and the objects it shows.
     mEngine.reset();

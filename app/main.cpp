@@ -1,5 +1,4 @@
 #include "app/cellwrightapplication.h"
-#include "project/recovery.h"
 
 #include <QApplication>
 
@@ -17,9 +16,6 @@ int main(int argc, char** argv)
             exitCode = 1;
         else
             exitCode = QApplication::exec();
-        // A run that ends by itself has nothing left to recover.
-        if (QCoreApplication::instance())
-            Cellwright::Recovery::discardOwn();
     }
     return exitCode;
 }
