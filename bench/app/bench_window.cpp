@@ -29,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -159,28 +158,31 @@ void importStills(const QString& folder)
     closeProgress();
 }
 
-// With CELLWRIGHT_BENCH_GRABS set: the window after the import, scrolled down
-// with the wheel, and with the preview playing, saved in the working folder.
+// With CELLWRIGHT_BENCH_GRABS set: the window after the import, scrolled
+// halfway down, and with the preview playing, saved in the working folder.
 void grabAfterImport()
 {
     if (!qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
         return;
     gWindow->grabWindow().save(QStringLiteral("bench-1000-top.png"));
-    QQuickItem* area = js(QStringLiteral("rootView.canvasArea")).value<QQuickItem*>();
-    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
-    for (int turn = 0; turn < 40; ++turn) {
-        QWheelEvent wheel(centre, gWindow->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(gWindow, &wheel);
-        // Notches a moment apart, as a hand turns the wheel.
-        QEventLoop pause;
-        QTimer::singleShot(60, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
+    // Halfway down with the canvas's scroll bar: wheel events sent straight to
+    // the window do not reach the canvas here (real wheel input does).
+    std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QLatin1String("verticalScrollBar"))
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find(child))
+                return found;
+        }
+        return nullptr;
+    };
+    if (QQuickItem* scrollBar = find(gWindow->contentItem()))
+        QMetaObject::invokeMethod(scrollBar, "setPosition", Q_ARG(qreal, 0.5));
+    else
+        std::printf("no scroll bar to scroll with\n");
     QElapsedTimer clock;
     clock.start();
-    // The view glides to where the wheel sent it.
-    waitUntilDrawn(clock, [&] { return clock.elapsed() > 1500; });
+    waitUntilDrawn(clock, [] { return true; });
     gWindow->grabWindow().save(QStringLiteral("bench-1000-scrolled.png"));
     js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
     QEventLoop pause;
