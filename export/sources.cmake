@@ -1,4 +1,6 @@
 target_sources(cellwright_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/atlasdata.h
+  ${CMAKE_CURRENT_LIST_DIR}/atlasdata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.h
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framefiles.h

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace Cellwright::AtlasData {
+
+// Where one frame lies in a sprite sheet, as game engines read it.
+struct Frame
+{
+    QString name;
+    // The pixels drawn for the frame, in sheet coordinates.
+    QRect drawn;
+    // The frame's cell in the sheet: the box the engine shows the frame in.
+    QRect cell;
+};
+
+struct Sheet
+{
+    // The sheet's file name, as the data file beside it refers to it.
+    QString imageName;
+    QSize size;
+    QList<Frame> frames;
+    double framesPerSecond = 0;
+    // The one animation tag spanning the exported frames.
+    QString tagName;
+};
+
+// Names made unique in order: a name seen before gets "-2", "-3", ... before
+// its extension ("walk.png", "walk-2.png").
+QStringList uniqueNames(const QStringList& names);
+
+// The JSON layouts sprite-sheet loaders read (Phaser, PixiJS): frames keyed by
+// name ("hash") or listed in order with a "filename" ("array"). For each frame:
+//   frame             the drawn pixels in the sheet {x, y, w, h}
+//   rotated           false
+//   trimmed           whether the drawn pixels are smaller than the cell
+//   spriteSourceSize  the drawn pixels within the cell {x, y, w, h}
+//   sourceSize        the cell's size {w, h}
+//   duration          milliseconds, from the frame rate
+// and "meta": app, version, image, format "RGBA8888", size, scale "1", frameTags.
+QByteArray hashJson(const Sheet& sheet);
+QByteArray arrayJson(const Sheet& sheet);
+
+// A Godot 4 SpriteFrames resource: one AtlasTexture per frame with its
+// region (the drawn pixels, with the margin that puts them back in their
+// cell), and one looping animation "default" at the frame rate. The sheet is
+// referenced by `sheetPath`, relative to the resource file.
+QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath);
+
+} // namespace Cellwright::AtlasData
