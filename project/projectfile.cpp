@@ -1,5 +1,6 @@
 #include "project/projectfile.h"
 
+#include "app/keys.h"
 #include "formats/filereplacement.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
@@ -42,9 +43,6 @@ const QString embeddedKey = QStringLiteral("embedded");
 const QString pathKey = QStringLiteral("path");
 const QString absolutePathKey = QStringLiteral("absolutePath");
 const QString imageFrameKey = QStringLiteral("imageFrame");
-const QString sheetPaddingKey = QStringLiteral("sheetPadding");
-const QString rectangleKeys[] = {QStringLiteral("frameRect"), QStringLiteral("imageSheetClippingRect"),
-                                 QStringLiteral("imageClippingRect"), QStringLiteral("imageTrimRect")};
 const QString layoutNumberKeys[] = {QStringLiteral("columns"),      QStringLiteral("cellWidth"),
                                     QStringLiteral("cellHeight"),   QStringLiteral("widthPadding"),
                                     QStringLiteral("heightPadding")};
@@ -55,31 +53,9 @@ QString text(const char* words)
     return QCoreApplication::translate("ProjectFile", words);
 }
 
-QJsonObject rectangleJson(const QRectF& rect)
-{
-    return {{QStringLiteral("x"), rect.x()},
-            {QStringLiteral("y"), rect.y()},
-            {QStringLiteral("width"), rect.width()},
-            {QStringLiteral("height"), rect.height()}};
-}
-
 QJsonObject sizeJson(const QSizeF& size)
 {
     return {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}};
-}
-
-// The frame as Copy writes it, less its picture's place.
-QJsonObject frameRecord(const QVariantMap& frame)
-{
-    QJsonObject record{
-        {QStringLiteral("name"), frame.value(QStringLiteral("name")).toString()},
-        {QStringLiteral("colorCode"), frame.value(QStringLiteral("colorCode")).toString()},
-        {QStringLiteral("objID"), frame.value(QStringLiteral("objID")).toInt()},
-        {QStringLiteral("imageSize"), sizeJson(frame.value(QStringLiteral("imageSize")).toSizeF())},
-    };
-    for (const QString& key : rectangleKeys)
-        record.insert(key, rectangleJson(frame.value(key).toRectF()));
-    return record;
 }
 
 // Pictures that would be gone once this run ends are kept inside the project.
@@ -174,7 +150,7 @@ QString save(const QString& path, const QVariantMap& document, bool embedAll)
     QJsonArray frames;
     for (const QVariant& item : document.value(framesKey).toList()) {
         const QVariantMap frame = item.toMap();
-        QJsonObject record = frameRecord(frame);
+        QJsonObject record = FramePaste::recordFromFrame(frame, false);
         const QString source = frame.value(imageFrameKey).toString();
         const std::optional<QString> local = FramePaste::localFileOf(source);
         if (local && belongsInside(*local, embedAll) && QFileInfo(*local).isFile()) {

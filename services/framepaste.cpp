@@ -249,6 +249,29 @@ std::optional<QVariantMap> frameFromRecord(const QJsonValue& record)
     return frameOf(record);
 }
 
+QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource)
+{
+    const auto rectangleJson = [](const QRectF& rect) {
+        return QJsonObject{{QStringLiteral("x"), rect.x()},
+                           {QStringLiteral("y"), rect.y()},
+                           {QStringLiteral("width"), rect.width()},
+                           {QStringLiteral("height"), rect.height()}};
+    };
+    const QSizeF imageSize = frame.value(imageSizeKey).toSizeF();
+    QJsonObject record{
+        {nameKey, frame.value(nameKey).toString()},
+        {colorCodeKey, frame.value(colorCodeKey).toString()},
+        {objIDKey, frame.value(objIDKey).toInt()},
+        {imageSizeKey, QJsonObject{{QStringLiteral("width"), imageSize.width()},
+                                   {QStringLiteral("height"), imageSize.height()}}},
+    };
+    if (withSource)
+        record.insert(imageFrameKey, frame.value(imageFrameKey).toString());
+    for (const QString& key : rectangleKeys)
+        record.insert(key, rectangleJson(frame.value(key).toRectF()));
+    return record;
+}
+
 std::optional<QString> localFileOf(const QString& frameSource)
 {
     const QUrl url(frameSource, QUrl::StrictMode);

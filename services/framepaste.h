@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QUrl>
@@ -31,6 +32,10 @@ QVariantMap framesFromText(const QString& text);
 // One record in the form above, checked the same way: the frame in the form
 // the frame model stores, or nothing when the record is not a frame.
 std::optional<QVariantMap> frameFromRecord(const QJsonValue& record);
+
+// The record Copy writes for a frame in the frame model's form (the reverse
+// of frameFromRecord), without its "imageFrame" when `withSource` is false.
+QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource = true);
 
 // The local path a frame's source URL names, when it is a local file URL as
 // above; nothing otherwise.
