@@ -40,9 +40,6 @@ Item {
     property bool privateLoading: false
     property var privatePendingAction: null
 
-    signal opened(string path)
-    signal saved(string path)
-
     function privateBaseName(path) {
         const parts = String(path).split("/")
         return parts[parts.length - 1]
@@ -227,7 +224,6 @@ Item {
             root.privateCheckPending = true
             root.privateCheck()
             root.privateRemember(result.path)
-            root.saved(result.path)
             if (andThen)
                 andThen(true)
         })
@@ -271,8 +267,6 @@ Item {
                                        .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
                 })
             }
-            if (!recovered)
-                root.opened(result.path)
         })
     }
 

@@ -61,8 +61,7 @@ QJsonObject sizeJson(const QSizeF& size)
 // Pictures that would be gone once this run ends are kept inside the project.
 bool belongsInside(const QString& localPath, bool embedAll)
 {
-    return embedAll || TemporaryOrigins::isTemporaryCopy(localPath)
-           || OwnedTemporaries::isInsideLocationEntry(localPath);
+    return embedAll || TemporaryOrigins::isTemporaryCopy(localPath);
 }
 
 QString entrySuffix(const QString& path)
