@@ -3,7 +3,9 @@
 //   bench_exportjobs sheet  SETDIR OUT.png   sprite sheet of every frame of a set
 //   bench_exportjobs frames SETDIR OUTDIR    one file per frame into an empty folder
 //   bench_exportjobs trim   SETDIR           the trimming service's box of every frame
-//   bench_exportjobs extract FILE            the frames of an animation through ffmpeg
+//   bench_exportjobs extract FILE [TIMES]    the frames of an animation through ffmpeg, TIMES
+//                                            times over in one process (the program extracts
+//                                            in a process that is already running)
 // SETDIR is a set made by the reference's make_sets.sh: frame_0000.png, ... and
 // set.info (N, W, H, COLS, ROWS). Error records go to standard error, and any
 // makes the run fail, so a timing never hides a broken job.
@@ -18,6 +20,7 @@
 #include <FreeImage.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QRectF>
@@ -25,6 +28,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Cellwright;
@@ -123,16 +127,28 @@ int runTrim(const FrameSet& set)
     return rects.size() == set.paths.size() ? 0 : 1;
 }
 
-int runExtract(const QString& file)
+int extractOnce(const QString& file)
 {
     QFutureWatcher<QList<QVariant>> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QList<QVariant>>::finished, qApp, &QCoreApplication::quit);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<QList<QVariant>>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(
         CW::getInstance()->getFramesOfAnimations({QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())}));
-    QCoreApplication::exec();
+    loop.exec();
     const QList<QVariant> frames = watcher.future().resultCount() > 0 ? watcher.future().result() : QList<QVariant>();
-    QTextStream(stdout) << frames.size() << " frames\n";
-    return frames.isEmpty() ? 1 : 0;
+    return frames.size();
+}
+
+int runExtract(const QString& file, int times)
+{
+    int frames = 0;
+    for (int i = 0; i < times; ++i) {
+        frames = extractOnce(file);
+        if (frames == 0)
+            return 1;
+    }
+    QTextStream(stdout) << frames << " frames, " << times << " times\n";
+    return 0;
 }
 
 } // namespace
@@ -143,7 +159,7 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() < 3) {
         std::fprintf(stderr, "usage: bench_exportjobs sheet SETDIR OUT.png | frames SETDIR OUTDIR | trim SETDIR | "
-                             "extract FILE\n");
+                             "extract FILE [TIMES]\n");
         return 2;
     }
     // As the program's application object sets up.
@@ -161,7 +177,7 @@ int main(int argc, char** argv)
     const QString job = arguments.at(1);
     int result = 2;
     if (job == QLatin1String("extract")) {
-        result = runExtract(arguments.at(2));
+        result = runExtract(arguments.at(2), arguments.size() > 3 ? std::max(1, arguments.at(3).toInt()) : 1);
     } else {
         const FrameSet set = readSet(arguments.at(2));
         if (set.paths.isEmpty() || set.columns < 1) {

@@ -13,7 +13,9 @@
 #   REFSRC   the reference's sources (default: ../shared/bench beside the repository)
 #   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
 #   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
-#   JOBS     the jobs to run, of: sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 (default: all)
+#   JOBS     the jobs to run, of: sheet-L sheet-B frames-L trim-L extract-gif extract-mp4
+#            extract-gif-10 extract-mp4-10 (default: all). The -10 jobs extract ten times in one
+#            process beside ten ffmpeg runs, as the running program extracts without starting again.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
@@ -21,7 +23,7 @@ bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
 refsrc=${REFSRC:-$repo/../shared/bench}
 refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
 data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
-jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4}
+jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 extract-gif-10 extract-mp4-10}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -82,6 +84,11 @@ bare_ffmpeg() { # demuxer input outdir
         "$3/$(basename "$2")-frame%03d.png"
 }
 
+# The bare command ten times, each into a folder of its own.
+bare_ffmpeg_10() { # demuxer input outdir
+    echo "bash -c 'for i in 0 1 2 3 4 5 6 7 8 9; do mkdir -p $3/\$i && $(bare_ffmpeg "$1" "$2" "$3/\$i") || exit 1; done'"
+}
+
 echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
 for job in $jobs; do
     case $job in
@@ -105,6 +112,12 @@ for job in $jobs; do
     extract-mp4)
         pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/clip.mp4" \
             "$(bare_ffmpeg mov "$data/clip.mp4" "$scratch/frames")" ;;
+    extract-gif-10)
+        pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/anim.gif 10" \
+            "$(bare_ffmpeg_10 gif "$data/anim.gif" "$scratch/frames")" ;;
+    extract-mp4-10)
+        pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/clip.mp4 10" \
+            "$(bare_ffmpeg_10 mov "$data/clip.mp4" "$scratch/frames")" ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
 done
