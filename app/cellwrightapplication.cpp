@@ -156,6 +156,9 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("bitDepthKey"), bitDepthKey);
     context->setContextProperty(QStringLiteral("sheetPaddingKey"), sheetPaddingKey);
     context->setContextProperty(QStringLiteral("replaceExistingFilesKey"), replaceExistingFilesKey);
+    context->setContextProperty(QStringLiteral("atlasDataFormatKey"), atlasDataFormatKey);
+    context->setContextProperty(QStringLiteral("atlasDataFileNameKey"), atlasDataFileNameKey);
+    context->setContextProperty(QStringLiteral("framesPerSecondKey"), framesPerSecondKey);
     context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());

@@ -31,6 +31,12 @@ static const QString themeKey = QStringLiteral("theme");
 static const QString bitDepthKey = QStringLiteral("bitdepth");
 static const QString sheetPaddingKey = QStringLiteral("sheetPadding");
 static const QString replaceExistingFilesKey = QStringLiteral("replaceExistingFiles");
+// A sheet export's data file for game engines: "hash", "array", "godot" or
+// "none" (the default), where it goes (beside the sheet when not given), and
+// the frame rate its frame durations come from.
+static const QString atlasDataFormatKey = QStringLiteral("atlasDataFormat");
+static const QString atlasDataFileNameKey = QStringLiteral("atlasDataFileName");
+static const QString framesPerSecondKey = QStringLiteral("framesPerSecond");
 static const QString settingsKey = QStringLiteral("BaseApplication");
 static const QString lastFilePathSettingsKey = QStringLiteral("lastFilePath");
 static const QString lastImportFilePathSettingsKey = QStringLiteral("lastImportFilePath");

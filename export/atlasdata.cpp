@@ -1,6 +1,7 @@
 #include "export/atlasdata.h"
 
-#include <QCoreApplication>
+#include "app/keys.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -48,8 +49,9 @@ QJsonObject metaJson(const Sheet& sheet)
                           {QStringLiteral("from"), 0},
                           {QStringLiteral("to"), std::max(0, int(sheet.frames.size()) - 1)},
                           {QStringLiteral("direction"), QStringLiteral("forward")}};
-    return {{QStringLiteral("app"), QCoreApplication::applicationName()},
-            {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+    // The same data from the window and the command line, whichever program wrote it.
+    return {{QStringLiteral("app"), QStringLiteral("cellwright")},
+            {QStringLiteral("version"), applicationVersion},
             {QStringLiteral("image"), sheet.imageName},
             {QStringLiteral("format"), QStringLiteral("RGBA8888")},
             {QStringLiteral("size"), sizeJson(sheet.size)},

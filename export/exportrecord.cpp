@@ -6,6 +6,7 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Cellwright {
 
@@ -37,6 +38,13 @@ long long ExportRecord::integer(const QString& key) const
 unsigned int ExportRecord::unsignedInteger(const QString& key) const
 {
     return mValues.value(key).toUInt();
+}
+
+double ExportRecord::number(const QString& key) const
+{
+    bool ok = false;
+    const double value = mValues.value(key).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 bool ExportRecord::flag(const QString& key) const

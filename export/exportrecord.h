@@ -36,6 +36,8 @@ public:
     QString text(const QString& key) const;
     long long integer(const QString& key) const;
     unsigned int unsignedInteger(const QString& key) const;
+    // A finite real number; 0 when missing or not a finite number.
+    double number(const QString& key) const;
     // True for a true value or the text "true"; false when missing.
     bool flag(const QString& key) const;
     QSize size(const QString& key) const;

@@ -8,6 +8,7 @@
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
 #include "export/orderedframewriter.h"
+#include "export/sheetatlas.h"
 #include "formats/decodedahead.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpegoutput.h"
@@ -337,6 +338,12 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     if (path.isEmpty())
         return;
 
+    const SheetAtlas::Format dataFormat = SheetAtlas::formatNamed(record->text(atlasDataFormatKey));
+    AtlasData::Sheet atlas;
+    atlas.size = QSize(int(sheetWidth), int(sheetHeight));
+    atlas.framesPerSecond = record->number(framesPerSecondKey);
+    atlas.tagName = QFileInfo(path).completeBaseName();
+
     const BufferRecycling recycling;
     // A new picture is transparent black already, and the sheet keeps the
     // decoded frames' byte order, which the saver encodes as it lies: no pass
@@ -349,13 +356,18 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
         const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
+        const QSize size = frame.cutSize();
+        const long long cellX = column * cell.width();
+        const long long cellY = (p / columns) * cell.height();
+        const long long x = cellX + FramePicture::centringOffset(cell.width(), size.width());
+        const long long y = cellY + FramePicture::centringOffset(cell.height(), size.height());
+        if (dataFormat != SheetAtlas::Format::None)
+            atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
+                                 QRect(int(x), int(y), size.width(), size.height()),
+                                 QRect(int(cellX), int(cellY), cell.width(), cell.height())});
         if (!source) {
             complete = false;
         } else {
-            const QSize size = frame.cutSize();
-            const long long x = column * cell.width() + FramePicture::centringOffset(cell.width(), size.width());
-            const long long y =
-                (p / columns) * cell.height() + FramePicture::centringOffset(cell.height(), size.height());
             // Storage rows count from the bottom of the sheet.
             const long long row = sheetHeight - size.height() - y;
             // A cell outside the sheet (a record whose canvas is smaller than
@@ -367,7 +379,21 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         if (++column >= columns)
             column = 0;
     }
-    if (getFIC()->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded) && complete)
+    if (!getFIC()->saveReporting(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded))
+        return;
+    // The data comes after the sheet it describes, so that it never names a
+    // sheet that could not be written.
+    if (dataFormat != SheetAtlas::Format::None) {
+        const QString dataPath = SheetAtlas::dataPathFor(path, dataFormat, record->text(atlasDataFileNameKey));
+        const QString problem =
+            SheetAtlas::write(dataPath, SheetAtlas::dataText(dataFormat, atlas, path, dataPath));
+        if (!problem.isEmpty()) {
+            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(dataPath) + QStringLiteral("\n") +
+                                   problem + QStringLiteral("\n") + tr("The sheet itself was saved."));
+            return;
+        }
+    }
+    if (complete)
         announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
 }
 

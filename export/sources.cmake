@@ -13,5 +13,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.h
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.h
+  ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.h
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.cpp)

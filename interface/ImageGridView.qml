@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QuickFuture 1.0
 import Views 1.0
+import "trimming.js" as Trimming
 
 // The document editor: the frames on their canvas, selection by mouse, the
 // editing commands, zoom, file drops and the import of new frames.
@@ -252,47 +253,8 @@ Rectangle {
         })
     }
 
-    function privateAnyRectDiffers(rects, field) {
-        const frames = grid.model
-        for (let i = 0; i < rects.length; ++i) {
-            const current = frames.get(i)[field]
-            const wanted = rects[i]
-            if (current.x !== wanted.x || current.y !== wanted.y || current.width !== wanted.width
-                    || current.height !== wanted.height)
-                return true
-        }
-        return false
-    }
-
-    function privateNativePaths(urls) {
-        const paths = []
-        for (let i = 0; i < urls.length; ++i)
-            paths.push(CW.urlToNativePath(urls[i]))
-        return paths
-    }
-
     function trimFrames(perFrame) {
-        const frames = grid.model
-        if (frames.count === 0)
-            return
-        const items = []
-        for (let i = 0; i < frames.count; ++i) {
-            const element = frames.get(i)
-            items.push(CW.imageModelItem(element.imageSheetClippingRect, element.imageFrame))
-        }
-        const rects = perFrame ? trimmer.extractRects(items) : trimmer.extractRectsPreserveLocation(items)
-        // The trimming service reports its own failures and hands back nothing.
-        if (!rects || rects.length !== items.length)
-            return
-        // Nothing to trim: no step in the undo history that changes nothing.
-        if (!frames.powerOftwo && !frames.overideLargestFrameSize && !privateAnyRectDiffers(rects, "imageTrimRect"))
-            return
-        grid.undoStack.beginGroup(qsTr("Trim Frames"))
-        frames.powerOftwo = false
-        frames.overideLargestFrameSize = false
-        for (let i = 0; i < rects.length; ++i)
-            frames.setRect([i], rects[i], "imageTrimRect")
-        grid.undoStack.endGroup()
+        Trimming.trimFrames(grid.model, grid.undoStack, trimmer, CW, perFrame)
     }
 
     function sliceAnim(selectedItems) {

@@ -12,6 +12,9 @@ SheetsOutDialogForm {
     property size canvasSize: Qt.size(0, 0)
     readonly property int paddingWidth: paddingBox.finalWidthPadding
     readonly property int paddingheight: paddingBox.finalHeightPadding
+    // "none", "hash", "array" or "godot": the data file written beside the sheet.
+    readonly property string atlasDataFormat: atlasDataBox.currentIndex >= 0
+                                              ? atlasDataBox.model[atlasDataBox.currentIndex].format : "none"
     // Set with the format lists when the dialog opens: extensions parallel to
     // the format box's entries, and each extension's bit-depth texts.
     property var saveExt: null

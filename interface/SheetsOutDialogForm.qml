@@ -4,13 +4,13 @@ import QtQuick.Layouts 1.15
 import "ui/custom"
 import "ui/component"
 
-// The sheet export options: format, bit depth, frame range and, on demand,
-// the padding box.
+// The sheet export options: format, bit depth, frame range, the data file
+// for game engines and, on demand, the padding box.
 Item {
     id: root
     objectName: "sheetsOutDialogForm"
     width: 400
-    height: paddingBox.visible ? 550 : 260
+    height: paddingBox.visible ? 610 : 320
 
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox
@@ -18,6 +18,7 @@ Item {
     property alias endFrameBox: endFrameBox
     property alias paddingToggle: paddingToggle
     property alias paddingBox: paddingBox
+    property alias atlasDataBox: atlasDataBox
     readonly property color privateTextColor: typeof qApp !== "undefined" && qApp && qApp.isdarkMode
                                               ? "white" : "black"
 
@@ -63,6 +64,24 @@ Item {
                     Layout.preferredWidth: 180
                 }
             }
+        }
+        Label {
+            text: qsTr("Atlas Data")
+            color: root.privateTextColor
+        }
+        // Where each frame lies in the sheet, in a file beside it that game
+        // engines load with the sheet.
+        ComboBox {
+            id: atlasDataBox
+            objectName: "sheetAtlasData"
+            Layout.fillWidth: true
+            textRole: "text"
+            model: [
+                { "text": qsTr("None"), "format": "none" },
+                { "text": qsTr("JSON Hash (Phaser, PixiJS)"), "format": "hash" },
+                { "text": qsTr("JSON Array (Phaser, PixiJS)"), "format": "array" },
+                { "text": qsTr("Godot SpriteFrames (.tres)"), "format": "godot" }
+            ]
         }
         Button {
             id: paddingToggle

@@ -76,6 +76,8 @@ function sheetRecord(base, dialog, content) {
     record[bitDepthKey] = content.bitdeptBox.currentText
     privateTakeTestFileName(dialog, record)
     record[sheetPaddingKey] = Qt.size(content.paddingWidth, content.paddingheight)
+    record[atlasDataFormatKey] = content.atlasDataFormat
+    record[framesPerSecondKey] = dialog.previewFPS
     return record
 }
 

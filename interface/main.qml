@@ -736,6 +736,8 @@ CWApplicationWindow {
         property var saveFormats: null
         property var bitdepthMap: null
         property string testFileName: "null"
+        // Frame durations in the atlas data follow the preview's frame rate.
+        property int previewFPS: rootView.previewFPS
 
         SheetsOutDialog {
             id: sheetsOut

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Cellwright {
+
+// What a run of cellwright-cli is asked to do, as read from its arguments.
+struct CommandLineOptions
+{
+    QStringList inputs;
+
+    // Layout: 0 columns for a near-square sheet, an empty cell for the largest frame's size.
+    int columns = 0;
+    QSize cell;
+    bool powerOfTwo = false;
+    QString trim = QStringLiteral("none");
+    int padding = 0;
+    // Frame indices, inclusive; none for every frame.
+    std::optional<std::pair<int, int>> range;
+
+    QString sheet;
+    QString data;
+    // "hash", "array" or "godot"; empty when no data file is written.
+    QString dataFormat;
+
+    QString framesFolder;
+    QString prefix = QStringLiteral("Frame");
+    QString framesFormat = QStringLiteral("png");
+    // 0: the format's first bit depth, as the export dialog offers it.
+    int bitDepth = 0;
+
+    QString movie;
+    int fps = 32;
+
+    QString project;
+
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+
+    bool hasOutput() const
+    {
+        return !sheet.isEmpty() || !framesFolder.isEmpty() || !movie.isEmpty() || !project.isEmpty();
+    }
+};
+
+// The options in `arguments` (without the program's name), or the one
+// problem with them in `error`.
+struct ParsedCommandLine
+{
+    CommandLineOptions options;
+    QString error;
+};
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+// The text --help prints.
+QString commandLineHelp();
+
+} // namespace Cellwright

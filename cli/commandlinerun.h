@@ -1,0 +1,60 @@
+#pragma once
+
+#include "cli/commandlineoptions.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QQmlEngine;
+
+namespace Cellwright {
+
+class CellwrightApplication;
+
+// One run of the command-line program: reads the inputs into a document
+// without a window (the editor's own model, import queue, trimming and export
+// records), lays it out and writes every output asked for. Needs a running
+// application instance and its event loop.
+class CommandLineRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ExitCode
+    {
+        Done = 0,
+        Usage = 1,
+        InputUnreadable = 2,
+        NotWritten = 3,
+    };
+
+    CommandLineRun(CellwrightApplication& application, CommandLineOptions options);
+
+    ExitCode exec();
+
+private:
+    bool readInputs(QObject* document);
+    ExitCode writeOutputs(QObject* document, int frameCount);
+    bool writeSheet(QObject* document, int first, int last);
+    bool writeFrames(QObject* document, int first, int last);
+    bool writeMovie(QObject* document, int first, int last);
+    bool writeProject(QObject* document);
+    // The first bit depth the export dialogs offer for still format `ext`, or
+    // 0 when it is not a format that stills are saved in.
+    static int firstBitDepth(const QString& ext);
+    // The record an export method of the document builds; none, reported, when it built none.
+    std::optional<QVariant> exportRecord(QObject* document, const char* method, const QVariantList& arguments) const;
+    void progress(const QString& text) const;
+    void problem(const QString& text) const;
+    void reportRecord(const QVariant& record);
+
+    CellwrightApplication& mApplication;
+    CommandLineOptions mOptions;
+    bool mProgressShown = false;
+    int mErrorRecords = 0;
+};
+
+} // namespace Cellwright

@@ -1,0 +1,81 @@
+#include "export/sheetatlas.h"
+
+#include "formats/filereplacement.h"
+#include "formats/saveplaceproblem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Cellwright::SheetAtlas {
+
+Format formatNamed(const QString& name)
+{
+    if (name == QLatin1String("hash"))
+        return Format::Hash;
+    if (name == QLatin1String("array"))
+        return Format::Array;
+    if (name == QLatin1String("godot"))
+        return Format::Godot;
+    return Format::None;
+}
+
+Format formatForExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("json"))
+        return Format::Hash;
+    if (suffix == QLatin1String("tres"))
+        return Format::Godot;
+    return Format::None;
+}
+
+QString dataPathFor(const QString& sheetPath, Format format, const QString& given)
+{
+    if (!given.isEmpty() || format == Format::None)
+        return given;
+    const QFileInfo sheet(sheetPath);
+    const QString extension = format == Format::Godot ? QStringLiteral(".tres") : QStringLiteral(".json");
+    const QString stem = sheet.suffix().isEmpty() ? sheet.fileName() : sheet.completeBaseName();
+    return sheet.dir().filePath(stem + extension);
+}
+
+QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetPath, const QString& dataPath)
+{
+    const QString relative =
+        QDir(QFileInfo(dataPath).absolutePath()).relativeFilePath(QFileInfo(sheetPath).absoluteFilePath());
+    sheet.imageName = relative;
+    switch (format) {
+    case Format::Hash:
+        return AtlasData::hashJson(sheet);
+    case Format::Array:
+        return AtlasData::arrayJson(sheet);
+    case Format::Godot:
+        return AtlasData::godotSpriteFrames(sheet, relative);
+    case Format::None:
+        break;
+    }
+    return {};
+}
+
+QString write(const QString& dataPath, const QByteArray& text)
+{
+    FileReplacement replacement(dataPath, QFileInfo(dataPath).suffix().isEmpty() ? QStringLiteral("temp")
+                                                                                 : QFileInfo(dataPath).suffix());
+    const auto problem = [&replacement, &dataPath] {
+        return replacement.failure() ? savePlaceProblem(*replacement.failure(), dataPath)
+                                     : QCoreApplication::translate("SheetAtlas", "The file could not be written");
+    };
+    if (!replacement.prepare())
+        return problem();
+    if (!replacement.write(text.constData(), text.size())) {
+        const QString reason = problem();
+        replacement.discard();
+        return reason;
+    }
+    if (!replacement.commit())
+        return problem();
+    return {};
+}
+
+} // namespace Cellwright::SheetAtlas

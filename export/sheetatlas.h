@@ -1,0 +1,36 @@
+#pragma once
+
+#include "export/atlasdata.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace Cellwright::SheetAtlas {
+
+// The data file a sheet export may write beside the sheet, for game engines.
+enum class Format
+{
+    None,
+    Hash,  // JSON, frames keyed by name (Phaser, PixiJS)
+    Array, // JSON, frames in order (Phaser, PixiJS)
+    Godot, // a Godot 4 SpriteFrames resource
+};
+
+// "hash", "array" or "godot"; None for anything else, "none" and "" included.
+Format formatNamed(const QString& name);
+// The format a data file's extension implies: .json a hash, .tres Godot's.
+Format formatForExtension(const QString& path);
+
+// `given` when it is not empty; otherwise the sheet's path with the format's
+// extension (.json, .tres) in place of its own.
+QString dataPathFor(const QString& sheetPath, Format format, const QString& given = {});
+
+// The data of `sheet` in `format`, for a data file at `dataPath` that refers
+// to the sheet at `sheetPath` by a path relative to its own folder.
+QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetPath, const QString& dataPath);
+
+// Writes `text` to `dataPath` in one step: a file that was there stays whole
+// until the new one is complete. Empty when written; the reason otherwise.
+QString write(const QString& dataPath, const QByteArray& text);
+
+} // namespace Cellwright::SheetAtlas
