@@ -156,11 +156,7 @@ CommandLineRun::ExitCode CommandLineRun::writeOutputs(QObject* document, int fra
     const int first = mOptions.range ? mOptions.range->first : 0;
     const int last = mOptions.range ? mOptions.range->second : frameCount - 1;
     if (last >= frameCount) {
-        problem(QStringLiteral("--range %1-%2: there are %3 frames, numbered 0 to %4")
-                    .arg(first)
-                    .arg(last)
-                    .arg(frameCount)
-                    .arg(frameCount - 1));
+        problem(QStringLiteral("--range %1-%2: the frames are numbered 0 to %3").arg(first).arg(last).arg(frameCount - 1));
         return Usage;
     }
     bool allWritten = true;

@@ -50,11 +50,12 @@ bool ProjectArchiveWriter::addBytes(const QString& name, const QByteArray& bytes
     zip_source_t* source = zip_source_buffer(mArchive, kept.constData(), zip_uint64_t(kept.size()), 0);
     if (!source)
         return failWithArchiveError();
-    if (zip_file_add(mArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(mArchive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         return failWithArchiveError();
     }
-    return true;
+    return stampEntry(index);
 }
 
 bool ProjectArchiveWriter::addFile(const QString& name, const QString& sourcePath)
@@ -70,6 +71,17 @@ bool ProjectArchiveWriter::addFile(const QString& name, const QString& sourcePat
         return failWithArchiveError();
     }
     if (zip_set_file_compression(mArchive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+        return failWithArchiveError();
+    return stampEntry(index);
+}
+
+bool ProjectArchiveWriter::stampEntry(long long index)
+{
+    // One fixed time for every entry: the same document saves to the same
+    // bytes, whenever it is saved (build scripts compare outputs). Nothing
+    // reads the entries' times.
+    constexpr time_t entryTime = 946684800; // 2000-01-01
+    if (zip_file_set_mtime(mArchive, zip_uint64_t(index), entryTime, 0) < 0)
         return failWithArchiveError();
     return true;
 }

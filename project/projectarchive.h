@@ -35,6 +35,7 @@ public:
 
 private:
     bool failWithArchiveError();
+    bool stampEntry(long long index);
 
     struct zip* mArchive = nullptr;
     std::vector<QByteArray> mKeptBytes;

@@ -1,37 +1,18 @@
 #include "export/atlasdata.h"
+#include "shared/atlasreader.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace Cellwright;
 
-namespace {
-
-QRect rectOf(const QJsonObject& json)
-{
-    return QRect(json.value(QStringLiteral("x")).toInt(), json.value(QStringLiteral("y")).toInt(),
-                 json.value(QStringLiteral("w")).toInt(), json.value(QStringLiteral("h")).toInt());
-}
-
-// What an engine shows for a frame: its cell-sized box with the drawn pixels
-// put back where they lie in it.
-QImage shown(const QImage& sheet, const QRect& drawn, const QPoint& inCell, const QSize& cell)
-{
-    QImage box(cell, QImage::Format_ARGB32);
-    box.fill(Qt::transparent);
-    QPainter painter(&box);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(inCell, sheet.copy(drawn));
-    painter.end();
-    return box;
-}
-
-} // namespace
+using Cellwright::Test::AtlasFrame;
+using Cellwright::Test::readAtlasFrames;
+using Cellwright::Test::shownFrame;
 
 class TestAtlasData : public QObject
 {
@@ -89,25 +70,16 @@ private slots:
         sheet.frames = {{QStringLiteral("a.png"), QRect(0, 0, 20, 16), QRect(0, 0, 20, 16)},
                         {QStringLiteral("a.png"), QRect(25, 5, 10, 6), QRect(20, 0, 20, 16)}};
 
-        QList<QImage> cut;
+        QByteArray data;
         if (layout == QLatin1String("godot")) {
-            const QString text = QString::fromUtf8(AtlasData::godotSpriteFrames(sheet, QStringLiteral("walk.png")));
+            data = AtlasData::godotSpriteFrames(sheet, QStringLiteral("walk.png"));
+            const QString text = QString::fromUtf8(data);
             QVERIFY(text.startsWith(QLatin1String("[gd_resource type=\"SpriteFrames\" load_steps=4 format=3]")));
             QVERIFY(text.contains(QLatin1String("[ext_resource type=\"Texture2D\" path=\"walk.png\" id=\"1_sheet\"]")));
             QVERIFY(text.contains(QLatin1String("\"name\": &\"default\",\n\"speed\": 12.0")));
-            static const QRegularExpression atlas(
-                QStringLiteral("region = Rect2\\((\\d+), (\\d+), (\\d+), (\\d+)\\)\nmargin = Rect2\\((\\d+), (\\d+), "
-                               "(\\d+), (\\d+)\\)"));
-            for (auto match = atlas.globalMatch(text); match.hasNext();) {
-                const QRegularExpressionMatch m = match.next();
-                const auto n = [&](int i) { return m.captured(i).toInt(); };
-                const QRect region(n(1), n(2), n(3), n(4));
-                cut << shown(sheetPicture, region, QPoint(n(5), n(6)), QSize(n(3) + n(7), n(4) + n(8)));
-            }
         } else {
-            const QJsonObject root = QJsonDocument::fromJson(layout == QLatin1String("hash") ? AtlasData::hashJson(sheet)
-                                                                                            : AtlasData::arrayJson(sheet))
-                                         .object();
+            data = layout == QLatin1String("hash") ? AtlasData::hashJson(sheet) : AtlasData::arrayJson(sheet);
+            const QJsonObject root = QJsonDocument::fromJson(data).object();
             const QJsonObject meta = root.value(QStringLiteral("meta")).toObject();
             QCOMPARE(meta.value(QStringLiteral("image")).toString(), QStringLiteral("walk.png"));
             QCOMPARE(meta.value(QStringLiteral("format")).toString(), QStringLiteral("RGBA8888"));
@@ -130,15 +102,14 @@ private slots:
             QCOMPARE(frames.at(1).value(QStringLiteral("trimmed")).toBool(), true);
             QCOMPARE(frames.at(1).value(QStringLiteral("duration")).toInt(), 83);
             QCOMPARE(frames.at(1).value(QStringLiteral("rotated")).toBool(), false);
-            for (const QJsonObject& frame : frames) {
-                const QRect drawn = rectOf(frame.value(QStringLiteral("frame")).toObject());
-                const QRect inCell = rectOf(frame.value(QStringLiteral("spriteSourceSize")).toObject());
-                const QJsonObject source = frame.value(QStringLiteral("sourceSize")).toObject();
-                QCOMPARE(inCell.size(), drawn.size());
-                cut << shown(sheetPicture, drawn, inCell.topLeft(),
-                             QSize(source.value(QStringLiteral("w")).toInt(), source.value(QStringLiteral("h")).toInt()));
-            }
         }
+        QList<AtlasFrame> read = readAtlasFrames(layout, data);
+        // A hash lists its frames by name: "a-2.png" (the second) before "a.png".
+        if (layout == QLatin1String("hash"))
+            std::swap(read[0], read[1]);
+        QList<QImage> cut;
+        for (const AtlasFrame& frame : read)
+            cut << shownFrame(sheetPicture, frame);
         QCOMPARE(cut.size(), 2);
         QCOMPARE(cut.at(0), sheetPicture.copy(0, 0, 20, 16));
         QCOMPARE(cut.at(1), sheetPicture.copy(20, 0, 20, 16));

@@ -1,0 +1,263 @@
+// The command-line program as a build script runs it: the real cellwright-cli
+// beside this test, over pictures the test draws, with what it wrote read back
+// by a reader that knows only the data files' published layouts.
+#include "export/framepicture.h"
+#include "shared/atlasreader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Cellwright::Test::AtlasFrame;
+using Cellwright::Test::readAtlasFrames;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+// One picture of `size` with a block of `colour` at `block`, transparent around it.
+bool writeFrame(const QString& path, QSize size, QRect block, const QColor& colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(block, colour);
+    // A second colour in one corner of the block shows a frame turned or mirrored.
+    painter.fillRect(QRect(block.topLeft(), QSize(2, 2)), Qt::white);
+    painter.end();
+    return picture.save(path);
+}
+
+// The box of the pixels that are not fully transparent.
+QRect opaqueBox(const QImage& picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mFiles;
+    QStringList mFrames;
+
+    QString path(const QString& name) const { return mFiles.filePath(name); }
+
+    Run run(const QStringList& arguments)
+    {
+        QProcess cli;
+        cli.setWorkingDirectory(mFiles.path());
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"), arguments);
+        cli.closeWriteChannel();
+        Run result;
+        if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit) {
+            cli.kill();
+            result.errors = QStringLiteral("did not finish: ") + QString::fromLocal8Bit(cli.readAllStandardError());
+            return result;
+        }
+        result.exitCode = cli.exitCode();
+        result.errors = QString::fromLocal8Bit(cli.readAllStandardError());
+        return result;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mFiles.isValid());
+        // Frames of different sizes with transparent margins of their own, and
+        // two files of one name in different folders.
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("a")) && QDir(mFiles.path()).mkpath(QStringLiteral("b")));
+        QVERIFY(writeFrame(path("a/walk.png"), QSize(20, 16), QRect(3, 2, 10, 9), Qt::red));
+        QVERIFY(writeFrame(path("b/walk.png"), QSize(12, 24), QRect(1, 10, 9, 13), Qt::blue));
+        QVERIFY(writeFrame(path("c.png"), QSize(16, 16), QRect(6, 6, 4, 4), Qt::green));
+        QVERIFY(writeFrame(path("d.png"), QSize(8, 8), QRect(1, 0, 7, 8), Qt::yellow));
+        mFrames = QStringList{path("a/walk.png"), path("b/walk.png"), path("c.png"), path("d.png")};
+    }
+
+    // Every exit code, and one clear message for each problem.
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        // Lines of messages: one for each problem.
+        QTest::addColumn<int>("messages");
+        QTest::newRow("done") << QStringList{"--quiet", "--sheet", "ok.png", "c.png"} << 0 << QString() << 0;
+        QTest::newRow("no input") << QStringList{"--sheet", "s.png"} << 1 << "no input files" << 1;
+        QTest::newRow("no output") << QStringList{"c.png"} << 1 << "nothing to write" << 1;
+        QTest::newRow("unknown option") << QStringList{"--sheets", "s.png", "c.png"} << 1
+                                        << "unknown option \"--sheets\"" << 1;
+        QTest::newRow("a value missing") << QStringList{"c.png", "--sheet"} << 1 << "--sheet wants a value" << 1;
+        QTest::newRow("bad columns") << QStringList{"--columns", "0", "--sheet", "s.png", "c.png"} << 1
+                                     << "--columns wants a whole number from 1 to 65535, not \"0\"" << 1;
+        QTest::newRow("bad cell") << QStringList{"--cell", "64", "--sheet", "s.png", "c.png"} << 1
+                                  << "--cell wants WIDTHxHEIGHT" << 1;
+        QTest::newRow("bad trim") << QStringList{"--trim", "some", "--sheet", "s.png", "c.png"} << 1
+                                  << "--trim is one of none|each|all" << 1;
+        QTest::newRow("bad range") << QStringList{"--range", "5-2", "--sheet", "s.png", "c.png"} << 1
+                                   << "--range wants FIRST-LAST" << 1;
+        QTest::newRow("range past the frames")
+            << QStringList{"--range", "0-9", "--sheet", "s.png", "c.png"} << 1 << "the frames are numbered 0 to 0" << 1;
+        QTest::newRow("data without a sheet")
+            << QStringList{"--data", "s.json", "--frames", "out", "c.png"} << 1 << "--data goes with --sheet" << 1;
+        QTest::newRow("data of no known kind")
+            << QStringList{"--sheet", "s.png", "--data", "s.txt", "c.png"} << 1 << "give --data-format" << 1;
+        QTest::newRow("a sheet format not saved")
+            << QStringList{"--sheet", "s.xyz", "c.png"} << 1 << "sheets are not saved in the format \"xyz\"" << 1;
+        QTest::newRow("a movie format not saved")
+            << QStringList{"--movie", "m.png", "c.png"} << 1 << "--movie m.png: movies are saved as" << 1;
+        QTest::newRow("a cell smaller than the frames")
+            << QStringList{"--cell", "4x4", "--sheet", "s.png", "c.png"} << 1 << "smaller than the largest frame" << 1;
+        QTest::newRow("an unreadable input") << QStringList{"--sheet", "part.png", "c.png", "missing.png"} << 2
+                                             << "missing.png: The file does not exist." << 1;
+        QTest::newRow("a truncated movie")
+            << QStringList{"--sheet", "part2.png", "c.png", "broken.mp4"} << 2 << "broken.mp4" << 1;
+        QTest::newRow("only unreadable inputs")
+            << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
+        QTest::newRow("an output folder missing") << QStringList{"--sheet", "nofolder/s.png", "c.png"} << 3
+                                                  << "the folder " + path("nofolder") + " does not exist" << 1;
+    }
+
+    void exitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(int, messages);
+        QFile broken(path("broken.mp4"));
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write(QByteArray(64, '\x01')) == 64);
+        broken.close();
+
+        const Run result = run(arguments);
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.errors));
+        if (messages == 0) {
+            QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors));
+            return;
+        }
+        QVERIFY2(result.errors.contains(message), qPrintable(result.errors));
+        // One message, not one per layer that saw the problem.
+        QCOMPARE(result.errors.count(QStringLiteral("cellwright-cli:")), messages);
+        // What could be read is exported all the same.
+        if (exitCode == 2)
+            QCOMPARE(QImage(path(arguments.at(1))).size(), QSize(16, 16));
+    }
+
+    // Every frame cut out of the written sheet with nothing but the data file
+    // is the frame's picture, after the same trim; its box puts it back where
+    // the document centres it in its cell.
+    void dataCutsOutEveryFrame_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("trim");
+        for (const char* layout : {"hash", "array", "godot"}) {
+            for (const char* trim : {"none", "each"})
+                QTest::addRow("%s, trim %s", layout, trim) << layout << trim;
+        }
+    }
+
+    void dataCutsOutEveryFrame()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, trim);
+        const QString sheetPath = path("cut-" + layout + "-" + trim + ".png");
+        const QString dataPath = path("cut-" + layout + "-" + trim + (layout == "godot" ? ".tres" : ".json"));
+        const Run result = run(QStringList{"--quiet", "--trim", trim, "--columns", "3", "--fps", "10", "--sheet",
+                                           sheetPath, "--data", dataPath, "--data-format", layout} +
+                               mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_ARGB32);
+        QList<AtlasFrame> frames = readAtlasFrames(layout, contentOf(dataPath));
+        QCOMPARE(frames.size(), mFrames.size());
+        if (layout != QLatin1String("godot")) {
+            // Names are the files' own; a repeated one gets a number.
+            QStringList names;
+            for (const AtlasFrame& frame : frames)
+                names << frame.name;
+            names.sort();
+            QCOMPARE(names, (QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}));
+        }
+        if (layout == QLatin1String("hash")) {
+            // A hash lists its frames by name; the document's order is the files'.
+            const QStringList order{"walk.png", "walk-2.png", "c.png", "d.png"};
+            std::sort(frames.begin(), frames.end(), [&order](const AtlasFrame& a, const AtlasFrame& b) {
+                return order.indexOf(a.name) < order.indexOf(b.name);
+            });
+        }
+        for (int i = 0; i < frames.size(); ++i) {
+            const QImage source = QImage(mFrames.at(i)).convertToFormat(QImage::Format_ARGB32);
+            const QImage expected = trim == QLatin1String("each") ? source.copy(opaqueBox(source)) : source;
+            const AtlasFrame& frame = frames.at(i);
+            QCOMPARE(sheet.copy(frame.drawn), expected);
+            // Frames sit in the middle of their cells, as the document shows them.
+            QCOMPARE(frame.inCell,
+                     QPoint(Cellwright::FramePicture::centringOffset(frame.cell.width(), expected.width()),
+                            Cellwright::FramePicture::centringOffset(frame.cell.height(), expected.height())));
+            QVERIFY(QRect(QPoint(0, 0), sheet.size()).contains(frame.drawn));
+        }
+        if (layout != QLatin1String("godot")) {
+            QVERIFY(contentOf(dataPath).contains("\"duration\": 100"));
+            QVERIFY(contentOf(dataPath).contains(("\"image\": \"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
+        } else {
+            QVERIFY(contentOf(dataPath).contains("\"speed\": 10.0"));
+        }
+    }
+
+    // The same input gives the same bytes, run after run: sheet, data, frames
+    // and project.
+    void sameBytesAcrossRuns()
+    {
+        QByteArrayList first;
+        for (const QString& runName : {QStringLiteral("one"), QStringLiteral("two")}) {
+            QVERIFY(QDir(mFiles.path()).mkpath(runName));
+            const QString folder = path(runName);
+            const Run result =
+                run(QStringList{"--quiet", "--trim", "all", "--power-of-two", "--sheet", folder + "/s.png",
+                                "--data-format", "array", "--frames", folder + "/frames", "--prefix", "f_", "--project",
+                                folder + "/p.cellwright"} +
+                    mFrames);
+            QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+            QByteArrayList contents;
+            QStringList names{"s.png", "s.json", "p.cellwright"};
+            for (const QString& frame : QDir(folder + "/frames").entryList(QDir::Files, QDir::Name))
+                names << "frames/" + frame;
+            QCOMPARE(names.size(), 3 + mFrames.size());
+            for (const QString& name : names)
+                contents << name.toUtf8() + ':' + contentOf(folder + "/" + name);
+            if (first.isEmpty())
+                first = contents;
+            else
+                QCOMPARE(contents, first);
+        }
+        // Power of two: the sheet's sides are powers of two.
+        const QSize size = QImage(path("one/s.png")).size();
+        QVERIFY2((size.width() & (size.width() - 1)) == 0 && (size.height() & (size.height() - 1)) == 0,
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
