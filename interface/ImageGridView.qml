@@ -253,6 +253,13 @@ Rectangle {
         })
     }
 
+    function privateNativePaths(urls) {
+        const paths = []
+        for (let i = 0; i < urls.length; ++i)
+            paths.push(CW.urlToNativePath(urls[i]))
+        return paths
+    }
+
     function trimFrames(perFrame) {
         Trimming.trimFrames(grid.model, grid.undoStack, trimmer, CW, perFrame)
     }

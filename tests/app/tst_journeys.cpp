@@ -167,12 +167,16 @@ private:
         return js(QStringLiteral("documentView.viewModel.json.map(function (f) { return f.source })")).toStringList();
     }
 
-    // Exports the sheet through its dialog and the save dialog; the written picture.
-    QImage exportSheet(const QString& name)
+    // Exports the sheet through its dialog and the save dialog; the written
+    // picture. `atlasData`: the entry of the dialog's atlas data list to pick
+    // ("JSON Array"), or none.
+    QImage exportSheet(const QString& name, const QString& atlasData = {})
     {
         QObject* dialog = object(QStringLiteral("exportAsSheetDialog"));
         press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }))
+            return {};
+        if (!atlasData.isEmpty() && !chooseInComboBox(item("sheetAtlasData"), atlasData))
             return {};
         SaveDialogAnswer answer(path(name));
         if (!clickItem(footerButton(dialog, "sheetExportButton")))
@@ -185,6 +189,30 @@ private:
         if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == mWindow; }))
             return {};
         return QImage(path(name));
+    }
+
+    // Exports every frame through the frames dialog into `folder`, chosen in its folder dialog.
+    bool exportFramesInto(const QString& folder)
+    {
+        QObject* dialog = object(QStringLiteral("exportAsFileDialog"));
+        if (!clickToolBarButton("exportFramesButton"))
+            return false;
+        if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); })) {
+            qWarning() << "no frames dialog";
+            return false;
+        }
+        QObject* content = dialog->property("contentItem").value<QObject*>();
+        if (!clickItem(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("browseButton")))))
+            return false;
+        QFileDialog* folders = nullptr;
+        if (!QTest::qWaitFor([&] { return (folders = visibleFileDialog()) != nullptr; })) {
+            qWarning() << "no folder dialog";
+            return false;
+        }
+        folders->setDirectory(folder);
+        QMetaObject::invokeMethod(folders, "accept");
+        return QTest::qWaitFor([&] { return !folders->isVisible(); })
+               && clickItem(footerButton(dialog, "exportButton"));
     }
 
     // Clear, answering its question.
@@ -518,29 +546,9 @@ private Q_SLOTS:
         QVERIFY(waitForImport(2));
         const QString folder = path(QStringLiteral("frames-out"));
         QVERIFY(QDir().mkpath(folder));
-        QObject* dialog = object(QStringLiteral("exportAsFileDialog"));
         QObject* question = object(QStringLiteral("replaceFilesDialog"));
         QObject* toast = object(QStringLiteral("exportToast"));
-        const auto exportFrames = [&]() -> bool {
-            if (!clickToolBarButton("exportFramesButton"))
-                return false;
-            if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); })) {
-                qWarning() << "no frames dialog";
-                return false;
-            }
-            QObject* content = dialog->property("contentItem").value<QObject*>();
-            if (!clickItem(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("browseButton")))))
-                return false;
-            QFileDialog* folders = nullptr;
-            if (!QTest::qWaitFor([&] { return (folders = visibleFileDialog()) != nullptr; })) {
-                qWarning() << "no folder dialog";
-                return false;
-            }
-            folders->setDirectory(folder);
-            QMetaObject::invokeMethod(folders, "accept");
-            return QTest::qWaitFor([&] { return !folders->isVisible(); })
-                   && clickItem(footerButton(dialog, "exportButton"));
-        };
+        const auto exportFrames = [&] { return exportFramesInto(folder); };
         const int frames = frameCount();
         QVERIFY(exportFrames());
         QTRY_COMPARE(QDir(folder).entryList(QDir::Files).size(), frames);
@@ -565,6 +573,60 @@ private Q_SLOTS:
         QVERIFY(clickItem(footerButton(question, "replaceFilesButton")));
         QTRY_VERIFY(!QImage(first).isNull());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), frames);
+    }
+
+    // A document made in the window, trimmed and exported as a sheet with
+    // JSON array data and as frame files, and the same files given to the
+    // command-line program with the same layout: the same bytes come out.
+    void theCommandLineWritesWhatTheWindowWrites()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QVERIFY(writeDisc(path("cli0.png"), QSize(30, 20), QColor("#f4511e"), 4));
+        QVERIFY(writeDisc(path("cli1.png"), QSize(18, 26), QColor("#3949ab"), 2));
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=24x24:rate=4", "-t", "0.75", path("cli.gif")}));
+        const QStringList inputs{"cli0.png", "cli.gif", "cli1.png"};
+        QVERIFY(importThroughTheDialog(inputs));
+        QVERIFY(waitForImport(2 + 3));
+        QVERIFY(clickToolBarButton("trimButton"));
+        QTRY_COMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Trim Frames"));
+
+        // The sheet dialog opens on the first still format.
+        const QString sheetExt = js(QStringLiteral("CW.getSaveFileName()[saveFileDialogFormatsExt][0]")).toString();
+        QVERIFY(QDir().mkpath(path("window/frames")) && QDir().mkpath(path("cli")));
+        QVERIFY(!exportSheet("window/sheet." + sheetExt, QStringLiteral("JSON Array")).isNull());
+        QTRY_VERIFY(QFileInfo::exists(path("window/sheet.json")));
+        QVERIFY(exportFramesInto(path("window/frames")));
+        const int frames = frameCount();
+        QTRY_COMPARE(QDir(path("window/frames")).entryList(QDir::Files).size(), frames);
+
+        // The layout and the frames dialog's choices, as the command line spells them.
+        QStringList arguments{"--quiet", "--trim", "all", "--columns",
+                              js(QStringLiteral("documentView.viewModel.columns")).toString(), "--fps",
+                              js(QStringLiteral("rootView.previewFPS")).toString(), "--sheet",
+                              path("cli/sheet." + sheetExt), "--data-format", "array", "--frames", path("cli/frames"),
+                              "--prefix", js(QStringLiteral("filesOut.framePrefix")).toString(), "--format",
+                              js(QStringLiteral("exportAsFileDialog.saveExt[filesOut.formatBox.currentIndex]")).toString(),
+                              "--bit-depth", js(QStringLiteral("filesOut.bitdeptBox.currentText")).toString()};
+        for (const QString& input : inputs)
+            arguments << path(input);
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"), arguments);
+        cli.closeWriteChannel();
+        QVERIFY(cli.waitForFinished(120000));
+        QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
+                 cli.readAllStandardError().constData());
+
+        QStringList names{"sheet." + sheetExt, "sheet.json"};
+        for (const QString& frame : QDir(path("window/frames")).entryList(QDir::Files, QDir::Name))
+            names << "frames/" + frame;
+        QCOMPARE(QDir(path("cli/frames")).entryList(QDir::Files, QDir::Name).size(), frames);
+        for (const QString& name : names) {
+            const QByteArray written = Cellwright::Test::readFile(path("window/" + name));
+            QVERIFY2(!written.isEmpty(), qPrintable(name));
+            QVERIFY2(Cellwright::Test::readFile(path("cli/" + name)) == written, qPrintable(name + " differs"));
+        }
     }
 
     // The document without its pictures' places: what must survive a trip
