@@ -157,7 +157,7 @@ QtObject {
         }
         Future.onFinished(CW.getFramesOfAnimations(batch), function (frameUrls) {
             if (frameUrls && frameUrls.length > 0)
-                root.importQueue.start(frameUrls, root.frames.count, qsTr("Import Images"))
+                root.importQueue.start(frameUrls, -1, qsTr("Import Images"))
             else
                 root.privateNextInput()
         })

@@ -131,6 +131,9 @@ QtObject {
         }
         if (urls.length > 0) {
             frames.addImagesWithSizes(urls, sizes, indexToImport)
+            // The next batch goes after this one, not before it.
+            if (typeof indexToImport === "number" && indexToImport >= 0)
+                indexToImport += urls.length
             if (progressDialog)
                 progressDialog.progressView.appendDetails(urls.join("\n") + "\n")
         }

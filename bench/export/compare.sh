@@ -14,8 +14,11 @@
 #   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
 #   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
 #   JOBS     the jobs to run, of: sheet-L sheet-B frames-L trim-L extract-gif extract-mp4
-#            extract-gif-10 extract-mp4-10 (default: all). The -10 jobs extract ten times in one
-#            process beside ten ffmpeg runs, as the running program extracts without starting again.
+#            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B (default: all). The -10 jobs extract
+#            ten times in one process beside ten ffmpeg runs, as the running program extracts without
+#            starting again. The cli- jobs run the command-line program over the set's files.
+#   CLI      the command-line program (default: build-bench/bin/cellwright-cli, built with the target
+#            cellwright-cli in the same build folder)
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
@@ -23,7 +26,8 @@ bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
 refsrc=${REFSRC:-$repo/../shared/bench}
 refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
 data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
-jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 extract-gif-10 extract-mp4-10}
+jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B}
+cli=${CLI:-$repo/build-bench/bin/cellwright-cli}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -66,10 +70,23 @@ pair() {
         'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx\n", n, a, b, a / b, t }'
 }
 
+# The command line over a set's frames, in the set's columns.
+cli_sheet() { # set out
+    local columns
+    columns=$(sed -n 's/^COLS=//p' "$data/$1/set.info")
+    echo "$cli --quiet --columns $columns --sheet $2 $data/$1/frame_*.png"
+}
+
 # The reference and we must write the same sheet.
 same_sheet() {
     local set=$1
     "$bench" sheet "$data/$set" "$scratch/ours-$set.png" >/dev/null
+    if [[ $jobs == *cli-sheet-$set* ]]; then
+        eval "$(cli_sheet "$set" "$scratch/cli-$set.png")"
+        "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
+        cmp -s "$scratch/cli-$set.png" "$scratch/ref-$set.png" \
+            || { echo "the command line's sheet of $set differs from the reference's" >&2 && exit 1; }
+    fi
     "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
     if ! cmp -s "$scratch/ours-$set.png" "$scratch/ref-$set.png"; then
         echo "sheet of $set differs from the reference's" >&2
@@ -92,7 +109,7 @@ bare_ffmpeg_10() { # demuxer input outdir
 echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
 for job in $jobs; do
     case $job in
-    sheet-[LB]) same_sheet "${job#sheet-}" ;;
+    sheet-[LB] | cli-sheet-[LB]) same_sheet "${job##*sheet-}" ;;
     esac
 done
 printf '%-12s %9s %9s %9s\n' job ours reference ratio
@@ -118,6 +135,9 @@ for job in $jobs; do
     extract-mp4-10)
         pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/clip.mp4 10" \
             "$(bare_ffmpeg_10 mov "$data/clip.mp4" "$scratch/frames")" ;;
+    cli-sheet-L | cli-sheet-B)
+        set=${job#cli-sheet-}
+        pair "$job" 1.0 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
 done

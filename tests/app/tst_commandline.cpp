@@ -226,6 +226,29 @@ private slots:
         }
     }
 
+    // More inputs than the first batch of an import: frames keep the order
+    // of the command line.
+    void framesInTheOrderGiven()
+    {
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("many")));
+        QStringList inputs;
+        QStringList expected;
+        for (int i = 0; i < 40; ++i) {
+            // Names whose sorted order is not the order given.
+            const QString name = QStringLiteral("many/%1.png").arg((i * 7) % 40);
+            QVERIFY(writeFrame(path(name), QSize(6, 6), QRect(1, 1, 4, 4), QColor::fromHsv(i * 9, 200, 200)));
+            inputs << path(name);
+            expected << QFileInfo(name).fileName();
+        }
+        const Run result =
+            run(QStringList{"--quiet", "--sheet", path("many.png"), "--data-format", "array"} + inputs);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QStringList names;
+        for (const AtlasFrame& frame : readAtlasFrames(QStringLiteral("array"), contentOf(path("many.json"))))
+            names << frame.name;
+        QCOMPARE(names, expected);
+    }
+
     // The same input gives the same bytes, run after run: sheet, data, frames
     // and project.
     void sameBytesAcrossRuns()

@@ -135,9 +135,9 @@ Item {
         }
 
         // A small import can start and finish between two looks at `running`.
-        function importAndWait(urls) {
+        function importAndWait(urls, index) {
             const before = runningSpy.count
-            grid.importUrls(urls, -1)
+            grid.importUrls(urls, index === undefined ? -1 : index)
             tryVerify(function () { return runningSpy.count >= before + 2 && !queue.running }, 10000,
                       "the queue starts and finishes")
         }
@@ -299,6 +299,16 @@ Item {
             grid.undoAction.trigger()
             compare(grid.viewModel.count, 0)
             compare(grid.undoMangerStack.undoAllowed, false)
+        }
+
+        // Batches imported at a place inside the document land there in the
+        // order chosen, each after the one before.
+        function test_batchesInsertedInOrder() {
+            queue.firstBatchSize = 1
+            queue.batchSize = 1
+            importAndWait([root.stillUrl(0), root.stillUrl(3)])
+            importAndWait([root.stillUrl(1), root.stillUrl(2)], 1)
+            compare(frameUrls(), [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3)])
         }
 
         // Cancel while frames are being added: the queue stops at once, what was
