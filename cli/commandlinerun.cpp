@@ -110,6 +110,7 @@ CommandLineRun::ExitCode CommandLineRun::exec()
         return NotWritten;
     }
     connect(V1::CW::getInstance(), &V1::CW::postError, this, &CommandLineRun::reportRecord);
+    V1::CW::getInstance()->setCopyTemporaryInputs(false);
 
     const bool inputsRead = readInputs(document.get());
     QObject* frames = document->property("frames").value<QObject*>();

@@ -49,6 +49,10 @@ public:
     Q_INVOKABLE void setClipboardText(QString text);
     Q_INVOKABLE QString getClipboardText();
     Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
+    // Whether imports copy the user's pictures that lie in temporary places
+    // into this program's folder (the default: a document may outlive them
+    // there). A run of the command line, over in seconds, reads them in place.
+    void setCopyTemporaryInputs(bool copy) { mCopyTemporaryInputs = copy; }
     Q_INVOKABLE bool isTempDirectory(QUrl path);
     // How a message names the file at `fileUrl`: for the program's copy of a
     // frame or a file, what the user imported ("frame 3 of /home/ann/walk.gif"),
@@ -181,6 +185,7 @@ private:
     QTimer* mImportTimer = nullptr;
     QProcess* mConversionProcess = nullptr;
     std::vector<std::unique_ptr<QTemporaryDir>> mImportFolders;
+    bool mCopyTemporaryInputs = true;
     // Where the pictures stored inside opened projects are taken out to.
     std::vector<std::unique_ptr<QTemporaryDir>> mProjectFolders;
     QList<QUrl> mPendingFiles;

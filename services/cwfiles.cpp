@@ -150,6 +150,8 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
         if (!isTempDirectory(url))
             continue;
         const QString source = url.path(QUrl::FullyDecoded);
+        if (!mCopyTemporaryInputs && !extractedHere(source))
+            continue;
         const QString target = copyTargetFor(source, folder);
         // Frames this program extracted are its own and move; anything else
         // in a temporary location is copied, as its owner may change it.
