@@ -18,7 +18,8 @@ struct CommandLineOptions
     QSize cell;
     bool powerOfTwo = false;
     QString trim = QStringLiteral("none");
-    int padding = 0;
+    // Below 0: none given (a project's, or none).
+    int padding = -1;
     // Frame indices, inclusive; none for every frame.
     std::optional<std::pair<int, int>> range;
 

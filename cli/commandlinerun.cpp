@@ -127,6 +127,9 @@ CommandLineRun::ExitCode CommandLineRun::exec()
         problem(layoutProblem);
         return Usage;
     }
+    // The sheet's padding is the document's, as a project keeps it.
+    if (mOptions.padding >= 0)
+        document->setProperty("sheetPadding", QSizeF(mOptions.padding, mOptions.padding));
     progress(QStringLiteral("%1 frames in %2 columns, cells of %3x%4")
                  .arg(frameCount)
                  .arg(frames->property("columns").toInt())
@@ -157,7 +160,8 @@ CommandLineRun::ExitCode CommandLineRun::writeOutputs(QObject* document, int fra
     const int first = mOptions.range ? mOptions.range->first : 0;
     const int last = mOptions.range ? mOptions.range->second : frameCount - 1;
     if (last >= frameCount) {
-        problem(QStringLiteral("--range %1-%2: the frames are numbered 0 to %3").arg(first).arg(last).arg(frameCount - 1));
+        problem(
+            QStringLiteral("--range %1-%2: the frames are numbered 0 to %3").arg(first).arg(last).arg(frameCount - 1));
         return Usage;
     }
     bool allWritten = true;
@@ -188,7 +192,7 @@ bool CommandLineRun::writeSheet(QObject* document, int first, int last)
     progress(QStringLiteral("writing the sheet %1").arg(QDir::toNativeSeparators(path)));
     const std::optional<QVariant> record =
         exportRecord(document, "sheetRecord",
-                     {first, last, ext, firstBitDepth(ext), path, mOptions.padding,
+                     {first, last, ext, firstBitDepth(ext), path,
                       mOptions.dataFormat.isEmpty() ? QStringLiteral("none") : mOptions.dataFormat,
                       mOptions.data.isEmpty() ? QString() : absolute(mOptions.data), mOptions.fps});
     if (!record)

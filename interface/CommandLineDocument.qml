@@ -22,7 +22,9 @@ QtObject {
                 root.privateNextInput()
         }
     }
-    // Sheet padding read from a project given as the first input.
+    // A project given as the first input brings its layout and sheet padding,
+    // which hold where the command line sets none.
+    property bool layoutFromProject: false
     property size sheetPadding: Qt.size(0, 0)
 
     // Every input has been read (or reported); the frames are in the model.
@@ -39,15 +41,16 @@ QtObject {
     }
 
     // Lays the frames out: trimming ("none", "each" or "all"), a custom cell
-    // size (0 x 0 for the largest frame's), power of two, and the columns
-    // (0 for a near-square sheet). The problem in words, or "" when done.
+    // size (0 x 0 for the largest frame's, or the project's), power of two,
+    // and the columns (0 for the project's or a near-square sheet). The
+    // problem in words, or "" when done.
     function arrange(trim, cellWidth, cellHeight, powerOfTwo, columns) {
         if (frames.count === 0)
             return qsTr("There are no frames to export.")
         if (trim === "each" || trim === "all")
             Trimming.trimFrames(frames, undoStack, trimmer, CW, trim === "each")
-        const wanted = columns > 0 ? columns : Math.ceil(Math.sqrt(frames.count))
-        frames.setColumns(wanted)
+        if (columns > 0 || !layoutFromProject)
+            frames.setColumns(columns > 0 ? columns : Math.ceil(Math.sqrt(frames.count)))
         if (cellWidth > 0 && cellHeight > 0) {
             frames.overideLargestFrameSize = true
             const largest = frames.largestFrameSize
@@ -67,14 +70,14 @@ QtObject {
     }
 
     // The export records, as the editor's dialogs build them.
-    function sheetRecord(first, last, ext, bitDepth, path, padding, dataFormat, dataPath, fps) {
+    function sheetRecord(first, last, ext, bitDepth, path, dataFormat, dataPath, fps) {
         const record = ExportRecord.createJSONExportData(frames)
         record[startFrameKey] = first
         record[endFrameKey] = last
         record[fileExtKey] = ext
         record[bitDepthKey] = bitDepth
         record["exportFileName"] = path
-        record[sheetPaddingKey] = Qt.size(padding, padding)
+        record[sheetPaddingKey] = sheetPadding
         record[atlasDataFormatKey] = dataFormat
         if (dataPath !== "")
             record[atlasDataFileNameKey] = dataPath
@@ -134,6 +137,7 @@ QtObject {
                     // The first project brings its layout along.
                     root.frames.loadDocumentForm(result.document)
                     root.sheetPadding = result.document.sheetPadding
+                    root.layoutFromProject = true
                 } else if (result.document.frames.length > 0) {
                     root.frames.insertModelObjects(result.document.frames, root.frames.count)
                 }

@@ -249,6 +249,25 @@ private slots:
         QCOMPARE(names, expected);
     }
 
+    // A project the command line wrote, given back as its input, brings its
+    // frames, layout and padding: the same sheet comes out; frames given
+    // after it join its own.
+    void projectAsInput()
+    {
+        Run result = run(QStringList{"--quiet", "--trim", "each", "--columns", "3", "--padding", "2", "--sheet",
+                                     path("before.png"), "--project", path("round.cellwright")} +
+                         mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        result = run(QStringList{"--quiet", "--sheet", path("after.png"), path("round.cellwright")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(contentOf(path("after.png")), contentOf(path("before.png")));
+
+        result = run(QStringList{"--quiet", "--sheet", path("more.png"), "--data-format", "array",
+                                 path("round.cellwright"), path("c.png")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(readAtlasFrames(QStringLiteral("array"), contentOf(path("more.json"))).size(), mFrames.size() + 1);
+    }
+
     // The same input gives the same bytes, run after run: sheet, data, frames
     // and project.
     void sameBytesAcrossRuns()
