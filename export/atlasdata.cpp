@@ -127,10 +127,13 @@ QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath)
         const Frame& frame = sheet.frames.at(i);
         const QRect inCell = frame.drawn.translated(-frame.cell.topLeft());
         // The margin puts the drawn pixels back where they lie in their cell.
+        // Cells touch in the sheet: clipping keeps a filtered frame from
+        // taking in its neighbours' edges.
         text += QStringLiteral("[sub_resource type=\"AtlasTexture\" id=\"AtlasTexture_%1\"]\n"
                                "atlas = ExtResource(\"1_sheet\")\n"
                                "region = Rect2(%2, %3, %4, %5)\n"
-                               "margin = Rect2(%6, %7, %8, %9)\n\n")
+                               "margin = Rect2(%6, %7, %8, %9)\n"
+                               "filter_clip = true\n\n")
                     .arg(i + 1)
                     .arg(frame.drawn.x())
                     .arg(frame.drawn.y())
