@@ -148,10 +148,13 @@ bool CommandLineRun::readInputs(QObject* document)
         urls.append(QUrl::fromLocalFile(absolute(input)));
     progress(QStringLiteral("reading %1 input files").arg(urls.size()));
     const int recordsBefore = mErrorRecords;
+    // The last input can be read before readInputs returns (a project whose
+    // opening finished at once): the loop waits only while reading goes on.
     QEventLoop loop;
     connect(document, SIGNAL(inputsRead()), &loop, SLOT(quit()));
     call(document, "readInputs", {QVariant(urls)});
-    loop.exec();
+    if (document->property("reading").toBool())
+        loop.exec();
     return mErrorRecords == recordsBefore;
 }
 

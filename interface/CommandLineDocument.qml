@@ -30,6 +30,8 @@ QtObject {
     // Every input has been read (or reported); the frames are in the model.
     signal inputsRead()
 
+    // True from readInputs until inputsRead.
+    readonly property bool reading: privateReading
     property var privateInputs: []
     property bool privateReading: false
 

@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "sheetsOutDialogForm"
     width: 400
-    height: paddingBox.visible ? 610 : 320
+    height: paddingBox.visible ? 620 : 340
 
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox

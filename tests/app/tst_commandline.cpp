@@ -268,6 +268,20 @@ private slots:
         QCOMPARE(readAtlasFrames(QStringLiteral("array"), contentOf(path("more.json"))).size(), mFrames.size() + 1);
     }
 
+    // A movie of every frame, through ffmpeg, at the rate asked for.
+    void movieOfTheFrames()
+    {
+        const Run result = run(QStringList{"--quiet", "--movie", path("frames.gif"), "--fps", "5"} + mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                     "stream=nb_read_frames,r_frame_rate", "-of", "csv=p=0", path("frames.gif")});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("5/1,%1").arg(mFrames.size()));
+    }
+
     // The same input gives the same bytes, run after run: sheet, data, frames
     // and project.
     void sameBytesAcrossRuns()

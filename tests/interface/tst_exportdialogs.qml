@@ -108,6 +108,7 @@ Item {
         property var saveFormats: null
         property var bitdepthMap: null
         property string testFileName: "null"
+        property int previewFPS: 24
 
         SheetsOutDialog {
             id: sheetsOut
@@ -429,11 +430,13 @@ Item {
         function test_sheetRecord_data() {
             return [
                 { tag: "PNG 32, no padding", depth: "32", ext: "png", padding: [], testFile: "null",
-                  sheetPadding: [0, 0] },
+                  sheetPadding: [0, 0], atlas: "None", atlasFormat: "none" },
                 { tag: "BMP, padded to powers of two", depth: "24", ext: "bmp",
-                  padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4] },
+                  padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
+                  atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash" },
                 { tag: "TGA 24 to a given file, extra width", depth: "24", ext: "tga",
-                  padding: [["extraWidth", 6]], testFile: "/sheet.tga", sheetPadding: [6, 0] }
+                  padding: [["extraWidth", 6]], testFile: "/sheet.tga", sheetPadding: [6, 0],
+                  atlas: "Godot SpriteFrames (.tres)", atlasFormat: "godot" }
             ]
         }
 
@@ -447,6 +450,7 @@ Item {
             exportAsSheetDialog.testFileName = testFile
             selectFormat(exportAsSheetDialog, sheetsOut, data.ext)
             select(sheetsOut.bitdeptBox, data.depth)
+            select(findChild(sheetsOut, "sheetAtlasData"), data.atlas)
             findChild(sheetsOut, "SOstartFrame").value = 1
             findChild(sheetsOut, "SOendFrame").value = 6
             for (const [name, value] of data.padding) {
@@ -468,8 +472,11 @@ Item {
             compare(record[fileExtKey], data.ext)
             compare(record[bitDepthKey], data.depth)
             compare(record[sheetPaddingKey], Qt.size(data.sheetPadding[0], data.sheetPadding[1]))
-            const keys = ["Model", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame", "fileExt", "rows",
-                          "sheetPadding", "startFrame", "version"]
+            // Atlas data durations follow the preview's frame rate.
+            compare(record[atlasDataFormatKey], data.atlasFormat)
+            compare(record[framesPerSecondKey], 24)
+            const keys = ["Model", "atlasDataFormat", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame",
+                          "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version"]
             if (testFile !== "null") {
                 compare(record["exportFileName"], testFile)
                 keys.push("exportFileName")
@@ -478,6 +485,7 @@ Item {
             // The given file is used once.
             compare(exportAsSheetDialog.testFileName, "null")
             sheetsOut.reset()
+            findChild(sheetsOut, "sheetAtlasData").currentIndex = 0
         }
 
         function test_sheetPaddingToggleAndReset() {
@@ -485,12 +493,12 @@ Item {
             const toggle = findChild(sheetsOut, "paddingToggle")
             const paddingBox = findChild(sheetsOut, "paddingComponent")
             compare(toggle.text, "Show Advance Padding")
-            compare(sheetsOut.height, 260)
+            compare(sheetsOut.height, 340)
             mouseClick(toggle)
             compare(paddingBox.visible, true)
             compare(toggle.text, "Hide Advance Padding")
-            compare(sheetsOut.height, 550)
-            tryCompare(exportAsSheetDialog, "height", 670)
+            compare(sheetsOut.height, 620)
+            tryCompare(exportAsSheetDialog, "height", 740)
             findChild(paddingBox, "extraHeight").value = 9
             compare(sheetsOut.paddingheight, 9)
             sheetsOut.reset()
@@ -574,7 +582,7 @@ Item {
             openDialog(data.dialog)
             if (data.dialog === exportAsSheetDialog) {
                 mouseClick(findChild(sheetsOut, "paddingToggle"))
-                tryCompare(exportAsSheetDialog, "height", 670)
+                tryCompare(exportAsSheetDialog, "height", 740)
             }
             waitForRendering(data.dialog.contentItem)
             grabImage(root).save(CW.getUserHomePath() + "/" + data.file + "-grab.png")
