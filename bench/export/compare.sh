@@ -13,7 +13,7 @@
 #   REFSRC   the reference's sources (default: ../shared/bench beside the repository)
 #   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
 #   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
-#   JOBS     the jobs to run, of: sheet-L sheet-B frames-L trim-L extract-gif extract-mp4
+#   JOBS     the jobs to run, of: sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4
 #            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B (default: all). The -10 jobs extract
 #            ten times in one process beside ten ffmpeg runs, as the running program extracts without
 #            starting again. The cli- jobs run the command-line program over the set's files.
@@ -26,7 +26,7 @@ bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
 refsrc=${REFSRC:-$repo/../shared/bench}
 refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
 data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
-jobs=${JOBS:-sheet-L sheet-B frames-L trim-L extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B}
+jobs=${JOBS:-sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B}
 cli=${CLI:-$repo/build-bench/bin/cellwright-cli}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -118,11 +118,13 @@ for job in $jobs; do
     sheet-L | sheet-B)
         set=${job#sheet-}
         pair "$job" 1.0 ":" "$bench sheet $data/$set $scratch/ours.png" "$ref sheet $data/$set $scratch/ref.png" ;;
-    frames-L)
+    frames-L | frames-B)
+        set=${job#frames-}
         pair "$job" 1.2 "fresh $scratch/ours-frames; fresh $scratch/ref-frames" \
-            "$bench frames $data/L $scratch/ours-frames" "$ref trim $data/L $scratch/ref-frames" ;;
-    trim-L)
-        pair "$job" 1.0 ":" "$bench trim $data/L" "$ref trim $data/L -" ;;
+            "$bench frames $data/$set $scratch/ours-frames" "$ref trim $data/$set $scratch/ref-frames" ;;
+    trim-L | trim-B)
+        set=${job#trim-}
+        pair "$job" 1.0 ":" "$bench trim $data/$set" "$ref trim $data/$set -" ;;
     extract-gif)
         pair "$job" 1.2 "fresh $scratch/frames" "$bench extract $data/anim.gif" \
             "$(bare_ffmpeg gif "$data/anim.gif" "$scratch/frames")" ;;
