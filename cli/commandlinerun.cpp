@@ -198,13 +198,7 @@ bool CommandLineRun::writeSheet(QObject* document, int first, int last)
                      {first, last, ext, firstBitDepth(ext), path,
                       mOptions.dataFormat.isEmpty() ? QStringLiteral("none") : mOptions.dataFormat,
                       mOptions.data.isEmpty() ? QString() : absolute(mOptions.data), mOptions.fps});
-    if (!record)
-        return false;
-    ImageUtil exporter;
-    bool finished = false;
-    connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
-    exporter.processAsSheet(*record, path);
-    return finished;
+    return record && exportWith([&](ImageUtil& exporter) { exporter.processAsSheet(*record, path); });
 }
 
 bool CommandLineRun::writeFrames(QObject* document, int first, int last)
@@ -220,13 +214,8 @@ bool CommandLineRun::writeFrames(QObject* document, int first, int last)
         QStringLiteral("writing frames %1 to %2 into %3").arg(first).arg(last).arg(QDir::toNativeSeparators(folder)));
     const std::optional<QVariant> record =
         exportRecord(document, "framesRecord", {first, last, ext, bitDepth, folder, mOptions.prefix});
-    if (!record)
-        return false;
-    ImageUtil exporter;
-    bool finished = false;
-    connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
-    exporter.processAsFiles(*record, QUrl::fromLocalFile(folder));
-    return finished;
+    return record &&
+           exportWith([&](ImageUtil& exporter) { exporter.processAsFiles(*record, QUrl::fromLocalFile(folder)); });
 }
 
 bool CommandLineRun::writeMovie(QObject* document, int first, int last)
@@ -235,22 +224,26 @@ bool CommandLineRun::writeMovie(QObject* document, int first, int last)
     progress(QStringLiteral("writing the movie %1").arg(QDir::toNativeSeparators(path)));
     const std::optional<QVariant> record =
         exportRecord(document, "movieRecord", {first, last, QFileInfo(path).suffix().toLower(), mOptions.fps});
-    if (!record)
-        return false;
+    return record && exportWith([&](ImageUtil& exporter) { exporter.processAsMovie(*record, path); });
+}
+
+bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start)
+{
     ImageUtil exporter;
     bool finished = false;
     connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
-    exporter.processAsMovie(*record, path);
-    // ffmpeg encodes while the exporter's poll watches it.
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&exporter, &loop] {
-        if (!exporter.isEncoding())
-            loop.quit();
-    });
-    poll.start(20);
-    if (exporter.isEncoding())
+    start(exporter);
+    // A movie's ffmpeg encodes while the exporter's poll watches it.
+    if (exporter.isEncoding()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&exporter, &loop] {
+            if (!exporter.isEncoding())
+                loop.quit();
+        });
+        poll.start(20);
         loop.exec();
+    }
     return finished;
 }
 

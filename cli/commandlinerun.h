@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QQmlEngine;
@@ -13,6 +14,7 @@ class QQmlEngine;
 namespace Cellwright {
 
 class CellwrightApplication;
+class ImageUtil;
 
 // One run of the command-line program: reads the inputs into a document
 // without a window (the editor's own model, import queue, trimming and export
@@ -42,6 +44,9 @@ private:
     bool writeFrames(QObject* document, int first, int last);
     bool writeMovie(QObject* document, int first, int last);
     bool writeProject(QObject* document);
+    // Runs the export `start` begins with a fresh exporter, until it is done;
+    // whether it wrote everything it was asked to.
+    bool exportWith(const std::function<void(ImageUtil&)>& start);
     // The first bit depth the export dialogs offer for still format `ext`, or
     // 0 when it is not a format that stills are saved in.
     static int firstBitDepth(const QString& ext);
