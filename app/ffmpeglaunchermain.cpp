@@ -64,9 +64,11 @@ std::string folderOf(const std::string& path)
 std::vector<PathRule> rulesFor(const std::string& ffmpeg, std::vector<PathRule> runRules)
 {
     std::vector<PathRule> rules = kSystemRules;
-    rules.push_back({ffmpeg, PathRule::Access::Execute});
     char real[PATH_MAX];
-    if (::realpath(ffmpeg.c_str(), real)) {
+    // A bare name is one the program found nowhere: its search below fails
+    // as the program's own would, and nothing may run.
+    if (ffmpeg.find('/') != std::string::npos && ::realpath(ffmpeg.c_str(), real)) {
+        rules.push_back({real, PathRule::Access::Execute});
         rules.push_back({folderOf(real), PathRule::Access::Read});
         const std::string loader = elfInterpreter(real);
         if (!loader.empty())
@@ -101,7 +103,7 @@ int main(int argc, char** argv)
         couldNotRun("its file-system rules could not be applied");
     if (!filterFfmpegSystemCalls())
         couldNotRun("its system-call filter could not be applied");
-    ::execv(program[0], program);
+    ::execvp(program[0], program);
     // Worded as the program's own process starter words a failed start.
     couldNotRun((std::string("execvp: ") + std::strerror(errno)).c_str());
 }

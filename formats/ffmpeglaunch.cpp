@@ -32,9 +32,7 @@ void noteMissingLandlockOnce()
 QString ffmpegProgram()
 {
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (!onPath.isEmpty())
-        return onPath;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/ffmpeg");
+    return onPath.isEmpty() ? QStringLiteral("ffmpeg") : onPath;
 }
 
 QString launcherProgram()

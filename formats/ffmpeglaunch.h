@@ -16,8 +16,9 @@ struct Access
     QStringList write;
 };
 
-// The ffmpeg every run uses: the one on the PATH, else the one beside the
-// program (the build links the system's there).
+// The ffmpeg every run uses: the one on the PATH, as a run that names the
+// program without a folder finds it. When there is none, the bare name,
+// whose search then fails in the launcher with the system's reason.
 QString ffmpegProgram();
 
 // The launcher beside the program, else where the build put it.
