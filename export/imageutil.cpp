@@ -499,7 +499,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameName)
 {
     QProcess palette;
-    FfmpegLaunch::prepare(palette, MovieCommand::paletteArguments(frameFolder, frameName), {{frameFolder}, {frameFolder}});
+    FfmpegLaunch::prepare(palette, MovieCommand::paletteArguments(frameFolder, frameName),
+                          {{frameFolder}, {frameFolder}});
     palette.start(QIODevice::ReadWrite);
     palette.closeWriteChannel();
     // Without a finished palette the encoder fails and reports why.
@@ -538,7 +539,8 @@ void ImageUtil::finishEncoding()
     mEncoderStarted = false;
     std::optional<QString> problem;
     const QString target = mMovieOutput->targetPath();
-    const std::optional<QString> notStarted = FfmpegLaunch::startFailure(mEncoder, mEncoderFailedToStart, mEncoderErrors);
+    const std::optional<QString> notStarted =
+        FfmpegLaunch::startFailure(mEncoder, mEncoderFailedToStart, mEncoderErrors);
     if (notStarted) {
         problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
                   FfmpegOutput::notStarted(*notStarted);

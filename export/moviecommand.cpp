@@ -56,8 +56,8 @@ QStringList MovieCommand::paletteArguments(const QString& frameFolder, const QSt
 {
     QStringList arguments = FfmpegOutput::loggingArguments();
     arguments << QStringLiteral("-y") << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
-              << framePattern(nativeFolder(frameFolder), frameName)
-              << QStringLiteral("-vf") << QStringLiteral("palettegen") << palettePath(frameFolder);
+              << framePattern(nativeFolder(frameFolder), frameName) << QStringLiteral("-vf")
+              << QStringLiteral("palettegen") << palettePath(frameFolder);
     return arguments;
 }
 
@@ -69,10 +69,9 @@ QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QSt
     QStringList arguments = FfmpegOutput::loggingArguments();
     arguments << QStringLiteral("-xerror") << QStringLiteral("-y");
     if (isGif(outputPath)) {
-        arguments << QStringLiteral("-framerate") << frameRate << FfmpegLaunch::localFilesOnly()
-                  << QStringLiteral("-i") << framePattern(nativeFolder(frameFolder), frameName)
-                  << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i") << palettePath(frameFolder)
-                  << QStringLiteral("-lavfi")
+        arguments << QStringLiteral("-framerate") << frameRate << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
+                  << framePattern(nativeFolder(frameFolder), frameName) << FfmpegLaunch::localFilesOnly()
+                  << QStringLiteral("-i") << palettePath(frameFolder) << QStringLiteral("-lavfi")
                   << QStringLiteral("paletteuse=alpha_threshold=128") << QStringLiteral("-gifflags")
                   << QStringLiteral("-offsetting") << outputPath;
         return arguments;

@@ -55,8 +55,8 @@ bool confineDecoderSystemCalls()
     // thread, and resets the handler should that return; a system call cut
     // short by a stopped process is restarted by the kernel through
     // restart_syscall.
-    filter.add(allow, {SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
-                       SCMP_SYS(rt_sigaction), SCMP_SYS(restart_syscall), SCMP_SYS(getpid), SCMP_SYS(gettid)});
+    filter.add(allow, {SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction),
+                       SCMP_SYS(restart_syscall), SCMP_SYS(getpid), SCMP_SYS(gettid)});
     filter.add(allow, SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
     return filter.load();
 }

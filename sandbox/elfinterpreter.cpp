@@ -23,8 +23,8 @@ std::string elfInterpreter(const std::string& executable)
         return {};
     std::string interpreter;
     Elf64_Ehdr header{};
-    if (readAt(descriptor, &header, sizeof header, 0) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0
-        && header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
+    if (readAt(descriptor, &header, sizeof header, 0) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
         for (unsigned i = 0; i < header.e_phnum; ++i) {
             Elf64_Phdr segment{};
             if (!readAt(descriptor, &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment)))

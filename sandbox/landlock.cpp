@@ -16,7 +16,7 @@ namespace Cellwright::Sandbox {
 namespace {
 
 // Rights newer than the system's headers; the values are the kernel's ABI.
-constexpr std::uint64_t kTruncate = 1ULL << 14;  // ABI 3
+constexpr std::uint64_t kTruncate = 1ULL << 14;    // ABI 3
 constexpr std::uint64_t kIoctlDevice = 1ULL << 15; // ABI 5
 constexpr std::uint64_t kBindTcp = 1ULL << 0;      // ABI 4, network rights
 constexpr std::uint64_t kConnectTcp = 1ULL << 1;
@@ -34,12 +34,11 @@ struct RulesetAttributes
 
 std::uint64_t fileSystemRightsOf(int abi)
 {
-    std::uint64_t rights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE
-                           | LANDLOCK_ACCESS_FS_READ_DIR | LANDLOCK_ACCESS_FS_REMOVE_DIR
-                           | LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR
-                           | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK
-                           | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK
-                           | LANDLOCK_ACCESS_FS_MAKE_SYM;
+    std::uint64_t rights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE |
+                           LANDLOCK_ACCESS_FS_READ_DIR | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+                           LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR |
+                           LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
+                           LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
     if (abi >= 2)
         rights |= LANDLOCK_ACCESS_FS_REFER;
     if (abi >= 3)
@@ -53,9 +52,8 @@ std::uint64_t fileSystemRightsOf(int abi)
 // folders have are dropped for a rule on a file, which the kernel refuses.
 std::uint64_t rightsFor(PathRule::Access access, bool folder, std::uint64_t handled)
 {
-    constexpr std::uint64_t fileRights =
-        LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE | kTruncate
-        | kIoctlDevice;
+    constexpr std::uint64_t fileRights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE |
+                                         LANDLOCK_ACCESS_FS_READ_FILE | kTruncate | kIoctlDevice;
     std::uint64_t rights = 0;
     switch (access) {
     case PathRule::Access::Read:
@@ -92,7 +90,7 @@ bool addRule(int ruleset, const PathRule& rule, std::uint64_t handled)
     const Descriptor beneath{::open(rule.path.c_str(), O_PATH | O_CLOEXEC)};
     if (beneath.value < 0)
         return errno == ENOENT || errno == ENOTDIR || errno == EACCES;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(beneath.value, &status) != 0)
         return false;
     landlock_path_beneath_attr attribute{};

@@ -12,7 +12,8 @@ int landlockAbi();
 // What a process may do beneath one path once its file-system rules apply.
 struct PathRule
 {
-    enum class Access {
+    enum class Access
+    {
         Read,    // read files; list folders
         Write,   // write and truncate files; make new files in folders
         Execute, // run the file (and read it, which running needs)
@@ -22,7 +23,12 @@ struct PathRule
     Access access;
 };
 
-enum class LandlockOutcome { Enforced, Unavailable, Failed };
+enum class LandlockOutcome
+{
+    Enforced,
+    Unavailable,
+    Failed
+};
 
 // Confines this process and everything it runs afterwards to `rules`: every
 // file-system access the kernel's Landlock knows is refused unless a rule

@@ -31,10 +31,9 @@ public:
     // `action` for a call whose arguments match every comparison.
     void add(uint32_t action, int call, std::initializer_list<scmp_arg_cmp> comparisons)
     {
-        mComplete = mComplete && mContext
-                    && seccomp_rule_add_array(mContext, action, call, static_cast<unsigned>(comparisons.size()),
-                                              comparisons.begin())
-                           == 0;
+        mComplete = mComplete && mContext &&
+                    seccomp_rule_add_array(mContext, action, call, static_cast<unsigned>(comparisons.size()),
+                                           comparisons.begin()) == 0;
     }
     // Loads the filter into this process; false when any rule or the load failed.
     bool load() { return mComplete && mContext && seccomp_load(mContext) == 0; }

@@ -54,8 +54,8 @@ std::optional<std::pair<Request, DecodeRequest>> parseRequest(const QByteArray& 
     quint8 trespass = 0;
     if (Request(kind) == Request::Decode)
         in >> request.pictureAttached >> request.sparePixelBytes >> request.sparePaletteBytes >> trespass;
-    if (in.status() != QDataStream::Ok || request.sparePixelBytes < 0 || request.sparePaletteBytes < 0
-        || trespass > quint8(Trespass::Fork))
+    if (in.status() != QDataStream::Ok || request.sparePixelBytes < 0 || request.sparePaletteBytes < 0 ||
+        trespass > quint8(Trespass::Fork))
         return std::nullopt;
     request.trespass = Trespass(trespass);
     return std::make_pair(Request(kind), request);

@@ -27,7 +27,14 @@ enum class Request : quint8 { Decode = 1, WritePixels = 2, SkipPixels = 3 };
 // Something the decoder's confinement forbids, which a decoder built for the
 // tests tries before it decodes, to show that the attempt ends it. Other
 // builds refuse a request that asks for one.
-enum class Trespass : quint8 { None = 0, OpenFile, CreateSocket, Execute, Fork };
+enum class Trespass : quint8
+{
+    None = 0,
+    OpenFile,
+    CreateSocket,
+    Execute,
+    Fork
+};
 
 struct DecodeRequest
 {

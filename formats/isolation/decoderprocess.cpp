@@ -116,8 +116,8 @@ void DecoderProcess::terminate()
         // A decoder that was already gone keeps the signal that ended it.
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
             ++forbiddenCalls;
-            qCWarning(lcIsolatedDecoding) << "the picture decoder" << mPid
-                                          << "was ended for a system call its confinement forbids";
+            qCWarning(lcIsolatedDecoding)
+                << "the picture decoder" << mPid << "was ended for a system call its confinement forbids";
         }
         mPid = -1;
     }

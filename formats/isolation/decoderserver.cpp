@@ -1,7 +1,7 @@
 #include "formats/isolation/decoderserver.h"
 
-#include "formats/isolation/decoderchannel.h"
 #include "formats/isolation/decodeprotocol.h"
+#include "formats/isolation/decoderchannel.h"
 #include "formats/isolation/trespass.h"
 
 #include <QStringList>
@@ -44,7 +44,11 @@ void limitProcessorTimeForNextFile()
 class MappedFile
 {
 public:
-    enum class Sharing { Shared, Private };
+    enum class Sharing
+    {
+        Shared,
+        Private
+    };
     MappedFile(int descriptor, long long size, Sharing sharing = Sharing::Shared)
         : mSize(static_cast<std::size_t>(size))
     {
@@ -97,7 +101,7 @@ bool writeIntoFiles(const PreparedBitmap& prepared, const Image::BitmapLayout& l
 FileDecode decodePicture(int descriptor)
 {
     FileDecode decode;
-    struct stat status {};
+    struct stat status = {};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return decode;
     if (status.st_size > kMaxDecodableFileSize) {
@@ -193,13 +197,12 @@ int serveDecodeRequests(int socket)
     for (;;) {
         // Waits as long as the caller keeps the decoder; a closed socket ends it.
         std::vector<int> attached;
-        const auto message =
-            receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365), 1 << 20, &attached);
+        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365), 1 << 20, &attached);
         if (!message)
             return 0;
         const auto request = parseRequest(*message);
-        if (!request || request->first != Request::Decode
-            || (request->second.trespass != Trespass::None && !trespassesAllowed())) {
+        if (!request || request->first != Request::Decode ||
+            (request->second.trespass != Trespass::None && !trespassesAllowed())) {
             closeAll(attached);
             return 1;
         }

@@ -38,8 +38,7 @@ class OpenedPicture
 public:
     explicit OpenedPicture(const QString& path)
         : mDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
-    {
-    }
+    {}
     ~OpenedPicture()
     {
         if (mDescriptor >= 0)

@@ -166,8 +166,8 @@ private Q_SLOTS:
         const QString besideTarget = QStringLiteral("\"--write\", \"%1/.").arg(folder);
         QVERIFY2(launchLines().at(0).contains(launcher) && launchLines().at(0).contains("palettegen"),
                  qPrintable(launchLines().at(0)));
-        QVERIFY2(launchLines().at(1).contains(launcher) && launchLines().at(1).contains(besideTarget)
-                     && launchLines().at(1).contains("\"--read\""),
+        QVERIFY2(launchLines().at(1).contains(launcher) && launchLines().at(1).contains(besideTarget) &&
+                     launchLines().at(1).contains("\"--read\""),
                  qPrintable(launchLines().at(1)));
     }
 
@@ -181,8 +181,8 @@ private Q_SLOTS:
         // H.264 needs even sides: odd frames are padded at the right and bottom.
         const QStringList evenSides{"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"};
         // Inputs are local files only: nothing an input refers to is fetched over a network.
-        const QStringList input{"-y", "-r", "12", "-protocol_whitelist", "file", "-f", "image2",
-                                "-i", "/tmp/frames/movieFrame%d.png"};
+        const QStringList input{"-y", "-r",     "12", "-protocol_whitelist",         "file",
+                                "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
         const QStringList yuv{"-pix_fmt", "yuv420p"};
         QTest::newRow("mp4") << "/tmp/frames"
                              << "/out/clip.mp4" << common + input + evenSides + yuv + QStringList{"/out/clip.mp4"};
@@ -196,10 +196,8 @@ private Q_SLOTS:
         QTest::newRow("name that only ends in mp4")
             << "/tmp/frames"
             << "/out/clipmp4" << common + input + yuv + QStringList{"/out/clipmp4"};
-        QTest::newRow("apng")
-            << "/tmp/frames"
-            << "/out/anim.apng"
-            << common + input + QStringList{"/out/anim.apng"};
+        QTest::newRow("apng") << "/tmp/frames"
+                              << "/out/anim.apng" << common + input + QStringList{"/out/anim.apng"};
         QTest::newRow("gif in capitals") << "/tmp/frames"
                                          << "/out/ANIM.GIF"
                                          << common + QStringList{"-y",
@@ -221,8 +219,9 @@ private Q_SLOTS:
         QTest::newRow("percent in the folder")
             << "/tmp/100%"
             << "/out/clip.avi"
-            << common + QStringList{"-y", "-r", "12", "-protocol_whitelist", "file", "-f", "image2", "-i",
-                                    "/tmp/100%%/movieFrame%d.png", "-pix_fmt", "yuv420p", "/out/clip.avi"};
+            << common + QStringList{"-y",      "-r",           "12", "-protocol_whitelist",         "file",
+                                    "-f",      "image2",       "-i", "/tmp/100%%/movieFrame%d.png", "-pix_fmt",
+                                    "yuv420p", "/out/clip.avi"};
     }
 
     void encoderArguments()

@@ -2,13 +2,13 @@
 // each is a clean failed open, and the program goes on decoding good files.
 // The decoder is confined: what a file that took it over could try ends it.
 #include "fixtures.h"
-#include "shared/childprocesses.h"
 #include "formats/bitmapdecoding.h"
 #include "formats/decodedimage.h"
 #include "formats/freeimageconverter.h"
 #include "formats/isolation/decoderprocess.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"
+#include "shared/childprocesses.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -28,11 +28,12 @@ using namespace Cellwright::FormatsTest;
 
 namespace {
 
-QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
+// Header fields of 1, 2 or 4 bytes, in the given byte order.
+QByteArray packed(QDataStream::ByteOrder order, std::initializer_list<std::pair<quint32, int>> fields)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
+    out.setByteOrder(order);
     for (const auto& [value, size] : fields) {
         if (size == 1)
             out << quint8(value);
@@ -42,6 +43,16 @@ QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
             out << quint32(value);
     }
     return bytes;
+}
+
+QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    return packed(QDataStream::LittleEndian, fields);
+}
+
+QByteArray bigEndian(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    return packed(QDataStream::BigEndian, fields);
 }
 
 // 70 bytes that claim a 30000 x 30000 picture: 2.6 GB once decoded.
@@ -89,29 +100,14 @@ QByteArray tinyTiff()
     return bytes + QByteArray("\x10\x80\xf0", 3);
 }
 
-QByteArray bigEndian(std::initializer_list<std::pair<quint32, int>> fields)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    for (const auto& [value, size] : fields) {
-        if (size == 1)
-            out << quint8(value);
-        else if (size == 2)
-            out << quint16(value);
-        else
-            out << quint32(value);
-    }
-    return bytes;
-}
-
 // Small pictures of formats FreeImage reads but does not write, 2 x 2
 // pixels each, laid out by hand. (XBM's reader hangs on small files; the
 // dangerous fixtures have it.)
 QList<QPair<QString, QByteArray>> readOnlyFormatSamples()
 {
     // Sun raster, 24 bits, rows of two BGR pixels.
-    const QByteArray ras = bigEndian({{0x59a66a95, 4}, {2, 4}, {2, 4}, {24, 4}, {12, 4}, {1, 4}, {0, 4}, {0, 4}})
-                           + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
+    const QByteArray ras = bigEndian({{0x59a66a95, 4}, {2, 4}, {2, 4}, {24, 4}, {12, 4}, {1, 4}, {0, 4}, {0, 4}}) +
+                           QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
     // SGI, uncompressed, three planes of two rows of two bytes.
     QByteArray sgi = bigEndian({{474, 2}, {0, 1}, {1, 1}, {3, 2}, {2, 2}, {2, 2}, {3, 2}, {0, 4}, {255, 4}});
     sgi += QByteArray(512 - sgi.size(), '\0') + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
@@ -121,9 +117,19 @@ QList<QPair<QString, QByteArray>> readOnlyFormatSamples()
     pcx += QByteArray(128 - pcx.size(), '\0') + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
     // DDS, uncompressed 32-bit BGRA.
     QByteArray dds = "DDS " + littleEndian({{124, 4}, {0x100f, 4}, {2, 4}, {2, 4}, {8, 4}, {0, 4}, {0, 4}});
-    dds += QByteArray(44, '\0')
-           + littleEndian({{32, 4}, {0x41, 4}, {0, 4}, {32, 4}, {0xff0000, 4}, {0xff00, 4}, {0xff, 4}, {0xff000000, 4},
-                           {0x1000, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}});
+    dds += QByteArray(44, '\0') + littleEndian({{32, 4},
+                                                {0x41, 4},
+                                                {0, 4},
+                                                {32, 4},
+                                                {0xff0000, 4},
+                                                {0xff00, 4},
+                                                {0xff, 4},
+                                                {0xff000000, 4},
+                                                {0x1000, 4},
+                                                {0, 4},
+                                                {0, 4},
+                                                {0, 4},
+                                                {0, 4}});
     dds += QByteArray("\x10\x20\x30\xff\x40\x50\x60\xff\x70\x80\x90\xff\xa0\xb0\x01\xff", 16);
     return {{"sample.ras", ras}, {"sample.sgi", sgi}, {"sample.pcx", pcx}, {"sample.dds", dds}};
 }
@@ -393,12 +399,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
             const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
-            if (!FreeImage_FIFSupportsReading(format) || !FreeImage_FIFSupportsWriting(format)
-                || isLibraryDecodedFormat(format))
+            if (!FreeImage_FIFSupportsReading(format) || !FreeImage_FIFSupportsWriting(format) ||
+                isLibraryDecodedFormat(format))
                 continue;
-            const QString name = QStringLiteral("every-%1.%2")
-                                     .arg(i)
-                                     .arg(QString::fromLatin1(FreeImage_GetFIFExtensionList(format)).section(',', 0, 0));
+            const QString name =
+                QStringLiteral("every-%1.%2")
+                    .arg(i)
+                    .arg(QString::fromLatin1(FreeImage_GetFIFExtensionList(format)).section(',', 0, 0));
             if (writeAnyPicture(format, path(name)) && FreeImage_GetFileType(qPrintable(path(name)), 0) != FIF_UNKNOWN)
                 QTest::newRow(FreeImage_GetFormatFromFIF(format)) << name;
         }
@@ -479,7 +486,8 @@ private Q_SLOTS:
             QCOMPARE(decoder.environment, QStringList());
             QCOMPARE(decoder.descriptors.size(), 3);
             QCOMPARE(decoder.descriptors.at(0).first, 0);
-            QVERIFY2(decoder.descriptors.at(0).second.startsWith("socket:"), qPrintable(decoder.descriptors.at(0).second));
+            QVERIFY2(decoder.descriptors.at(0).second.startsWith("socket:"),
+                     qPrintable(decoder.descriptors.at(0).second));
             QCOMPARE(decoder.descriptors.at(1), qMakePair(1, QStringLiteral("/dev/null")));
             QCOMPARE(decoder.descriptors.at(2), qMakePair(2, QStringLiteral("/dev/null")));
         }

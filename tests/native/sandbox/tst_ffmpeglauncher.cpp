@@ -77,8 +77,8 @@ class TestFfmpegLauncher : public QObject
     {
         QProcess process;
         process.setProgram(FfmpegLaunch::launcherProgram());
-        process.setArguments({"--read", readable, "--write", writable, "--", "/bin/sh", "-c", script, "sh",
-                              readable, writable, path("elsewhere")});
+        process.setArguments({"--read", readable, "--write", writable, "--", "/bin/sh", "-c", script, "sh", readable,
+                              writable, path("elsewhere")});
         return waitFor(process);
     }
 
@@ -170,9 +170,11 @@ private Q_SLOTS:
         QTest::newRow("hls, http entry") << "hls" << hls(localUrl("a.ts").toUtf8()) << false;
         QTest::newRow("hls, file elsewhere") << "hls" << hls(secret) << true;
         QTest::newRow("hls, file: url elsewhere") << "hls" << hls("file:" + secret) << true;
-        QTest::newRow("ffconcat, http entry")
-            << "concat" << "ffconcat version 1.0\nfile '" + localUrl("a.ts").toUtf8() + "'\n" << false;
-        QTest::newRow("ffconcat, file elsewhere") << "concat" << "ffconcat version 1.0\nfile '" + secret + "'\n"
+        QTest::newRow("ffconcat, http entry") << "concat"
+                                              << "ffconcat version 1.0\nfile '" + localUrl("a.ts").toUtf8() + "'\n"
+                                              << false;
+        QTest::newRow("ffconcat, file elsewhere") << "concat"
+                                                  << "ffconcat version 1.0\nfile '" + secret + "'\n"
                                                   << false;
     }
 
@@ -219,9 +221,9 @@ private Q_SLOTS:
     void ffmpegRunsUnderTheFilter()
     {
         QProcess process;
-        FfmpegLaunch::prepare(process, {"-nostdin", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=25", "-t", "30", "-f",
-                                        "null", "-"},
-                              {{}, {}});
+        FfmpegLaunch::prepare(
+            process, {"-nostdin", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=25", "-t", "30", "-f", "null", "-"},
+            {{}, {}});
         process.start();
         QVERIFY(process.waitForStarted());
         QList<Test::ChildProcess> running;

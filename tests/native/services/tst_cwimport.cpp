@@ -294,8 +294,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         const QByteArray web = QStringLiteral("http://127.0.0.1:%1/a.ts").arg(mServer.serverPort()).toUtf8();
         const QByteArray secret = QFile::encodeName(fixture(QStringLiteral("elsewhere/secret.ts")));
-        const QByteArray hls = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + web + "\n#EXTINF:1.0,\n" + secret
-                               + "\n#EXTINF:1.0,\nfile:" + secret + "\n#EXT-X-ENDLIST\n";
+        const QByteArray hls = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + web + "\n#EXTINF:1.0,\n" + secret +
+                               "\n#EXTINF:1.0,\nfile:" + secret + "\n#EXT-X-ENDLIST\n";
         const QByteArray ffconcat = "ffconcat version 1.0\nfile '" + web + "'\nfile '" + secret + "'\n";
         QTest::newRow("hls as mp4") << "hls.mp4" << hls;
         QTest::newRow("hls as mkv") << "hls.mkv" << hls;
