@@ -1,11 +1,13 @@
 #include "formats/isolation/decoderserver.h"
 
+#include "formats/filebuffer.h"
 #include "formats/isolation/decodeprotocol.h"
 #include "formats/isolation/decoderchannel.h"
 #include "formats/isolation/trespass.h"
 
 #include <QStringList>
 
+#include <cerrno>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -97,6 +99,21 @@ bool writeIntoFiles(const PreparedBitmap& prepared, const Image::BitmapLayout& l
            && Image::writeBitmapPixels(prepared.pixelSource(), layout, pixels.data(), palette.data());
 }
 
+// Reads the whole of a file from its start; false when it ends early (it
+// shrank since its length was taken) or cannot be read.
+bool readWhole(int descriptor, QByteArray& into)
+{
+    for (int done = 0; done < into.size();) {
+        const ssize_t got = ::read(descriptor, into.data() + done, static_cast<std::size_t>(into.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<int>(got);
+    }
+    return true;
+}
+
 // Decodes the picture file the caller opened; the decoder opens nothing by name.
 FileDecode decodePicture(int descriptor)
 {
@@ -107,6 +124,15 @@ FileDecode decodePicture(int descriptor)
     if (status.st_size > kMaxDecodableFileSize) {
         decode.outcome = FileDecode::Outcome::FileTooLarge;
         return decode;
+    }
+    // Sprites are read into ordinary memory: mapping a few kilobytes costs a
+    // page fault per page and an address-translation flush when unmapped,
+    // more than the read. Large files are mapped rather than copied.
+    if (status.st_size <= FileContent::kHeapLimit) {
+        QByteArray content(static_cast<int>(status.st_size), Qt::Uninitialized);
+        if (!readWhole(descriptor, content))
+            return decode;
+        return decodeContent(reinterpret_cast<unsigned char*>(content.data()), content.size(), false);
     }
     const MappedFile content(descriptor, status.st_size, MappedFile::Sharing::Private);
     if (!content.data())
