@@ -11,6 +11,7 @@
 #include "export/sheetatlas.h"
 #include "formats/decodedahead.h"
 #include "formats/ffmpegconverter.h"
+#include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
@@ -506,11 +507,11 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     if (MovieCommand::isGif(path))
         makeGifPalette(frameFolder, movieFrameName);
 
-    mEncoder.setWorkingDirectory(V1::CW::getInstance()->getBinaryPath());
-    mEncoder.setArguments(
-        MovieCommand::encoderArguments(frameFolder, movieFrameName, *frameRate, mMovieOutput->temporaryPath()));
-    mEncoder.setProgram(QStringLiteral("ffmpeg"));
-    qCDebug(lcExport) << "movie" << path << "from" << mEncoder.arguments();
+    // ffmpeg may read the frames and write the movie's temporary file, nothing else of the user's.
+    const QStringList arguments =
+        MovieCommand::encoderArguments(frameFolder, movieFrameName, *frameRate, mMovieOutput->temporaryPath());
+    FfmpegLaunch::prepare(mEncoder, arguments, {{frameFolder}, {mMovieOutput->temporaryPath()}});
+    qCDebug(lcExport) << "movie" << path << "from" << arguments;
     mEncoderStarted = false;
     mEncoderFailedToStart = false;
     mEncoderErrors.clear();
@@ -524,9 +525,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameName)
 {
     QProcess palette;
-    palette.setWorkingDirectory(V1::CW::getInstance()->getBinaryPath());
-    palette.setArguments(MovieCommand::paletteArguments(frameFolder, frameName));
-    palette.setProgram(QStringLiteral("ffmpeg"));
+    FfmpegLaunch::prepare(palette, MovieCommand::paletteArguments(frameFolder, frameName),
+                          {{frameFolder}, {frameFolder}});
     palette.start(QIODevice::ReadWrite);
     palette.closeWriteChannel();
     // Without a finished palette the encoder fails and reports why.
@@ -565,9 +565,11 @@ void ImageUtil::finishEncoding()
     mEncoderStarted = false;
     std::optional<QString> problem;
     const QString target = mMovieOutput->targetPath();
-    if (mEncoderFailedToStart) {
+    const std::optional<QString> notStarted =
+        FfmpegLaunch::startFailure(mEncoder, mEncoderFailedToStart, mEncoderErrors);
+    if (notStarted) {
         problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
-                  FfmpegOutput::notStarted(mEncoder.errorString());
+                  FfmpegOutput::notStarted(*notStarted);
     } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
         // ffmpeg names the file it writes, which is the hidden one beside the user's.
         const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,

@@ -1,5 +1,6 @@
 #include "export/moviecommand.h"
 
+#include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
 
 #include <QDir>
@@ -54,8 +55,9 @@ QString MovieCommand::palettePath(const QString& frameFolder)
 QStringList MovieCommand::paletteArguments(const QString& frameFolder, const QString& frameName)
 {
     QStringList arguments = FfmpegOutput::loggingArguments();
-    arguments << QStringLiteral("-y") << QStringLiteral("-i") << framePattern(nativeFolder(frameFolder), frameName)
-              << QStringLiteral("-vf") << QStringLiteral("palettegen") << palettePath(frameFolder);
+    arguments << QStringLiteral("-y") << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
+              << framePattern(nativeFolder(frameFolder), frameName) << QStringLiteral("-vf")
+              << QStringLiteral("palettegen") << palettePath(frameFolder);
     return arguments;
 }
 
@@ -67,15 +69,15 @@ QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QSt
     QStringList arguments = FfmpegOutput::loggingArguments();
     arguments << QStringLiteral("-xerror") << QStringLiteral("-y");
     if (isGif(outputPath)) {
-        arguments << QStringLiteral("-framerate") << frameRate << QStringLiteral("-i")
-                  << framePattern(nativeFolder(frameFolder), frameName) << QStringLiteral("-i")
-                  << palettePath(frameFolder) << QStringLiteral("-lavfi")
+        arguments << QStringLiteral("-framerate") << frameRate << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
+                  << framePattern(nativeFolder(frameFolder), frameName) << FfmpegLaunch::localFilesOnly()
+                  << QStringLiteral("-i") << palettePath(frameFolder) << QStringLiteral("-lavfi")
                   << QStringLiteral("paletteuse=alpha_threshold=128") << QStringLiteral("-gifflags")
                   << QStringLiteral("-offsetting") << outputPath;
         return arguments;
     }
-    arguments << QStringLiteral("-r") << frameRate << QStringLiteral("-f") << QStringLiteral("image2")
-              << QStringLiteral("-i") << framePattern(frameFolder, frameName);
+    arguments << QStringLiteral("-r") << frameRate << FfmpegLaunch::localFilesOnly() << QStringLiteral("-f")
+              << QStringLiteral("image2") << QStringLiteral("-i") << framePattern(frameFolder, frameName);
     // Odd frames get one empty column at the right and one row at the bottom,
     // rather than losing a line of their pixels.
     if (needsEvenSides(outputPath))

@@ -11,10 +11,6 @@ namespace Cellwright {
 
 namespace {
 
-// FreeImage reads from memory through a 32-bit length; a larger file would be
-// seen truncated, so it is refused instead.
-constexpr long long kMaxMemoryStreamSize = 0xFFFFFFFFLL;
-
 enum class Header { Unchecked, Read, Unreadable };
 
 // The size a file declares in its header, for formats whose FreeImage reader
@@ -77,13 +73,19 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
             return decode;
         }
     }
-    const FileContent content(path, kMaxMemoryStreamSize);
+    const FileContent content(path, kMaxDecodableFileSize);
     if (!content.data()) {
-        if (content.fileSize() > kMaxMemoryStreamSize)
+        if (content.fileSize() > kMaxDecodableFileSize)
             decode.outcome = FileDecode::Outcome::FileTooLarge;
         return decode;
     }
-    MemoryStreamHandle stream(FreeImage_OpenMemory(content.data(), static_cast<DWORD>(content.size())));
+    return decodeContent(content.data(), content.size(), libraryFormatsOnly);
+}
+
+FileDecode decodeContent(unsigned char* data, long long size, bool libraryFormatsOnly)
+{
+    FileDecode decode;
+    MemoryStreamHandle stream(FreeImage_OpenMemory(data, static_cast<DWORD>(size)));
     if (!stream)
         return decode;
     decode.format = FreeImage_GetFileTypeFromMemory(stream.get(), 0);
@@ -108,15 +110,9 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly)
     if (header == Header::Unreadable && decode.format != FIF_GIF)
         return decode;
 
-    if (decode.format == FIF_GIF) {
-        // FreeImage's GIF reader needs its own file access; the memory copy goes unused.
-        stream.reset();
-        decode.bitmap.reset(FreeImage_Load(FIF_GIF, QFile::encodeName(path).constData(), 0));
-    } else {
-        decode.bitmap.reset(FreeImage_LoadFromMemory(decode.format, stream.get(), 0));
-        if (!decode.bitmap)
-            return decode;
-    }
+    decode.bitmap.reset(FreeImage_LoadFromMemory(decode.format, stream.get(), 0));
+    if (!decode.bitmap && decode.format != FIF_GIF)
+        return decode;
 
     decode.width = decode.bitmap ? FreeImage_GetWidth(decode.bitmap.get()) : 0;
     decode.height = decode.bitmap ? FreeImage_GetHeight(decode.bitmap.get()) : 0;

@@ -46,9 +46,17 @@ struct FileDecode
 void setDecoderProcessUsed(bool used);
 bool decoderProcessUsed();
 
+// FreeImage reads from memory through a 32-bit length; a larger file would be
+// seen truncated, so it is refused instead (FileTooLarge).
+constexpr long long kMaxDecodableFileSize = 0xFFFFFFFFLL;
+
 // With `libraryFormatsOnly`, content of any other format is not decoded but
 // answered with Isolate.
 FileDecode decodeFile(const QString& path, bool libraryFormatsOnly);
+
+// Decodes a file's whole content, `size` bytes at `data` (at most
+// kMaxDecodableFileSize), which must stay unchanged meanwhile.
+FileDecode decodeContent(unsigned char* data, long long size, bool libraryFormatsOnly);
 
 // The size a PNG, JPEG or WebP file declares in its header, read without
 // decoding pixels. False for other content, unreadable headers and formats

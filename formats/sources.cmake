@@ -3,6 +3,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpeglaunch.h
+  ${CMAKE_CURRENT_LIST_DIR}/ffmpeglaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegoutput.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegoutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ifileformat.h

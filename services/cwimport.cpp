@@ -3,6 +3,7 @@
 #include "services/cw.h"
 
 #include "formats/ffmpegconverter.h"
+#include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
@@ -121,9 +122,11 @@ void CW::importStep()
         return;
 
     if (mConversionStarted) {
-        if (mConversionFailedToStart) {
-            failImport(
-                tr("ffmpeg could not be started: %1").arg(FfmpegOutput::notStarted(mConversionProcess->errorString())));
+        mConversionErrors += FfmpegOutput::text(mConversionProcess->readAllStandardError());
+        const std::optional<QString> notStarted =
+            FfmpegLaunch::startFailure(*mConversionProcess, mConversionFailedToStart, mConversionErrors);
+        if (notStarted) {
+            failImport(tr("ffmpeg could not be started: %1").arg(FfmpegOutput::notStarted(*notStarted)));
         } else if (mConversionProcess->exitStatus() == QProcess::NormalExit && mConversionProcess->exitCode() == 0) {
             collectConvertedFrames();
             if (mPendingFiles.isEmpty())
@@ -131,7 +134,6 @@ void CW::importStep()
             else
                 continueImport();
         } else {
-            mConversionErrors += FfmpegOutput::text(mConversionProcess->readAllStandardError());
             failImport(FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
                                              mConversionProcess->exitCode()));
         }
@@ -182,10 +184,9 @@ void CW::startConversion(const QUrl& url)
 
     const QStringList arguments = FrameExtraction::arguments(
         local, FFmpegConverter::demuxerFor(QFileInfo(local).suffix()), mConversionFolder, mConversionName);
-    mConversionProcess->setProgram(QStringLiteral("ffmpeg"));
-    mConversionProcess->setWorkingDirectory(getBinaryPath());
-    mConversionProcess->setArguments(arguments);
-    qCDebug(lcImport) << "ffmpeg in" << getBinaryPath() << arguments;
+    // ffmpeg may read the animation and write into the frames' folder, nothing else of the user's.
+    FfmpegLaunch::prepare(*mConversionProcess, arguments, {{local}, {mConversionFolder}});
+    qCDebug(lcImport) << "ffmpeg" << arguments;
     mConversionFailedToStart = false;
     mConversionErrors.clear();
     mConversionProcess->start(QIODevice::ReadWrite);

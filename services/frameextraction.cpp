@@ -1,5 +1,6 @@
 #include "services/frameextraction.h"
 
+#include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
 
 #include <QDir>
@@ -52,7 +53,8 @@ QStringList arguments(const QString& inputPath, const QString& demuxer, const QS
     QString output = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + stem;
     output.replace(QLatin1Char('%'), QStringLiteral("%%"));
     QStringList arguments = FfmpegOutput::loggingArguments();
-    arguments << QStringLiteral("-nostdin") << QStringLiteral("-f") << demuxer << QStringLiteral("-i")
+    arguments << QStringLiteral("-nostdin") << FfmpegLaunch::localFilesOnly() << QStringLiteral("-f") << demuxer
+              << QStringLiteral("-i")
               << QDir::toNativeSeparators(QFileInfo(inputPath).absoluteFilePath())
               // One picture per decoded frame: the default constant-rate output
               // repeats frames of some animations (two GIF frames become eight).

@@ -6,7 +6,7 @@ namespace Cellwright::Isolation {
 
 namespace {
 
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 
 void writeType(QDataStream& out, const std::optional<Type>& type)
 {
@@ -29,8 +29,8 @@ QByteArray encodeDecodeRequest(const DecodeRequest& request)
 {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << kVersion << quint8(Request::Decode) << request.path << request.sparePixelBytes
-        << request.sparePaletteBytes;
+    out << kVersion << quint8(Request::Decode) << request.pictureAttached << request.sparePixelBytes
+        << request.sparePaletteBytes << quint8(request.trespass);
     return message;
 }
 
@@ -51,10 +51,13 @@ std::optional<std::pair<Request, DecodeRequest>> parseRequest(const QByteArray& 
     if (version != kVersion || kind < quint8(Request::Decode) || kind > quint8(Request::SkipPixels))
         return std::nullopt;
     DecodeRequest request;
+    quint8 trespass = 0;
     if (Request(kind) == Request::Decode)
-        in >> request.path >> request.sparePixelBytes >> request.sparePaletteBytes;
-    if (in.status() != QDataStream::Ok || request.sparePixelBytes < 0 || request.sparePaletteBytes < 0)
+        in >> request.pictureAttached >> request.sparePixelBytes >> request.sparePaletteBytes >> trespass;
+    if (in.status() != QDataStream::Ok || request.sparePixelBytes < 0 || request.sparePaletteBytes < 0 ||
+        trespass > quint8(Trespass::Fork))
         return std::nullopt;
+    request.trespass = Trespass(trespass);
     return std::make_pair(Request(kind), request);
 }
 

@@ -12,7 +12,9 @@
 namespace Cellwright::Isolation {
 
 // The conversation with a decoder process, one file at a time:
-//   caller  -> decoder: Decode(path), with spare buffer files attached
+//   caller  -> decoder: Decode, with the picture file (opened by the caller:
+//                       the decoder opens nothing by name) and spare buffer
+//                       files attached
 //   decoder -> caller : DecodeAnswer
 // When the pixels fit the spare buffers the decoder writes them there and the
 // answer says so: one exchange per picture. Otherwise, and only when the
@@ -22,13 +24,28 @@ namespace Cellwright::Isolation {
 //   decoder -> caller : PixelsWritten(ok)
 enum class Request : quint8 { Decode = 1, WritePixels = 2, SkipPixels = 3 };
 
+// Something the decoder's confinement forbids, which a decoder built for the
+// tests tries before it decodes, to show that the attempt ends it. Other
+// builds refuse a request that asks for one.
+enum class Trespass : quint8
+{
+    None = 0,
+    OpenFile,
+    CreateSocket,
+    Execute,
+    Fork
+};
+
 struct DecodeRequest
 {
-    QString path;
+    // The picture file's descriptor comes first among the attached ones;
+    // none is attached when the caller could not open the file.
+    bool pictureAttached = false;
     // Sizes of the attached spare buffers for pixels and palette; 0 when
     // none is attached. The pixel buffer comes first.
     qint64 sparePixelBytes = 0;
     qint64 sparePaletteBytes = 0;
+    Trespass trespass = Trespass::None;
 };
 
 struct DecodeAnswer

@@ -1,6 +1,7 @@
 #include "formats/isolation/decoderprocess.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <atomic>
 #include <csignal>
@@ -10,17 +11,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+Q_DECLARE_LOGGING_CATEGORY(lcIsolatedDecoding)
 
 namespace Cellwright::Isolation {
 
 namespace {
 std::atomic_int started{0};
+std::atomic_int forbiddenCalls{0};
 } // namespace
 
 int DecoderProcess::startedCount()
 {
     return started.load();
+}
+
+int DecoderProcess::forbiddenCallCount()
+{
+    return forbiddenCalls.load();
 }
 
 std::unique_ptr<DecoderProcess> DecoderProcess::start(const QString& program)
@@ -45,11 +52,14 @@ std::unique_ptr<DecoderProcess> DecoderProcess::start(const QString& program)
     // The child's end becomes its standard input and output; dup2 clears close-on-exec.
     posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    // Descriptors this program opened without close-on-exec stay here.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     const QByteArray path = QFile::encodeName(program);
     char* arguments[] = {const_cast<char*>(path.constData()), nullptr};
+    char* noEnvironment[] = {nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, arguments, environ);
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, arguments, noEnvironment);
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
     if (spawned != 0) {
@@ -100,7 +110,14 @@ void DecoderProcess::terminate()
     }
     if (mPid > 0) {
         ::kill(mPid, SIGKILL);
-        while (::waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {
+        int status = 0;
+        while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        // A decoder that was already gone keeps the signal that ended it.
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) {
+            ++forbiddenCalls;
+            qCWarning(lcIsolatedDecoding)
+                << "the picture decoder" << mPid << "was ended for a system call its confinement forbids";
         }
         mPid = -1;
     }

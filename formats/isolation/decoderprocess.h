@@ -15,10 +15,14 @@ namespace Cellwright::Isolation {
 class DecoderProcess
 {
 public:
-    // Starts `program` with the socket as its standard input; null when it cannot start.
+    // Starts `program` with the socket as its standard input and output, no
+    // other descriptor and an empty environment; null when it cannot start.
     static std::unique_ptr<DecoderProcess> start(const QString& program);
     // How many decoder processes this program has started.
     static int startedCount();
+    // How many of them the kernel ended for a system call their confinement
+    // forbids (SIGSYS).
+    static int forbiddenCallCount();
     ~DecoderProcess();
     DecoderProcess(const DecoderProcess&) = delete;
     DecoderProcess& operator=(const DecoderProcess&) = delete;

@@ -1,12 +1,16 @@
 #include "formats/isolation/decoderserver.h"
 
-#include "formats/isolation/decoderchannel.h"
+#include "formats/filebuffer.h"
 #include "formats/isolation/decodeprotocol.h"
+#include "formats/isolation/decoderchannel.h"
+#include "formats/isolation/trespass.h"
 
 #include <QStringList>
 
+#include <cerrno>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -36,14 +40,23 @@ void limitProcessorTimeForNextFile()
     ::setrlimit(RLIMIT_CPU, &limit);
 }
 
-// Maps a buffer file the caller sent and gives it back on scope exit.
+// Maps a file the caller sent and gives it back on scope exit: a buffer file
+// shared with the caller, or a private copy-on-write view of a picture file,
+// whose bytes no library can change on disk.
 class MappedFile
 {
 public:
-    MappedFile(int descriptor, long long size) : mSize(static_cast<std::size_t>(size))
+    enum class Sharing
+    {
+        Shared,
+        Private
+    };
+    MappedFile(int descriptor, long long size, Sharing sharing = Sharing::Shared)
+        : mSize(static_cast<std::size_t>(size))
     {
         if (descriptor >= 0 && size > 0) {
-            void* data = ::mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+            void* data = ::mmap(nullptr, mSize, PROT_READ | PROT_WRITE,
+                                sharing == Sharing::Shared ? MAP_SHARED : MAP_PRIVATE, descriptor, 0);
             mData = data == MAP_FAILED ? nullptr : static_cast<unsigned char*>(data);
         }
     }
@@ -86,6 +99,47 @@ bool writeIntoFiles(const PreparedBitmap& prepared, const Image::BitmapLayout& l
            && Image::writeBitmapPixels(prepared.pixelSource(), layout, pixels.data(), palette.data());
 }
 
+// Reads the whole of a file from its start; false when it ends early (it
+// shrank since its length was taken) or cannot be read.
+bool readWhole(int descriptor, QByteArray& into)
+{
+    for (int done = 0; done < into.size();) {
+        const ssize_t got = ::read(descriptor, into.data() + done, static_cast<std::size_t>(into.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<int>(got);
+    }
+    return true;
+}
+
+// Decodes the picture file the caller opened; the decoder opens nothing by name.
+FileDecode decodePicture(int descriptor)
+{
+    FileDecode decode;
+    struct stat status = {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        return decode;
+    if (status.st_size > kMaxDecodableFileSize) {
+        decode.outcome = FileDecode::Outcome::FileTooLarge;
+        return decode;
+    }
+    // Sprites are read into ordinary memory: mapping a few kilobytes costs a
+    // page fault per page and an address-translation flush when unmapped,
+    // more than the read. Large files are mapped rather than copied.
+    if (status.st_size <= FileContent::kHeapLimit) {
+        QByteArray content(static_cast<int>(status.st_size), Qt::Uninitialized);
+        if (!readWhole(descriptor, content))
+            return decode;
+        return decodeContent(reinterpret_cast<unsigned char*>(content.data()), content.size(), false);
+    }
+    const MappedFile content(descriptor, status.st_size, MappedFile::Sharing::Private);
+    if (!content.data())
+        return decode;
+    return decodeContent(content.data(), status.st_size, false);
+}
+
 void closeAll(std::vector<int>& descriptors)
 {
     for (const int descriptor : descriptors)
@@ -121,11 +175,17 @@ bool sparesFit(const DecodeRequest& request, const std::vector<int>& spares, con
 }
 
 // Decodes one file and answers; false when the caller is gone.
-bool answer(int socket, const DecodeRequest& request, std::vector<int>& spares)
+// `attached` holds the request's descriptors: the picture, then the spares.
+bool answer(int socket, const DecodeRequest& request, std::vector<int> attached)
 {
     pendingMessages().clear();
     limitProcessorTimeForNextFile();
-    FileDecode decode = decodeFile(request.path, false);
+    const int picture = request.pictureAttached && !attached.empty() ? attached.front() : -1;
+    std::vector<int> spares(attached.begin() + (picture >= 0 ? 1 : 0), attached.end());
+    trespass(request.trespass);
+    FileDecode decode = decodePicture(picture);
+    if (picture >= 0)
+        ::close(picture);
 
     DecodeAnswer reply;
     reply.outcome = decode.outcome;
@@ -162,16 +222,17 @@ int serveDecodeRequests(int socket)
 {
     for (;;) {
         // Waits as long as the caller keeps the decoder; a closed socket ends it.
-        std::vector<int> spares;
-        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365), 1 << 20, &spares);
+        std::vector<int> attached;
+        const auto message = receiveMessage(socket, Clock::now() + std::chrono::hours(24 * 365), 1 << 20, &attached);
         if (!message)
             return 0;
         const auto request = parseRequest(*message);
-        if (!request || request->first != Request::Decode) {
-            closeAll(spares);
+        if (!request || request->first != Request::Decode ||
+            (request->second.trespass != Trespass::None && !trespassesAllowed())) {
+            closeAll(attached);
             return 1;
         }
-        if (!answer(socket, request->second, spares))
+        if (!answer(socket, request->second, std::move(attached)))
             return 0;
     }
 }

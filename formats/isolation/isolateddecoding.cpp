@@ -3,11 +3,16 @@
 #include "app/errorreporting.h"
 #include "formats/isolation/decoderpool.h"
 #include "formats/isolation/sparebuffers.h"
+#include "formats/isolation/trespass.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <QFile>
+
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcIsolatedDecoding, "cellwright.formats.isolation", QtWarningMsg)
 
@@ -26,6 +31,27 @@ void reportMissingDecoderOnce()
                     + QCoreApplication::translate("QObject", ": only PNG, JPEG and WebP pictures can be opened"));
 }
 
+// The picture file, opened here for the decoder, which may open nothing.
+// Without blocking: a named pipe must not stall the caller.
+class OpenedPicture
+{
+public:
+    explicit OpenedPicture(const QString& path)
+        : mDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
+    {}
+    ~OpenedPicture()
+    {
+        if (mDescriptor >= 0)
+            ::close(mDescriptor);
+    }
+    OpenedPicture(const OpenedPicture&) = delete;
+    OpenedPicture& operator=(const OpenedPicture&) = delete;
+    int descriptor() const { return mDescriptor; }
+
+private:
+    int mDescriptor;
+};
+
 } // namespace
 
 IsolatedDecode decodeInDecoderProcess(const QString& path)
@@ -38,10 +64,17 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
     }
     SpareBuffers& spares = SpareBuffers::forThisThread();
     spares.ready();
-    const DecodeRequest request{path, spares.pixelBytes(), spares.paletteBytes()};
+    // A file that cannot be opened goes without: the decoder answers as for
+    // an unreadable file.
+    const OpenedPicture picture(path);
+    const DecodeRequest request{picture.descriptor() >= 0, spares.pixelBytes(), spares.paletteBytes(),
+                                requestedTrespass()};
+    std::vector<int> attached = spares.descriptors();
+    if (request.pictureAttached)
+        attached.insert(attached.begin(), picture.descriptor());
     const Clock::time_point deadline = Clock::now() + DecoderPool::answerTimeout();
     std::optional<QByteArray> reply;
-    if (decoder->tell(encodeDecodeRequest(request), deadline, spares.descriptors())) {
+    if (decoder->tell(encodeDecodeRequest(request), deadline, attached)) {
         spares.prepareNext();
         reply = decoder->listen(deadline);
     }

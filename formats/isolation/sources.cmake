@@ -12,5 +12,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decoderserver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sparebuffers.h
   ${CMAKE_CURRENT_LIST_DIR}/sparebuffers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trespass.h
+  ${CMAKE_CURRENT_LIST_DIR}/trespass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/isolateddecoding.h
   ${CMAKE_CURRENT_LIST_DIR}/isolateddecoding.cpp)

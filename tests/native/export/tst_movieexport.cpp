@@ -4,11 +4,13 @@
 #include "export/imageutil.h"
 #include "export/moviecommand.h"
 #include "exportfixtures.h"
+#include "formats/ffmpeglaunch.h"
 #include "savedialoganswer.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -61,6 +63,22 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// What the launcher's logging category said while a capture was on.
+QStringList& launchLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler gEarlierHandler = nullptr;
+
+void captureLaunches(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("cellwright.sandbox"))
+        launchLines() << message;
+    gEarlierHandler(type, context, message);
 }
 
 QStringList texts(const QSignalSpy& spy)
@@ -123,6 +141,36 @@ private Q_SLOTS:
 
     void init() { qputenv("PATH", mSystemPath); }
 
+    // Both runs of a GIF export, the palette's and the encoder's, go through
+    // the launcher, which lets them read the frames and write the palette
+    // beside them and the movie's hidden file beside the user's.
+    void everyRunGoesThroughTheLauncher()
+    {
+        const QString folder = freshFolder();
+        launchLines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("cellwright.sandbox.debug=true"));
+        gEarlierHandler = qInstallMessageHandler(captureLaunches);
+        CW* cw = CW::getInstance();
+        QSignalSpy errors(cw, &CW::postError);
+        QSignalSpy finished(cw, &CW::progressFinished);
+        ImageUtil exporter;
+        exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 10), folder + QStringLiteral("/anim.gif"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        qInstallMessageHandler(gEarlierHandler);
+        QLoggingCategory::setFilterRules(QString());
+
+        QCOMPARE(texts(errors), QStringList{});
+        QVERIFY(QFileInfo(folder + QStringLiteral("/anim.gif")).size() > 0);
+        QCOMPARE(launchLines().size(), 2);
+        const QString launcher = QStringLiteral("\"%1\"").arg(FfmpegLaunch::launcherProgram());
+        const QString besideTarget = QStringLiteral("\"--write\", \"%1/.").arg(folder);
+        QVERIFY2(launchLines().at(0).contains(launcher) && launchLines().at(0).contains("palettegen"),
+                 qPrintable(launchLines().at(0)));
+        QVERIFY2(launchLines().at(1).contains(launcher) && launchLines().at(1).contains(besideTarget) &&
+                     launchLines().at(1).contains("\"--read\""),
+                 qPrintable(launchLines().at(1)));
+    }
+
     void encoderArguments_data()
     {
         QTest::addColumn<QString>("folder");
@@ -132,7 +180,9 @@ private Q_SLOTS:
         const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror"};
         // H.264 needs even sides: odd frames are padded at the right and bottom.
         const QStringList evenSides{"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"};
-        const QStringList input{"-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
+        // Inputs are local files only: nothing an input refers to is fetched over a network.
+        const QStringList input{"-y", "-r",     "12", "-protocol_whitelist",         "file",
+                                "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
         const QStringList yuv{"-pix_fmt", "yuv420p"};
         QTest::newRow("mp4") << "/tmp/frames"
                              << "/out/clip.mp4" << common + input + evenSides + yuv + QStringList{"/out/clip.mp4"};
@@ -146,18 +196,19 @@ private Q_SLOTS:
         QTest::newRow("name that only ends in mp4")
             << "/tmp/frames"
             << "/out/clipmp4" << common + input + yuv + QStringList{"/out/clipmp4"};
-        QTest::newRow("apng")
-            << "/tmp/frames"
-            << "/out/anim.apng"
-            << common + QStringList{
-                            "-y", "-r", "12", "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png", "/out/anim.apng"};
+        QTest::newRow("apng") << "/tmp/frames"
+                              << "/out/anim.apng" << common + input + QStringList{"/out/anim.apng"};
         QTest::newRow("gif in capitals") << "/tmp/frames"
                                          << "/out/ANIM.GIF"
                                          << common + QStringList{"-y",
                                                                  "-framerate",
                                                                  "12",
+                                                                 "-protocol_whitelist",
+                                                                 "file",
                                                                  "-i",
                                                                  "/tmp/frames/movieFrame%d.png",
+                                                                 "-protocol_whitelist",
+                                                                 "file",
                                                                  "-i",
                                                                  "/tmp/frames/palette.png",
                                                                  "-lavfi",
@@ -168,9 +219,9 @@ private Q_SLOTS:
         QTest::newRow("percent in the folder")
             << "/tmp/100%"
             << "/out/clip.avi"
-            << common + QStringList{
-                            "-y",       "-r",      "12",           "-f", "image2", "-i", "/tmp/100%%/movieFrame%d.png",
-                            "-pix_fmt", "yuv420p", "/out/clip.avi"};
+            << common + QStringList{"-y",      "-r",           "12", "-protocol_whitelist",         "file",
+                                    "-f",      "image2",       "-i", "/tmp/100%%/movieFrame%d.png", "-pix_fmt",
+                                    "yuv420p", "/out/clip.avi"};
     }
 
     void encoderArguments()
@@ -185,8 +236,8 @@ private Q_SLOTS:
     void paletteArguments()
     {
         QCOMPARE(MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
-                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-y", "-i", "/tmp/frames/movieFrame%d.png",
-                              "-vf", "palettegen", "/tmp/frames/palette.png"}));
+                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-y", "-protocol_whitelist", "file", "-i",
+                              "/tmp/frames/movieFrame%d.png", "-vf", "palettegen", "/tmp/frames/palette.png"}));
     }
 
     void movieOfTheFrames_data()

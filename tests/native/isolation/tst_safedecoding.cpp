@@ -1,5 +1,6 @@
 // Files that crash, hang or exhaust FreeImage are decoded in a decoder process:
 // each is a clean failed open, and the program goes on decoding good files.
+// The decoder is confined: what a file that took it over could try ends it.
 #include "fixtures.h"
 #include "formats/bitmapdecoding.h"
 #include "formats/decodedimage.h"
@@ -7,6 +8,7 @@
 #include "formats/isolation/decoderprocess.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"
+#include "shared/childprocesses.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -17,18 +19,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 using namespace Cellwright;
 using namespace Cellwright::FormatsTest;
 
 namespace {
 
-QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
+// Header fields of 1, 2 or 4 bytes, in the given byte order.
+QByteArray packed(QDataStream::ByteOrder order, std::initializer_list<std::pair<quint32, int>> fields)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
+    out.setByteOrder(order);
     for (const auto& [value, size] : fields) {
         if (size == 1)
             out << quint8(value);
@@ -38,6 +43,16 @@ QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
             out << quint32(value);
     }
     return bytes;
+}
+
+QByteArray littleEndian(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    return packed(QDataStream::LittleEndian, fields);
+}
+
+QByteArray bigEndian(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    return packed(QDataStream::BigEndian, fields);
 }
 
 // 70 bytes that claim a 30000 x 30000 picture: 2.6 GB once decoded.
@@ -85,6 +100,40 @@ QByteArray tinyTiff()
     return bytes + QByteArray("\x10\x80\xf0", 3);
 }
 
+// Small pictures of formats FreeImage reads but does not write, 2 x 2
+// pixels each, laid out by hand. (XBM's reader hangs on small files; the
+// dangerous fixtures have it.)
+QList<QPair<QString, QByteArray>> readOnlyFormatSamples()
+{
+    // Sun raster, 24 bits, rows of two BGR pixels.
+    const QByteArray ras = bigEndian({{0x59a66a95, 4}, {2, 4}, {2, 4}, {24, 4}, {12, 4}, {1, 4}, {0, 4}, {0, 4}}) +
+                           QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
+    // SGI, uncompressed, three planes of two rows of two bytes.
+    QByteArray sgi = bigEndian({{474, 2}, {0, 1}, {1, 1}, {3, 2}, {2, 2}, {2, 2}, {3, 2}, {0, 4}, {255, 4}});
+    sgi += QByteArray(512 - sgi.size(), '\0') + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
+    // PCX, run-length coded, three planes of two bytes per row (values below 0xc0 stand for themselves).
+    QByteArray pcx = littleEndian({{10, 1}, {5, 1}, {1, 1}, {8, 1}, {0, 2}, {0, 2}, {1, 2}, {1, 2}, {72, 2}, {72, 2}});
+    pcx += QByteArray(48, '\0') + littleEndian({{0, 1}, {3, 1}, {2, 2}, {1, 2}});
+    pcx += QByteArray(128 - pcx.size(), '\0') + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\x01", 12);
+    // DDS, uncompressed 32-bit BGRA.
+    QByteArray dds = "DDS " + littleEndian({{124, 4}, {0x100f, 4}, {2, 4}, {2, 4}, {8, 4}, {0, 4}, {0, 4}});
+    dds += QByteArray(44, '\0') + littleEndian({{32, 4},
+                                                {0x41, 4},
+                                                {0, 4},
+                                                {32, 4},
+                                                {0xff0000, 4},
+                                                {0xff00, 4},
+                                                {0xff, 4},
+                                                {0xff000000, 4},
+                                                {0x1000, 4},
+                                                {0, 4},
+                                                {0, 4},
+                                                {0, 4},
+                                                {0, 4}});
+    dds += QByteArray("\x10\x20\x30\xff\x40\x50\x60\xff\x70\x80\x90\xff\xa0\xb0\x01\xff", 16);
+    return {{"sample.ras", ras}, {"sample.sgi", sgi}, {"sample.pcx", pcx}, {"sample.dds", dds}};
+}
+
 QByteArray pngOf(const QImage& image)
 {
     QByteArray png;
@@ -108,6 +157,25 @@ class TestSafeDecoding : public QObject
 
     QTemporaryDir mDir;
     QString path(const QString& name) const { return mDir.filePath(name); }
+    // Open without close-on-exec, as a careless library might leave one,
+    // before any decoder starts: no decoder may hold it.
+    int mStrayDescriptor = -1;
+
+    // A picture of `format` that FreeImage writes, in the first depth or
+    // sample type the format takes; false when it takes none of them.
+    bool writeAnyPicture(FREE_IMAGE_FORMAT format, const QString& file)
+    {
+        // Icons want sides of 16 or more.
+        if (FreeImage_FIFSupportsExportBPP(format, 24))
+            return writeBitmap(patternBitmap(16, 16, 24).get(), format, file);
+        if (FreeImage_FIFSupportsExportBPP(format, 8))
+            return writeBitmap(greyBitmap(16, 16).get(), format, file);
+        if (FreeImage_FIFSupportsExportType(format, FIT_RGBF)) {
+            const BitmapHandle colour(FreeImage_ConvertToRGBF(patternBitmap(16, 16, 24).get()));
+            return writeBitmap(colour.get(), format, file);
+        }
+        return false;
+    }
 
     // The same file decoded in this process, for comparison.
     std::shared_ptr<Image> decodedHere(const QString& file)
@@ -124,6 +192,8 @@ private Q_SLOTS:
     {
         // Hanging files wait this long before their decoder is ended.
         qputenv("CELLWRIGHT_DECODE_TIMEOUT_MS", "3000");
+        mStrayDescriptor = ::open(QFile::encodeName(path("stray")).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(mStrayDescriptor >= 0);
         QVERIFY(writeBitmap(patternBitmap(7, 5, 24).get(), FIF_BMP, path("good.bmp")));
         QVERIFY(writeBitmap(patternBitmap(7, 5, 32).get(), FIF_TARGA, path("good.tga")));
         QVERIFY(writeBitmap(paletteBitmap(6, 4, 5).get(), FIF_BMP, path("palette.bmp")));
@@ -320,6 +390,109 @@ private Q_SLOTS:
         QVERIFY(Isolation::DecoderProcess::startedCount() - startedBefore <= 1);
     }
 
+    // Every format FreeImage writes and knows by its content (outside PNG,
+    // JPEG and WebP, which are decoded here), and samples of formats it only
+    // reads, decoded by the confined decoder exactly as here: its system-call
+    // filter allows what each of these readers needs.
+    void everyFormatDecodesConfined_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
+            const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
+            if (!FreeImage_FIFSupportsReading(format) || !FreeImage_FIFSupportsWriting(format) ||
+                isLibraryDecodedFormat(format))
+                continue;
+            const QString name =
+                QStringLiteral("every-%1.%2")
+                    .arg(i)
+                    .arg(QString::fromLatin1(FreeImage_GetFIFExtensionList(format)).section(',', 0, 0));
+            if (writeAnyPicture(format, path(name)) && FreeImage_GetFileType(qPrintable(path(name)), 0) != FIF_UNKNOWN)
+                QTest::newRow(FreeImage_GetFormatFromFIF(format)) << name;
+        }
+        for (const auto& [name, bytes] : readOnlyFormatSamples())
+            if (writeBytes(path(name), bytes))
+                QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void everyFormatDecodesConfined()
+    {
+        QFETCH(QString, name);
+        const int forbiddenBefore = Isolation::DecoderProcess::forbiddenCallCount();
+        FreeImageConverter converter;
+        converter.open(fileUrl(path(name)));
+        const auto image = converter.getImage();
+        const auto expected = decodedHere(path(name));
+        QCOMPARE(Isolation::DecoderProcess::forbiddenCallCount(), forbiddenBefore);
+        QVERIFY(image && expected && !image->isEmpty());
+        QCOMPARE(image->getWidth(), expected->getWidth());
+        QCOMPARE(image->getType(), expected->getType());
+        QVERIFY(*image == *expected);
+    }
+
+    // A decoder made to try what its confinement forbids is ended by the
+    // kernel for the forbidden call, not by a crash or a timeout: the user
+    // sees the file as one the program cannot show, and the next file
+    // decodes in a new decoder.
+    void forbiddenActionsEndTheDecoder_data()
+    {
+        QTest::addColumn<QByteArray>("action");
+        QTest::newRow("open a file") << QByteArray("open-file");
+        QTest::newRow("make a network socket") << QByteArray("socket");
+        QTest::newRow("run a program") << QByteArray("execute");
+        QTest::newRow("start a process") << QByteArray("fork");
+    }
+
+    void forbiddenActionsEndTheDecoder()
+    {
+        QFETCH(QByteArray, action);
+        const QString file = path(QStringLiteral("trespass-%1.bmp").arg(QString::fromLatin1(action)));
+        QVERIFY(writeBitmap(patternBitmap(7, 5, 24).get(), FIF_BMP, file));
+        const int startedBefore = Isolation::DecoderProcess::startedCount();
+        const int forbiddenBefore = Isolation::DecoderProcess::forbiddenCallCount();
+
+        QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
+        qputenv("CELLWRIGHT_DECODER_TRESPASS", action);
+        const QImage placeholder = getImageProvider()->requestImage(fileUrl(file).toString(), nullptr, QSize(-1, -1));
+        qunsetenv("CELLWRIGHT_DECODER_TRESPASS");
+        QCOMPARE(Isolation::DecoderProcess::forbiddenCallCount(), forbiddenBefore + 1);
+        QCOMPARE(placeholder.size(), QSize(8, 8));
+        QVERIFY(!errors.isEmpty());
+        const QVariantMap last = errors.last().first().toMap();
+        QCOMPARE(last.value("title").toString(), QStringLiteral("Error: Request Image"));
+        QVERIFY2(
+            last.value("description").toString().startsWith("Could not show " + QDir::toNativeSeparators(file) + ". "),
+            qPrintable(last.value("description").toString()));
+
+        FreeImageConverter converter;
+        converter.open(fileUrl(path("good.bmp")));
+        QVERIFY(converter.getImage() && !converter.getImage()->isEmpty());
+        QCOMPARE(converter.getImage()->getWidth(), 7);
+        QVERIFY(Isolation::DecoderProcess::startedCount() > startedBefore);
+    }
+
+    // What a decoder holds while it serves: its filter, no environment, its
+    // channel on standard input, /dev/null on standard output and error, and
+    // nothing else of this process.
+    void decodersHoldOnlyTheirChannel()
+    {
+        FreeImageConverter converter;
+        converter.open(fileUrl(path("good.tga")));
+        QVERIFY(converter.getImage() && !converter.getImage()->isEmpty());
+        const QList<Test::ChildProcess> decoders = Test::childProcesses(QStringLiteral("cellwright-deco"));
+        QVERIFY(!decoders.isEmpty());
+        for (const Test::ChildProcess& decoder : decoders) {
+            QVERIFY(decoder.noNewPrivileges);
+            QCOMPARE(decoder.seccompMode, 2);
+            QCOMPARE(decoder.environment, QStringList());
+            QCOMPARE(decoder.descriptors.size(), 3);
+            QCOMPARE(decoder.descriptors.at(0).first, 0);
+            QVERIFY2(decoder.descriptors.at(0).second.startsWith("socket:"),
+                     qPrintable(decoder.descriptors.at(0).second));
+            QCOMPARE(decoder.descriptors.at(1), qMakePair(1, QStringLiteral("/dev/null")));
+            QCOMPARE(decoder.descriptors.at(2), qMakePair(2, QStringLiteral("/dev/null")));
+        }
+    }
+
     void decoderProcessesAreReused()
     {
         const int startedBefore = Isolation::DecoderProcess::startedCount();
@@ -330,6 +503,8 @@ private Q_SLOTS:
         }
         QVERIFY(Isolation::DecoderProcess::startedCount() - startedBefore <= 1);
     }
+
+    void cleanupTestCase() { ::close(mStrayDescriptor); }
 };
 
 QTEST_GUILESS_MAIN(TestSafeDecoding)

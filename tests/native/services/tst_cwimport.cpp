@@ -1,11 +1,13 @@
 // Breaking animations into frames with the real ffmpeg, on files the test makes.
 #include "services/cw.h"
+#include "shared/childprocesses.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,8 @@ class TestCWImport : public QObject
     // Outside the temporary locations, so still files come back unchanged.
     QTemporaryDir mFixtures{QDir::homePath() + QStringLiteral("/fixtures-XXXXXX")};
     QByteArray mSystemPath;
+    // Listens on the loopback for anything an imported file might lead ffmpeg to.
+    QTcpServer mServer;
 
     QString fixture(const QString& name) const { return mFixtures.filePath(name); }
     QUrl url(const QString& name) const { return QUrl::fromLocalFile(fixture(name)); }
@@ -75,6 +79,11 @@ private Q_SLOTS:
         makeAnimation(fixture(QStringLiteral("long.gif")), 1200, 0, QStringLiteral("8x8"));
         makeAnimation(fixture(QStringLiteral("first.png")), 1, 90);
         makeAnimation(fixture(QStringLiteral("second.png")), 1, 180);
+        QVERIFY(mServer.listen(QHostAddress::LocalHost));
+        QDir().mkpath(fixture(QStringLiteral("elsewhere")));
+        ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=size=16x16:rate=25"), QStringLiteral("-frames:v"), QStringLiteral("3"),
+                QStringLiteral("-f"), QStringLiteral("mpegts"), fixture(QStringLiteral("elsewhere/secret.ts"))});
     }
 
     void init() { qputenv("PATH", mSystemPath); }
@@ -274,6 +283,67 @@ private Q_SLOTS:
                  qPrintable(description));
         QVERIFY2(description.contains(reason), qPrintable(description));
         QVERIFY2(!description.contains(QStringLiteral("ffmpeg version")), qPrintable(description));
+    }
+
+    // Playlists dressed as movies, whose entries point at a local web server
+    // and at a movie in another folder: the import fails, nothing connects,
+    // and the other movie is never opened.
+    void playlistsReachNothingOutside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray web = QStringLiteral("http://127.0.0.1:%1/a.ts").arg(mServer.serverPort()).toUtf8();
+        const QByteArray secret = QFile::encodeName(fixture(QStringLiteral("elsewhere/secret.ts")));
+        const QByteArray hls = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + web + "\n#EXTINF:1.0,\n" + secret +
+                               "\n#EXTINF:1.0,\nfile:" + secret + "\n#EXT-X-ENDLIST\n";
+        const QByteArray ffconcat = "ffconcat version 1.0\nfile '" + web + "'\nfile '" + secret + "'\n";
+        QTest::newRow("hls as mp4") << "hls.mp4" << hls;
+        QTest::newRow("hls as mkv") << "hls.mkv" << hls;
+        QTest::newRow("hls as mpg") << "hls.mpg" << hls;
+        QTest::newRow("ffconcat as mov") << "concat.mov" << ffconcat;
+        QTest::newRow("ffconcat as avi") << "concat.avi" << ffconcat;
+    }
+
+    void playlistsReachNothingOutside()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFile file(fixture(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Cellwright::Test::OpenWatch secret(fixture(QStringLiteral("elsewhere/secret.ts")));
+        QVERIFY(secret.isWatching());
+
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name)});
+        QVERIFY(finishes(frames));
+        QCOMPARE(frames.result().size(), 0);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toMap().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Import Movie Error"));
+        QTest::qWait(50);
+        QVERIFY(!mServer.hasPendingConnections());
+        QVERIFY(!secret.opened());
+    }
+
+    // The import's ffmpeg runs under the launcher's filter: seen from outside
+    // while it works through a long animation.
+    void importRunsFfmpegConfined()
+    {
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        QList<Cellwright::Test::ChildProcess> running;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                running = Cellwright::Test::childProcesses(QStringLiteral("ffmpeg"));
+                return !running.isEmpty() || frames.isFinished();
+            },
+            60000));
+        QVERIFY2(!running.isEmpty(), "ffmpeg ended before it was seen");
+        QVERIFY(running.first().noNewPrivileges);
+        QCOMPARE(running.first().seccompMode, 2);
+        QVERIFY(finishes(frames));
+        QCOMPARE(frames.result().size(), 1200);
     }
 
     void secondRequestWhileRunningIsRefused()

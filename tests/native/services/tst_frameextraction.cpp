@@ -78,9 +78,9 @@ private Q_SLOTS:
         QFETCH(QString, inputArgument);
         QFETCH(QString, outputArgument);
         const QStringList arguments = FrameExtraction::arguments(input, QStringLiteral("gif"), folder, stem);
-        QCOMPARE(arguments,
-                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-nostdin", "-f", "gif", "-i", inputArgument,
-                              "-fps_mode", "passthrough", "-f", "image2", outputArgument}));
+        QCOMPARE(arguments, (QStringList{"-hide_banner", "-loglevel", "level+info", "-nostdin", "-protocol_whitelist",
+                                         "file", "-f", "gif", "-i", inputArgument, "-fps_mode", "passthrough", "-f",
+                                         "image2", outputArgument}));
     }
 };
 
