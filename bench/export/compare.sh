@@ -77,22 +77,17 @@ cli_sheet() { # set out
     echo "$cli --quiet --columns $columns --sheet $2 $data/$1/frame_*.png"
 }
 
-# The reference and we must write the same sheet.
-same_sheet() {
-    local set=$1
-    "$bench" sheet "$data/$set" "$scratch/ours-$set.png" >/dev/null
-    if [[ $jobs == *cli-sheet-$set* ]]; then
-        eval "$(cli_sheet "$set" "$scratch/cli-$set.png")"
-        "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
-        cmp -s "$scratch/cli-$set.png" "$scratch/ref-$set.png" \
-            || { echo "the command line's sheet of $set differs from the reference's" >&2 && exit 1; }
-    fi
+# The reference and we must write the same sheet: the exporter (sheet-X jobs)
+# and the command line (cli-sheet-X jobs).
+same_sheet() { # set how
+    local set=$1 ours=$scratch/ours-$1.png
+    if [[ $2 == cli ]]; then eval "$(cli_sheet "$set" "$ours")"; else "$bench" sheet "$data/$set" "$ours" >/dev/null; fi
     "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
-    if ! cmp -s "$scratch/ours-$set.png" "$scratch/ref-$set.png"; then
-        echo "sheet of $set differs from the reference's" >&2
+    if ! cmp -s "$ours" "$scratch/ref-$set.png"; then
+        echo "the $2 sheet of $set differs from the reference's" >&2
         exit 1
     fi
-    echo "sheet of $set: byte for byte the reference's"
+    echo "the $2 sheet of $set: byte for byte the reference's"
 }
 
 # ffmpeg as the extraction runs it (FrameExtraction::arguments), without us around it.
@@ -109,7 +104,8 @@ bare_ffmpeg_10() { # demuxer input outdir
 echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
 for job in $jobs; do
     case $job in
-    sheet-[LB] | cli-sheet-[LB]) same_sheet "${job##*sheet-}" ;;
+    sheet-[LB]) same_sheet "${job#sheet-}" "exporter's" ;;
+    cli-sheet-[LB]) same_sheet "${job#cli-sheet-}" cli ;;
     esac
 done
 printf '%-12s %9s %9s %9s\n' job ours reference ratio
