@@ -20,6 +20,8 @@ QString translated(const char* text)
 QString unreadablePictureReason(const QString& path)
 {
     const QFileInfo file(path);
+    if (file.isDir())
+        return translated("It is a folder, not a picture.");
     if (!file.isFile()) {
         // The user's own file may well be there: what is gone is the frame
         // the program extracted or copied from it.

@@ -136,6 +136,8 @@ private slots:
                                              << "missing.png: The file does not exist." << 1;
         QTest::newRow("a truncated movie")
             << QStringList{"--sheet", "part2.png", "c.png", "broken.mp4"} << 2 << "broken.mp4" << 1;
+        QTest::newRow("a folder for a picture") << QStringList{"--sheet", "part3.png", "c.png", "a"} << 2
+                                                << "a: It is a folder, not a picture." << 1;
         QTest::newRow("only unreadable inputs")
             << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
         QTest::newRow("an output folder missing") << QStringList{"--sheet", "nofolder/s.png", "c.png"} << 3
