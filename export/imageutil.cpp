@@ -8,6 +8,7 @@
 #include "export/moviecommand.h"
 #include "export/movieoutput.h"
 #include "export/orderedframewriter.h"
+#include "export/replacedsources.h"
 #include "export/sheetatlas.h"
 #include "formats/decodedahead.h"
 #include "formats/ffmpegconverter.h"
@@ -267,7 +268,13 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
     const BufferRecycling recycling;
     const std::vector<FramePicture> pictures = framePictures(frames, range);
-    DecodedAhead sources(sourceFiles(pictures), getFIC());
+    // Frames whose pictures are among the files written are read from copies.
+    const ReplacedSources replaced(sourceFiles(pictures), files.paths());
+    if (!replaced.problem().isEmpty()) {
+        reportError(title, tr("Could not save into ") + folderPath + QStringLiteral(": ") + replaced.problem());
+        return outcome;
+    }
+    DecodedAhead sources(replaced.sources(), getFIC());
     OrderedFrameWriter writer(bitDepth, saveFlags);
     bool complete = true;
     outcome.total = range.count();

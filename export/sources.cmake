@@ -13,6 +13,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.h
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replacedsources.h
+  ${CMAKE_CURRENT_LIST_DIR}/replacedsources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.h
   ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.h

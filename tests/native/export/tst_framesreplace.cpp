@@ -111,6 +111,34 @@ private Q_SLOTS:
         QCOMPARE(Test::readFile(folder + QStringLiteral("/Frame1.png")), QByteArray("the user's own file"));
     }
 
+    // Frames exported into the folder their own pictures lie in, under the
+    // names the export writes, in reverse order: every frame is written from
+    // its picture as it was, not from a file an earlier frame replaced.
+    void framesWrittenOverTheirOwnPictures()
+    {
+        constexpr int count = 200;
+        const auto colour = [](int i) { return QColor::fromHsv(i * 7 % 360, 100 + i % 150, 100 + i / 2); };
+        const QString folder = freshFolder();
+        QVariantList frames;
+        for (int i = 0; i < count; ++i) {
+            const QString picture = folder + QStringLiteral("/Frame%1.png").arg(i);
+            QVERIFY(writeSolidPng(picture, QSize(4, 4), colour(i)));
+            frames.prepend(wholeFrame(picture, QSize(4, 4)));
+        }
+        QVariantMap record = framesRecord(frames, QSizeF(4, 4), 0, count - 1, folder);
+        record.insert(replaceExistingFilesKey, true);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(record);
+
+        QCOMPARE(errorRecords(errors), QList<QVariantMap>());
+        QCOMPARE(written(folder).size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(QColor(decodeWritten(folder + QStringLiteral("/Frame%1.png").arg(i)).pixel(1, 1)).name(),
+                     colour(count - 1 - i).name());
+    }
+
     void foldersAndLinksAreNeverReplaced_data()
     {
         QTest::addColumn<QString>("kind");
