@@ -59,6 +59,12 @@ QJsonObject metaJson(const Sheet& sheet)
             {QStringLiteral("frameTags"), QJsonArray{tag}}};
 }
 
+// PixiJS plays the frames listed under an animation's name in order.
+QJsonObject animationsJson(const Sheet& sheet, const QStringList& names)
+{
+    return {{sheet.tagName, QJsonArray::fromStringList(names)}};
+}
+
 QStringList namesOf(const Sheet& sheet)
 {
     QStringList names;
@@ -100,7 +106,9 @@ QByteArray hashJson(const Sheet& sheet)
     QJsonObject frames;
     for (int i = 0; i < sheet.frames.size(); ++i)
         frames.insert(names.at(i), frameJson(sheet, sheet.frames.at(i)));
-    return QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames}, {QStringLiteral("meta"), metaJson(sheet)}})
+    return QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames},
+                                     {QStringLiteral("animations"), animationsJson(sheet, names)},
+                                     {QStringLiteral("meta"), metaJson(sheet)}})
         .toJson(QJsonDocument::Indented);
 }
 
@@ -113,14 +121,16 @@ QByteArray arrayJson(const Sheet& sheet)
         frame.insert(QStringLiteral("filename"), names.at(i));
         frames.append(frame);
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames}, {QStringLiteral("meta"), metaJson(sheet)}})
+    return QJsonDocument(QJsonObject{{QStringLiteral("frames"), frames},
+                                     {QStringLiteral("animations"), animationsJson(sheet, names)},
+                                     {QStringLiteral("meta"), metaJson(sheet)}})
         .toJson(QJsonDocument::Indented);
 }
 
 QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath)
 {
-    QString text = QStringLiteral("[gd_resource type=\"SpriteFrames\" load_steps=%1 format=3]\n\n")
-                       .arg(sheet.frames.size() + 2);
+    QString text =
+        QStringLiteral("[gd_resource type=\"SpriteFrames\" load_steps=%1 format=3]\n\n").arg(sheet.frames.size() + 2);
     text += QStringLiteral("[ext_resource type=\"Texture2D\" path=%1 id=\"1_sheet\"]\n\n").arg(quoted(sheetPath));
     QStringList entries;
     for (int i = 0; i < sheet.frames.size(); ++i) {
@@ -143,7 +153,8 @@ QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath)
                     .arg(inCell.y())
                     .arg(frame.cell.width() - frame.drawn.width())
                     .arg(frame.cell.height() - frame.drawn.height());
-        entries.append(QStringLiteral("{\n\"duration\": 1.0,\n\"texture\": SubResource(\"AtlasTexture_%1\")\n}").arg(i + 1));
+        entries.append(
+            QStringLiteral("{\n\"duration\": 1.0,\n\"texture\": SubResource(\"AtlasTexture_%1\")\n}").arg(i + 1));
     }
     text += QStringLiteral("[resource]\nanimations = [{\n\"frames\": [%1],\n\"loop\": true,\n\"name\": &\"default\",\n"
                            "\"speed\": %2\n}]\n")

@@ -42,7 +42,8 @@ QStringList uniqueNames(const QStringList& names);
 //   spriteSourceSize  the drawn pixels within the cell {x, y, w, h}
 //   sourceSize        the cell's size {w, h}
 //   duration          milliseconds, from the frame rate
-// and "meta": app, version, image, format "RGBA8888", size, scale "1", frameTags.
+// and "meta": app, version, image, format "RGBA8888", size, scale "1", frameTags;
+// "animations" names the frames of the one tag in order (PixiJS's animated sprites).
 QByteArray hashJson(const Sheet& sheet);
 QByteArray arrayJson(const Sheet& sheet);
 

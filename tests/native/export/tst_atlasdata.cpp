@@ -87,6 +87,8 @@ private slots:
             QCOMPARE(meta.value(QStringLiteral("size")).toObject(), (QJsonObject{{"w", 40}, {"h", 16}}));
             QCOMPARE(meta.value(QStringLiteral("frameTags")).toArray().at(0).toObject(),
                      (QJsonObject{{"name", "walk"}, {"from", 0}, {"to", 1}, {"direction", "forward"}}));
+            QCOMPARE(root.value(QStringLiteral("animations")).toObject(),
+                     (QJsonObject{{"walk", QJsonArray{"a.png", "a-2.png"}}}));
             QList<QJsonObject> frames;
             if (layout == QLatin1String("hash")) {
                 const QJsonObject byName = root.value(QStringLiteral("frames")).toObject();
