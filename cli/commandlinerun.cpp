@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -41,6 +40,19 @@ QVariant call(QObject* object, const char* method, const QVariantList& arguments
     if (result.userType() == qMetaTypeId<QJSValue>())
         return result.value<QJSValue>().toVariant();
     return result;
+}
+
+// Calls `method` of the document and waits for its `doneSignal` while its
+// `busy` property says the work goes on: the work can be over before the
+// call returns (a future that finished at once), and then there is no wait.
+void callAndWait(QObject* document, const char* method, const QVariantList& arguments, const char* doneSignal,
+                 const char* busy)
+{
+    QEventLoop loop;
+    QObject::connect(document, doneSignal, &loop, SLOT(quit()));
+    call(document, method, arguments);
+    if (document->property(busy).toBool())
+        loop.exec();
 }
 
 } // namespace
@@ -148,13 +160,7 @@ bool CommandLineRun::readInputs(QObject* document)
         urls.append(QUrl::fromLocalFile(absolute(input)));
     progress(QStringLiteral("reading %1 input files").arg(urls.size()));
     const int recordsBefore = mErrorRecords;
-    // The last input can be read before readInputs returns (a project whose
-    // opening finished at once): the loop waits only while reading goes on.
-    QEventLoop loop;
-    connect(document, SIGNAL(inputsRead()), &loop, SLOT(quit()));
-    call(document, "readInputs", {QVariant(urls)});
-    if (document->property("reading").toBool())
-        loop.exec();
+    callAndWait(document, "readInputs", {QVariant(urls)}, SIGNAL(inputsRead()), "reading");
     return mErrorRecords == recordsBefore;
 }
 
@@ -251,20 +257,9 @@ bool CommandLineRun::writeProject(QObject* document)
 {
     const QString path = absolute(mOptions.project);
     progress(QStringLiteral("writing the project %1").arg(QDir::toNativeSeparators(path)));
-    const QVariantMap form = call(document, "documentForm").toMap();
-    QFutureWatcher<QVariantMap> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<QVariantMap>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(V1::CW::getInstance()->saveProject(QUrl::fromLocalFile(path), form, false));
-    loop.exec();
-    const QVariantMap result = watcher.result();
-    const QString error = result.value(QStringLiteral("error")).toString();
-    if (!error.isEmpty()) {
-        problem(QStringLiteral("Save Project: Could not save %1: %2")
-                    .arg(result.value(QStringLiteral("path")).toString(), error));
-        return false;
-    }
-    return true;
+    const int recordsBefore = mErrorRecords;
+    callAndWait(document, "writeProject", {QUrl::fromLocalFile(path)}, SIGNAL(projectWritten(bool)), "writingProject");
+    return mErrorRecords == recordsBefore;
 }
 
 } // namespace Cellwright

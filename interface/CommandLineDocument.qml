@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QuickFuture 1.0
 import "exportrecord.js" as ExportRecord
+import "projectrecords.js" as ProjectRecords
 import "trimming.js" as Trimming
 
 // The document of a run of the command-line program, without a window: the
@@ -29,9 +30,13 @@ QtObject {
 
     // Every input has been read (or reported); the frames are in the model.
     signal inputsRead()
+    // writeProject is done: `written`, or its error record was posted.
+    signal projectWritten(bool written)
 
-    // True from readInputs until inputsRead.
+    // True from readInputs until inputsRead, and from writeProject until projectWritten.
     readonly property bool reading: privateReading
+    readonly property bool writingProject: privateWritingProject
+    property bool privateWritingProject: false
     property var privateInputs: []
     property bool privateReading: false
 
@@ -112,11 +117,17 @@ QtObject {
         return record
     }
 
-    // The document as a project keeps it.
-    function documentForm() {
+    // Saves the document as a project file at `url`.
+    function writeProject(url) {
         const form = frames.documentForm()
         form.sheetPadding = sheetPadding
-        return form
+        privateWritingProject = true
+        Future.onFinished(CW.saveProject(url, form, false), function (result) {
+            if (result.error !== "")
+                CW.emitError(ProjectRecords.saveFailed(result))
+            root.privateWritingProject = false
+            root.projectWritten(result.error === "")
+        })
     }
 
     function privateNextInput() {
@@ -131,10 +142,7 @@ QtObject {
         if (CW.isProjectFile(url)) {
             Future.onFinished(CW.openProject(url), function (result) {
                 if (result.error !== "") {
-                    CW.emitError({
-                        "title": qsTr("Open Project"),
-                        "description": qsTr("Could not open %1: %2").arg(result.path).arg(result.error)
-                    })
+                    CW.emitError(ProjectRecords.openFailed(result))
                 } else if (root.frames.count === 0) {
                     // The first project brings its layout along.
                     root.frames.loadDocumentForm(result.document)
@@ -143,12 +151,9 @@ QtObject {
                 } else if (result.document.frames.length > 0) {
                     root.frames.insertModelObjects(result.document.frames, root.frames.count)
                 }
-                if (result.error === "" && result.missing.length > 0)
-                    CW.emitError({
-                        "title": qsTr("Open Project"),
-                        "description": qsTr("%1 pictures of %2 could not be found or read:\n%3")
-                                           .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
-                    })
+                const missing = result.error === "" ? ProjectRecords.picturesMissing(result) : null
+                if (missing)
+                    CW.emitError(missing)
                 root.privateNextInput()
             })
             return

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QuickFuture 1.0
 import "ui/custom"
+import "projectrecords.js" as ProjectRecords
 
 // Keeps the document as a project file: saving, opening, the recent list,
 // whether there are changes that no project holds yet, and the question
@@ -210,10 +211,7 @@ Item {
         Future.onFinished(CW.saveProject(url, form, embedAll), function (result) {
             root.busy = false
             if (result.error !== "") {
-                CW.emitError({
-                    "title": qsTr("Save Project"),
-                    "description": qsTr("Could not save %1: %2").arg(result.path).arg(result.error)
-                })
+                CW.emitError(ProjectRecords.saveFailed(result))
                 if (andThen)
                     andThen(false)
                 return
@@ -236,10 +234,7 @@ Item {
         Future.onFinished(CW.openProject(url), function (result) {
             root.busy = false
             if (result.error !== "") {
-                CW.emitError({
-                    "title": qsTr("Open Project"),
-                    "description": qsTr("Could not open %1: %2").arg(result.path).arg(result.error)
-                })
+                CW.emitError(ProjectRecords.openFailed(result))
                 return
             }
             const document = result.document
@@ -260,13 +255,9 @@ Item {
                 root.privateKeepCurrentState()
                 root.privateRemember(result.path)
             }
-            if (result.missing.length > 0) {
-                CW.emitError({
-                    "title": qsTr("Open Project"),
-                    "description": qsTr("%1 pictures of %2 could not be found or read; their frames are kept and show where each picture was:\n%3")
-                                       .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
-                })
-            }
+            const missing = ProjectRecords.picturesMissing(result)
+            if (missing)
+                CW.emitError(missing)
         })
     }
 

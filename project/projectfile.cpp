@@ -42,7 +42,6 @@ const QString fileKey = QStringLiteral("file");
 const QString embeddedKey = QStringLiteral("embedded");
 const QString pathKey = QStringLiteral("path");
 const QString absolutePathKey = QStringLiteral("absolutePath");
-const QString imageFrameKey = QStringLiteral("imageFrame");
 const QString layoutNumberKeys[] = {QStringLiteral("columns"),      QStringLiteral("cellWidth"),
                                     QStringLiteral("cellHeight"),   QStringLiteral("widthPadding"),
                                     QStringLiteral("heightPadding")};
@@ -150,7 +149,7 @@ QString save(const QString& path, const QVariantMap& document, bool embedAll)
     for (const QVariant& item : document.value(framesKey).toList()) {
         const QVariantMap frame = item.toMap();
         QJsonObject record = FramePaste::recordFromFrame(frame, false);
-        const QString source = frame.value(imageFrameKey).toString();
+        const QString source = frame.value(FramePaste::imageFrameKey).toString();
         const std::optional<QString> local = FramePaste::localFileOf(source);
         if (local && belongsInside(*local, embedAll) && QFileInfo(*local).isFile()) {
             QString& entry = entries[*local];
@@ -299,7 +298,7 @@ Opened open(const QString& path, const QString& framesFolder)
                     missing.append(shown);
             }
         }
-        record.insert(imageFrameKey, QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded));
+        record.insert(FramePaste::imageFrameKey, QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded));
         const std::optional<QVariantMap> frame = FramePaste::frameFromRecord(record);
         if (!frame)
             return damaged(text("frame %1 is not a frame").arg(index + 1));

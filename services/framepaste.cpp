@@ -22,7 +22,6 @@ namespace {
 
 const QString nameKey = QStringLiteral("name");
 const QString colorCodeKey = QStringLiteral("colorCode");
-const QString imageFrameKey = QStringLiteral("imageFrame");
 const QString objIDKey = QStringLiteral("objID");
 const QString imageSizeKey = QStringLiteral("imageSize");
 const QString addRectKey = QStringLiteral("addRect");

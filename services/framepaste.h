@@ -13,6 +13,9 @@ namespace Cellwright::FramePaste {
 // The largest picture side, and so the largest rectangle value a frame has.
 constexpr double kLargestSide = 65535;
 
+// The field of a frame record that holds its picture's URL.
+inline const QString imageFrameKey = QStringLiteral("imageFrame");
+
 // Reads clipboard text as the frame grid's Copy writes it: a JSON array of
 // frame records. Returns {"valid": bool, "frames": list, "skipped": int}.
 // "valid" is false, with no frames and nothing skipped, when the text is not

@@ -140,6 +140,9 @@ private slots:
                                                 << "a: It is a folder, not a picture." << 1;
         QTest::newRow("only unreadable inputs")
             << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
+        QTest::newRow("a project folder missing")
+            << QStringList{"--project", "nofolder/p.cellwright", "c.png"} << 3
+            << "Save Project: Could not save " + path("nofolder/p.cellwright") << 1;
         QTest::newRow("an output folder missing") << QStringList{"--sheet", "nofolder/s.png", "c.png"} << 3
                                                   << "the folder " + path("nofolder") + " does not exist" << 1;
     }
