@@ -94,14 +94,26 @@ void CommandLineRun::reportRecord(const QVariant& record)
 CommandLineRun::ExitCode CommandLineRun::exec()
 {
     // Check what can be checked before any input is read.
-    if (!mOptions.sheet.isEmpty() && firstBitDepth(QFileInfo(mOptions.sheet).suffix().toLower()) == 0) {
+    if (!mOptions.sheet.isEmpty() && bitDepthsOf(QFileInfo(mOptions.sheet).suffix().toLower()).isEmpty()) {
         problem(QStringLiteral("--sheet %1: sheets are not saved in the format \"%2\"")
                     .arg(mOptions.sheet, QFileInfo(mOptions.sheet).suffix()));
         return Usage;
     }
-    if (!mOptions.framesFolder.isEmpty() && firstBitDepth(mOptions.framesFormat.toLower()) == 0) {
-        problem(QStringLiteral("--format %1: frames are not saved in that format").arg(mOptions.framesFormat));
-        return Usage;
+    if (!mOptions.framesFolder.isEmpty()) {
+        const QList<int> depths = bitDepthsOf(mOptions.framesFormat.toLower());
+        if (depths.isEmpty()) {
+            problem(QStringLiteral("--format %1: frames are not saved in that format").arg(mOptions.framesFormat));
+            return Usage;
+        }
+        if (mOptions.bitDepth > 0 && !depths.contains(mOptions.bitDepth)) {
+            QStringList offered;
+            for (const int depth : depths)
+                offered << QString::number(depth);
+            problem(QStringLiteral("--bit-depth %1: %2 frames are saved with %3 bits per pixel")
+                        .arg(mOptions.bitDepth)
+                        .arg(mOptions.framesFormat, offered.join(QStringLiteral(", "))));
+            return Usage;
+        }
     }
     if (!mOptions.movie.isEmpty()) {
         const QStringList movies =
@@ -185,13 +197,15 @@ CommandLineRun::ExitCode CommandLineRun::writeOutputs(QObject* document, int fra
     return allWritten ? Done : NotWritten;
 }
 
-int CommandLineRun::firstBitDepth(const QString& ext)
+QList<int> CommandLineRun::bitDepthsOf(const QString& ext)
 {
     const QVariantMap formats = V1::CW::getInstance()->getSaveFileName();
-    if (!formats.value(saveFileDialogFormatsExt).toStringList().contains(ext))
-        return 0;
-    const QVariantList depths = formats.value(bitDepthKey).toMap().value(ext).toList();
-    return depths.isEmpty() ? 0 : depths.first().toInt();
+    QList<int> depths;
+    if (formats.value(saveFileDialogFormatsExt).toStringList().contains(ext)) {
+        for (const QVariant& depth : formats.value(bitDepthKey).toMap().value(ext).toList())
+            depths.append(depth.toInt());
+    }
+    return depths;
 }
 
 bool CommandLineRun::writeSheet(QObject* document, int first, int last)
@@ -201,7 +215,7 @@ bool CommandLineRun::writeSheet(QObject* document, int first, int last)
     progress(QStringLiteral("writing the sheet %1").arg(QDir::toNativeSeparators(path)));
     const std::optional<QVariant> record =
         exportRecord(document, "sheetRecord",
-                     {first, last, ext, firstBitDepth(ext), path,
+                     {first, last, ext, bitDepthsOf(ext).value(0), path,
                       mOptions.dataFormat.isEmpty() ? QStringLiteral("none") : mOptions.dataFormat,
                       mOptions.data.isEmpty() ? QString() : absolute(mOptions.data), mOptions.fps});
     return record && exportWith([&](ImageUtil& exporter) { exporter.processAsSheet(*record, path); });
@@ -215,7 +229,7 @@ bool CommandLineRun::writeFrames(QObject* document, int first, int last)
         return false;
     }
     const QString ext = mOptions.framesFormat.toLower();
-    const int bitDepth = mOptions.bitDepth > 0 ? mOptions.bitDepth : firstBitDepth(ext);
+    const int bitDepth = mOptions.bitDepth > 0 ? mOptions.bitDepth : bitDepthsOf(ext).value(0);
     progress(
         QStringLiteral("writing frames %1 to %2 into %3").arg(first).arg(last).arg(QDir::toNativeSeparators(folder)));
     const std::optional<QVariant> record =

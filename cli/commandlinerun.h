@@ -2,6 +2,7 @@
 
 #include "cli/commandlineoptions.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -47,9 +48,9 @@ private:
     // Runs the export `start` begins with a fresh exporter, until it is done;
     // whether it wrote everything it was asked to.
     bool exportWith(const std::function<void(ImageUtil&)>& start);
-    // The first bit depth the export dialogs offer for still format `ext`, or
-    // 0 when it is not a format that stills are saved in.
-    static int firstBitDepth(const QString& ext);
+    // The bit depths the export dialogs offer for still format `ext`, the
+    // dialogs' first choice first; none when stills are not saved in it.
+    static QList<int> bitDepthsOf(const QString& ext);
     // The record an export method of the document builds; none, reported, when it built none.
     std::optional<QVariant> exportRecord(QObject* document, const char* method, const QVariantList& arguments) const;
     void progress(const QString& text) const;

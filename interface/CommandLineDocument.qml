@@ -47,13 +47,11 @@ QtObject {
         privateNextInput()
     }
 
-    // Lays the frames out: trimming ("none", "each" or "all"), a custom cell
-    // size (0 x 0 for the largest frame's, or the project's), power of two,
-    // and the columns (0 for the project's or a near-square sheet). The
-    // problem in words, or "" when done.
+    // Lays the frames (at least one) out: trimming ("none", "each" or
+    // "all"), a custom cell size (0 x 0 for the largest frame's, or the
+    // project's), power of two, and the columns (0 for the project's or a
+    // near-square sheet). The problem in words, or "" when done.
     function arrange(trim, cellWidth, cellHeight, powerOfTwo, columns) {
-        if (frames.count === 0)
-            return qsTr("There are no frames to export.")
         if (trim === "each" || trim === "all")
             Trimming.trimFrames(frames, undoStack, trimmer, CW, trim === "each")
         if (columns > 0 || !layoutFromProject)

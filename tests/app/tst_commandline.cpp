@@ -128,6 +128,8 @@ private slots:
             << QStringList{"--sheet", "s.png", "--data", "s.txt", "c.png"} << 1 << "give --data-format" << 1;
         QTest::newRow("a sheet format not saved")
             << QStringList{"--sheet", "s.xyz", "c.png"} << 1 << "sheets are not saved in the format \"xyz\"" << 1;
+        QTest::newRow("a bit depth the format has not") << QStringList{"--frames", "out", "--bit-depth", "7", "c.png"}
+                                                        << 1 << "--bit-depth 7: png frames are saved with" << 1;
         QTest::newRow("a movie format not saved")
             << QStringList{"--movie", "m.png", "c.png"} << 1 << "--movie m.png: movies are saved as" << 1;
         QTest::newRow("a cell smaller than the frames")
