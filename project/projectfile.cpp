@@ -40,6 +40,8 @@ constexpr qint64 largestDocumentText = 256 * 1024 * 1024;
 const QString framesKey = QStringLiteral("frames");
 const QString fileKey = QStringLiteral("file");
 const QString embeddedKey = QStringLiteral("embedded");
+// The file name an embedded picture had, which it gets back when opened.
+const QString nameKey = QStringLiteral("name");
 const QString pathKey = QStringLiteral("path");
 const QString absolutePathKey = QStringLiteral("absolutePath");
 const QString layoutNumberKeys[] = {QStringLiteral("columns"),      QStringLiteral("cellWidth"),
@@ -115,6 +117,14 @@ bool looksReadable(const QString& path)
     return FreeImage_GetFIFFromFilename(name.constData()) == FIF_TARGA;
 }
 
+// A name that stays a file inside the folder it is put in.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0)) &&
+           name.toUtf8().size() <= 255;
+}
+
 Opened refused(const QString& reason)
 {
     Opened opened;
@@ -158,7 +168,7 @@ QString save(const QString& path, const QVariantMap& document, bool embedAll)
                 if (!writer.addFile(entry, *local))
                     return writer.error();
             }
-            record.insert(fileKey, QJsonObject{{embeddedKey, entry}});
+            record.insert(fileKey, QJsonObject{{embeddedKey, entry}, {nameKey, QFileInfo(*local).fileName()}});
         } else if (local) {
             record.insert(fileKey, referenceTo(*local, projectFolder));
         } else {
@@ -268,8 +278,15 @@ Opened open(const QString& path, const QString& framesFolder)
                 return damaged(text("the picture of frame %1 is not inside it").arg(index + 1));
             QString& copy = extracted[entry];
             if (copy.isEmpty()) {
-                // The name is ours: checked above to be digits and a plain extension.
-                copy = QDir(framesFolder).filePath(QFileInfo(entry).fileName());
+                // The entry's name is ours: checked above to be digits and a
+                // plain extension. The picture's own name (what atlas data and
+                // messages call it) comes back in a folder of the entry's
+                // number, when it is a plain file name.
+                const QString entryNumber = QFileInfo(entry).completeBaseName();
+                const QString name = file.value(nameKey).toString();
+                copy = isPlainFileName(name) && QDir(framesFolder).mkpath(entryNumber)
+                           ? QDir(framesFolder).filePath(entryNumber + QLatin1Char('/') + name)
+                           : QDir(framesFolder).filePath(QFileInfo(entry).fileName());
                 if (!reader.extractTo(entry, copy))
                     return refused(text("The picture of frame %1 could not be taken out of it: ").arg(index + 1) +
                                    reader.error());

@@ -145,6 +145,9 @@ private slots:
         QVERIFY(localOf(openedFrames.at(3)).startsWith(framesFolder.path() + QLatin1Char('/')));
         QCOMPARE(Test::readFile(localOf(openedFrames.at(3))), frameOneBytes);
         QCOMPARE(QImage(localOf(openedFrames.at(4))).pixelColor(0, 0), QColor(Qt::yellow));
+        // They keep their own names, which atlas data and messages use.
+        QCOMPARE(QFileInfo(localOf(openedFrames.at(3))).fileName(), QStringLiteral("frame-1.png"));
+        QCOMPARE(QFileInfo(localOf(openedFrames.at(4))).fileName(), QStringLiteral("frame-2.png"));
         if (embedAll) {
             QVERIFY(localOf(openedFrames.at(0)).startsWith(framesFolder.path()));
             QVERIFY(localOf(openedFrames.at(2)).startsWith(framesFolder.path()));
@@ -243,6 +246,59 @@ private slots:
         QVERIFY(opened.document.isEmpty());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
                  kind == QLatin1String("none") ? 2 : 3);
+    }
+
+    // The name an embedded picture comes back under is only a file name: one
+    // that would lead elsewhere gives the picture its entry's name instead.
+    void embeddedNamesStayInside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("up") << "../../escaped.png";
+        QTest::newRow("a folder") << "sub/escaped.png";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void embeddedNamesStayInside()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        auto extracted = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
+        const QString still = makePicture(extracted->filePath(QStringLiteral("a.png")), {4, 4}, Qt::red);
+        const QString good = folder.filePath(QStringLiteral("good.cellwright"));
+        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), false), QString());
+        QJsonObject root = [&] {
+            ProjectArchiveReader reader(good);
+            return QJsonDocument::fromJson(*reader.readBytes(QStringLiteral("project.json"), 1 << 20)).object();
+        }();
+        QJsonArray frames = root.value(QStringLiteral("frames")).toArray();
+        QJsonObject record = frames.at(0).toObject();
+        QJsonObject file = record.value(QStringLiteral("file")).toObject();
+        QCOMPARE(file.value(QStringLiteral("name")).toString(), QStringLiteral("a.png"));
+        file.insert(QStringLiteral("name"), name);
+        record.insert(QStringLiteral("file"), file);
+        frames.replace(0, record);
+        root.insert(QStringLiteral("frames"), frames);
+        const QString entry = file.value(QStringLiteral("embedded")).toString();
+        const QString tried = folder.filePath(QStringLiteral("tried.cellwright"));
+        {
+            ProjectArchiveWriter writer(tried);
+            QVERIFY(writer.addBytes(QStringLiteral("project.json"), QJsonDocument(root).toJson()));
+            QVERIFY(writer.addFile(entry, still));
+            QVERIFY(writer.finish());
+        }
+
+        QTemporaryDir outer;
+        QVERIFY(QDir(outer.path()).mkpath(QStringLiteral("a/b")));
+        const QString framesFolder = outer.filePath(QStringLiteral("a/b"));
+        const ProjectFile::Opened opened = ProjectFile::open(tried, framesFolder);
+        QCOMPARE(opened.error, QString());
+        const QString local = localOf(opened.document.value(QStringLiteral("frames")).toList().at(0));
+        QCOMPARE(QFileInfo(local).absolutePath(), framesFolder);
+        QCOMPARE(QFileInfo(local).fileName(), QFileInfo(entry).fileName());
+        QCOMPARE(QImage(local).pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(!QFileInfo::exists(outer.filePath(QStringLiteral("escaped.png"))));
+        QVERIFY(!QFileInfo::exists(outer.filePath(QStringLiteral("a/escaped.png"))));
     }
 
     // A save that cannot be finished leaves the old project as it was and no
