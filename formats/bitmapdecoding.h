@@ -58,6 +58,10 @@ FileDecode decodeFile(const QString& path, bool libraryFormatsOnly);
 // kMaxDecodableFileSize), which must stay unchanged meanwhile.
 FileDecode decodeContent(unsigned char* data, long long size, bool libraryFormatsOnly);
 
+// FreeImage's reading through an open file descriptor: the handle given with
+// it points at the descriptor (an int).
+FreeImageIO descriptorReading();
+
 // The size a PNG, JPEG or WebP file declares in its header, read without
 // decoding pixels. False for other content, unreadable headers and formats
 // whose reader cannot stop after the header: the caller then decodes.

@@ -1,28 +1,38 @@
 #include "formats/filebuffer.h"
 
+#include "formats/inputfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <limits>
 
 namespace Cellwright {
 
-bool readWholeFile(const QString& path, long long maxSize, Buffer& into)
+namespace {
+
+bool readWhole(InputFile& file, long long maxSize, Buffer& into)
 {
     into = Buffer();
-    QFile file(path);
-    const long long size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    const long long size = file.isOpen() ? file.size() : 0;
     if (size <= 0 || size > maxSize)
         return false;
     into.init(size);
     if (!into.hasMemory())
         return false;
-    // A file that shrank since size() was taken must not pass for a whole one:
-    // the decoder would read the zeroed tail as image data.
+    // A file that shrank since its size was taken must not pass for a whole
+    // one: the decoder would read the zeroed tail as image data.
     if (file.read(reinterpret_cast<char*>(into.getData()), size) != size) {
         into = Buffer();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool readWholeFile(const QString& path, long long maxSize, Buffer& into)
+{
+    InputFile file(path);
+    return readWhole(file, maxSize, into);
 }
 
 Buffer getBufferFromURL(const QUrl& url)
@@ -32,17 +42,15 @@ Buffer getBufferFromURL(const QUrl& url)
     return content;
 }
 
-FileContent::FileContent(const QString& path, long long maxSize)
+FileContent::FileContent(InputFile& file, long long maxSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.isOpen())
         return;
     mFileSize = file.size();
     if (mFileSize <= 0 || mFileSize > maxSize)
         return;
     if (mFileSize > kHeapLimit) {
-        file.close();
-        readWholeFile(path, maxSize, mLarge);
+        readWhole(file, maxSize, mLarge);
         return;
     }
     mSmall = file.read(mFileSize);

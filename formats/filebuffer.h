@@ -8,13 +8,15 @@
 
 namespace Cellwright {
 
+class InputFile;
+
 // The whole content of the local file named by `url` in a new buffer; an empty
 // buffer when the file is missing, unreadable or empty.
 Buffer getBufferFromURL(const QUrl& url);
 
 // Reads the whole file at a native path into `into`. Refuses (false, `into`
-// left without memory) a file larger than `maxSize`, an empty one, and one
-// that changes length while being read.
+// left without memory) a file larger than `maxSize`, an empty one, one that
+// changes length while being read, and anything but a regular file.
 bool readWholeFile(const QString& path, long long maxSize, Buffer& into);
 
 // The content of a file for decoding. Small files, which are nearly all
@@ -26,7 +28,8 @@ class FileContent
 public:
     static constexpr long long kHeapLimit = 64LL * 1024 * 1024;
 
-    FileContent(const QString& path, long long maxSize);
+    // Reads `file` from its current offset.
+    FileContent(InputFile& file, long long maxSize);
 
     // Null when the file could not be read whole (missing, empty, too large, shrinking).
     unsigned char* data() const;

@@ -24,6 +24,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/saveplaceproblem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unreadablepicture.h
   ${CMAKE_CURRENT_LIST_DIR}/unreadablepicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inputfile.h
+  ${CMAKE_CURRENT_LIST_DIR}/inputfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapdecoding.h

@@ -1,10 +1,10 @@
 #include "formats/unreadablepicture.h"
 
 #include "formats/bitmapdecoding.h"
+#include "formats/inputfile.h"
 #include "platform/temporaryorigins.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace Cellwright {
 
@@ -19,21 +19,26 @@ QString translated(const char* text)
 
 QString unreadablePictureReason(const QString& path)
 {
-    const QFileInfo file(path);
-    if (file.isDir())
+    const InputFile file(path);
+    switch (file.problem()) {
+    case InputFile::Problem::None:
+        break;
+    case InputFile::Problem::Folder:
         return translated("It is a folder, not a picture.");
-    if (!file.isFile()) {
+    case InputFile::Problem::NotRegular:
+        return translated("It is not a picture file but %1.").arg(file.specialKind());
+    case InputFile::Problem::Missing:
         // The user's own file may well be there: what is gone is the frame
         // the program extracted or copied from it.
-        return TemporaryOrigins::isTemporaryCopy(path)
-                   ? translated("The program's copy of it is gone; import the file again.")
-                   : translated("The file does not exist.");
+        if (TemporaryOrigins::isTemporaryCopy(path))
+            return translated("The program's copy of it is gone; import the file again.");
+        return file.reason();
+    default:
+        return file.reason();
     }
-    if (file.size() == 0)
-        return translated("The file is empty.");
     unsigned width = 0;
     unsigned height = 0;
-    if (readLibraryPictureSize(file.filePath(), width, height) && isOversized(width, height))
+    if (readLibraryPictureSize(path, width, height) && isOversized(width, height))
         return translated("The picture is too large to open (%1 x %2 pixels).").arg(width).arg(height);
     return translated("The file is damaged or is not a picture this program can read.");
 }

@@ -1,6 +1,7 @@
 #include "formats/isolation/isolateddecoding.h"
 
 #include "app/errorreporting.h"
+#include "formats/inputfile.h"
 #include "formats/isolation/decoderpool.h"
 #include "formats/isolation/sparebuffers.h"
 #include "formats/isolation/trespass.h"
@@ -8,11 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
-#include <QFile>
-
 #include <atomic>
-#include <fcntl.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcIsolatedDecoding, "cellwright.formats.isolation", QtWarningMsg)
 
@@ -26,31 +23,10 @@ void reportMissingDecoderOnce()
     if (reported.exchange(true))
         return;
     reportError(QCoreApplication::translate("QObject", "Picture Decoder Missing"),
-                QCoreApplication::translate("QObject", "Could not start the picture decoder ")
-                    + DecoderPool::programPath()
-                    + QCoreApplication::translate("QObject", ": only PNG, JPEG and WebP pictures can be opened"));
+                QCoreApplication::translate("QObject", "Could not start the picture decoder ") +
+                    DecoderPool::programPath() +
+                    QCoreApplication::translate("QObject", ": only PNG, JPEG and WebP pictures can be opened"));
 }
-
-// The picture file, opened here for the decoder, which may open nothing.
-// Without blocking: a named pipe must not stall the caller.
-class OpenedPicture
-{
-public:
-    explicit OpenedPicture(const QString& path)
-        : mDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
-    {}
-    ~OpenedPicture()
-    {
-        if (mDescriptor >= 0)
-            ::close(mDescriptor);
-    }
-    OpenedPicture(const OpenedPicture&) = delete;
-    OpenedPicture& operator=(const OpenedPicture&) = delete;
-    int descriptor() const { return mDescriptor; }
-
-private:
-    int mDescriptor;
-};
 
 } // namespace
 
@@ -66,9 +42,9 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
     spares.ready();
     // A file that cannot be opened goes without: the decoder answers as for
     // an unreadable file.
-    const OpenedPicture picture(path);
-    const DecodeRequest request{picture.descriptor() >= 0, spares.pixelBytes(), spares.paletteBytes(),
-                                requestedTrespass()};
+    // Opened here, since the decoder may open nothing; only a regular file is passed on.
+    const InputFile picture(path);
+    const DecodeRequest request{picture.isOpen(), spares.pixelBytes(), spares.paletteBytes(), requestedTrespass()};
     std::vector<int> attached = spares.descriptors();
     if (request.pictureAttached)
         attached.insert(attached.begin(), picture.descriptor());
@@ -103,8 +79,8 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
         std::vector<int> buffers{image.getPixelBuffer().fileDescriptor()};
         if (layout.paletteBytes > 0)
             buffers.push_back(image.getPaletteBuffer().fileDescriptor());
-        const auto written = decoder->ask(encodeRequest(Request::WritePixels),
-                                          Clock::now() + DecoderPool::answerTimeout(), buffers);
+        const auto written =
+            decoder->ask(encodeRequest(Request::WritePixels), Clock::now() + DecoderPool::answerTimeout(), buffers);
         return written && parsePixelsWritten(*written);
     });
     // The decoder waits for its pixels' buffers; tell it there are none.
