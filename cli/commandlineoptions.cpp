@@ -1,6 +1,7 @@
 #include "cli/commandlineoptions.h"
 
 #include "export/sheetatlas.h"
+#include "formats/bitmapdecoding.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -81,6 +82,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
              const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
              if (width < 1 || height < 1 || width > 65535 || height > 65535) {
                  error = QStringLiteral("--cell wants WIDTHxHEIGHT in pixels, such as 64x64, not \"%1\"").arg(value);
+                 return false;
+             }
+             // As large as the largest picture the program opens, and no larger.
+             if (isOversized(unsigned(width), unsigned(height))) {
+                 error = QStringLiteral("--cell %1: a cell can have at most 100 million pixels").arg(value);
                  return false;
              }
              o.cell = QSize(width, height);

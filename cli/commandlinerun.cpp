@@ -2,6 +2,7 @@
 
 #include "app/cellwrightapplication.h"
 #include "app/keys.h"
+#include "cli/outputcheck.h"
 #include "export/imageutil.h"
 #include "services/cw.h"
 
@@ -94,6 +95,10 @@ void CommandLineRun::reportRecord(const QVariant& record)
 CommandLineRun::ExitCode CommandLineRun::exec()
 {
     // Check what can be checked before any input is read.
+    if (const QString outputs = outputProblem(mOptions); !outputs.isEmpty()) {
+        problem(outputs);
+        return Usage;
+    }
     if (!mOptions.sheet.isEmpty() && bitDepthsOf(QFileInfo(mOptions.sheet).suffix().toLower()).isEmpty()) {
         problem(QStringLiteral("--sheet %1: sheets are not saved in the format \"%2\"")
                     .arg(mOptions.sheet, QFileInfo(mOptions.sheet).suffix()));

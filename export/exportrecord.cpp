@@ -13,6 +13,8 @@ namespace Cellwright {
 namespace {
 
 const QString modelKey = QStringLiteral("Model");
+// Far beyond the 65535 pixels a picture's side can have.
+constexpr qreal kLargestSide = 1 << 30;
 
 } // namespace
 
@@ -54,8 +56,14 @@ bool ExportRecord::flag(const QString& key) const
 
 QSize ExportRecord::size(const QString& key) const
 {
-    // QSizeF::toSize rounds each side to the nearest whole number.
-    return mValues.value(key).toSizeF().toSize();
+    // Each side is rounded to the nearest whole number; one that is not a
+    // number or lies beyond any picture's reach reads as -1, which every
+    // exporter refuses, rather than overflowing in the rounding.
+    const QSizeF size = mValues.value(key).toSizeF();
+    const auto side = [](qreal value) {
+        return std::isfinite(value) && std::abs(value) <= kLargestSide ? int(std::lround(value)) : -1;
+    };
+    return QSize(side(size.width()), side(size.height()));
 }
 
 QVariantList ExportRecord::frames() const

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Cellwright {
 
@@ -66,10 +67,14 @@ private:
         long long total = 0;
         // The first frame that could not be saved, which ended the writing.
         std::optional<SaveFailure> failure;
+        // The frames whose pictures could not be read (document numbers):
+        // then nothing was written.
+        std::vector<long long> unreadable;
     };
-    // Writes the frames of `record` into `folderPath`. Reports the problems
-    // found before writing and the sources that could not be read; a frame
-    // that cannot be saved stops the writing and is handed back unreported.
+    // Writes the frames of `record` into `folderPath`, all of them or none.
+    // Reports the problems found before writing and the sources that could
+    // not be read (then nothing is written); a frame that cannot be saved
+    // stops the writing and is handed back unreported.
     // `saveFlags` are FreeImage's save flags for the frames' format.
     FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath, int saveFlags = 0);
     // `givenPath`, or the path the user picks in a save dialog offering the

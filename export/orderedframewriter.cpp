@@ -60,7 +60,7 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
     });
     mPending.push_back(Pending{path, std::move(records), std::move(staged)});
     while (mPending.size() > mAhead) {
-        if (!placeOldest())
+        if (!collectOldest())
             return false;
     }
     return true;
@@ -69,33 +69,48 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
 bool OrderedFrameWriter::finish()
 {
     while (!mPending.empty()) {
-        if (!placeOldest())
+        if (!collectOldest())
             break;
+    }
+    if (!mFailure) {
+        const long long staged = static_cast<long long>(mStaged.size());
+        if (mStaged.placeAll())
+            mWritten = staged;
+        else
+            mFailure = FreeImageConverter::placementFailure(mStaged.failedTarget(), *mStaged.failure());
     }
     end();
     return !mFailure;
 }
 
-bool OrderedFrameWriter::placeOldest()
+void OrderedFrameWriter::abandon()
+{
+    // What reading their sources reported still reaches the user, in order.
+    for (const Pending& pending : mPending)
+        postErrorRecords(pending.records);
+    end();
+}
+
+bool OrderedFrameWriter::collectOldest()
 {
     Pending oldest = std::move(mPending.front());
     mPending.pop_front();
     postErrorRecords(oldest.records);
     const Staged staged = oldest.staged.result();
     postErrorRecords(staged.records);
-    mFailure = FreeImageConverter::placeQuietly(QUrl::fromLocalFile(oldest.path), staged.file);
-    if (mFailure) {
+    if (staged.file.failure) {
+        mFailure = staged.file.failure;
         end();
         return false;
     }
-    mLastPlaced = oldest.path;
-    ++mWritten;
+    mStaged.add(staged.file.replacement, oldest.path);
     return true;
 }
 
 void OrderedFrameWriter::end()
 {
-    // Files staged after a failure are removed before the writing is over.
+    // Files written after a failure, or never placed, are removed before the
+    // writing is over.
     for (Pending& pending : mPending) {
         const Staged staged = pending.staged.result();
         if (staged.file.replacement)
@@ -103,9 +118,7 @@ void OrderedFrameWriter::end()
     }
     mPending.clear();
     mEncoders.waitForDone();
-    if (!mLastPlaced.isEmpty())
-        FileReplacement::syncFolderOf(mLastPlaced);
-    mLastPlaced.clear();
+    mStaged.discardAll();
 }
 
 } // namespace Cellwright

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/freeimageconverter.h"
+#include "formats/replacementset.h"
 #include "formats/savefailure.h"
 
 #include <QFuture>
@@ -18,16 +19,15 @@ namespace Cellwright {
 
 class Image;
 
-// Writes pictures into their files, putting the files in place strictly in
-// the order the pictures are added, while the next few are encoded, written
-// beside their targets and flushed to the disk on worker threads: encoding
-// and waiting on the disk are most of a frame's cost, and placing in order
-// keeps what a failure means. The first file that cannot be written ends the
-// writing; pictures after it never reach their files, as if each had been
-// saved in turn. Error records that belong to a picture (what reading its
-// source reported, what the encoder reported) are posted just before its file
-// is put in place. The folder is synced once, when the writing ends. Used
-// from one thread.
+// Writes pictures into their files, all of them or none: each picture is
+// encoded, written beside its target and flushed to the disk on a worker
+// thread while the next few are made (encoding and waiting on the disk are
+// most of a frame's cost), and only when every file is whole are they put in
+// place together (ReplacementSet). The first file that cannot be written ends
+// the writing and removes what was written; no file the user had is
+// replaced. Error records that belong to a picture (what reading its source
+// reported, what the encoder reported) are posted in the order the pictures
+// were added. Used from one thread.
 class OrderedFrameWriter
 {
 public:
@@ -41,12 +41,16 @@ public:
     using PictureMaker = std::function<std::shared_ptr<const Image>()>;
 
     // Queues the picture that `makePicture` makes, on a worker thread just
-    // before encoding it, for `path`; writes the oldest queued ones once
+    // before encoding it, for `path`; waits for the oldest queued ones once
     // enough are ahead. False once a file failed.
     bool add(const QString& path, PictureMaker makePicture, QList<QVariantMap> records);
-    // Writes everything queued; false when a file failed.
+    // Waits for everything queued, then puts every file in place; false when
+    // a file failed, and then none was placed.
     bool finish();
+    // Waits for everything queued and removes it all: nothing is placed.
+    void abandon();
 
+    // How many files were put in place: all of them, or none.
     long long written() const { return mWritten; }
     // The file that ended the writing, and why.
     const std::optional<SaveFailure>& failure() const { return mFailure; }
@@ -64,9 +68,8 @@ private:
         QFuture<Staged> staged;
     };
 
-    bool placeOldest();
-    // Ends the writing: drops the files staged after a failure and syncs
-    // the folder of those placed.
+    bool collectOldest();
+    // Ends the writing: waits for the workers and drops whatever is not placed.
     void end();
 
     const unsigned int mBitDepth;
@@ -74,9 +77,9 @@ private:
     std::size_t mAhead = 1;
     QThreadPool mEncoders;
     std::deque<Pending> mPending;
+    ReplacementSet mStaged;
     long long mWritten = 0;
     std::optional<SaveFailure> mFailure;
-    QString mLastPlaced;
 };
 
 } // namespace Cellwright

@@ -58,24 +58,20 @@ QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetP
     return {};
 }
 
-QString write(const QString& dataPath, const QByteArray& text)
+StagedData stage(const QString& dataPath, const QByteArray& text)
 {
-    FileReplacement replacement(dataPath, QFileInfo(dataPath).suffix().isEmpty() ? QStringLiteral("temp")
-                                                                                 : QFileInfo(dataPath).suffix());
+    auto replacement = std::make_shared<FileReplacement>(
+        dataPath, QFileInfo(dataPath).suffix().isEmpty() ? QStringLiteral("temp") : QFileInfo(dataPath).suffix());
     const auto problem = [&replacement, &dataPath] {
-        return replacement.failure() ? savePlaceProblem(*replacement.failure(), dataPath)
-                                     : QCoreApplication::translate("SheetAtlas", "The file could not be written");
+        return replacement->failure() ? savePlaceProblem(*replacement->failure(), dataPath)
+                                      : QCoreApplication::translate("SheetAtlas", "The file could not be written");
     };
-    if (!replacement.prepare())
-        return problem();
-    if (!replacement.write(text.constData(), text.size())) {
+    if (!replacement->prepare() || !replacement->write(text.constData(), text.size()) || !replacement->flush()) {
         const QString reason = problem();
-        replacement.discard();
-        return reason;
+        replacement->discard();
+        return {nullptr, reason};
     }
-    if (!replacement.commit())
-        return problem();
-    return {};
+    return {std::move(replacement), {}};
 }
 
 } // namespace Cellwright::SheetAtlas

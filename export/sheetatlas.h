@@ -1,9 +1,12 @@
 #pragma once
 
 #include "export/atlasdata.h"
+#include "formats/filereplacement.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 namespace Cellwright::SheetAtlas {
 
@@ -29,8 +32,13 @@ QString dataPathFor(const QString& sheetPath, Format format, const QString& give
 // to the sheet at `sheetPath` by a path relative to its own folder.
 QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetPath, const QString& dataPath);
 
-// Writes `text` to `dataPath` in one step: a file that was there stays whole
-// until the new one is complete. Empty when written; the reason otherwise.
-QString write(const QString& dataPath, const QByteArray& text);
+// `text` written and flushed beside `dataPath`, to be put in place together
+// with the sheet it describes; or the reason it could not be.
+struct StagedData
+{
+    std::shared_ptr<FileReplacement> replacement;
+    QString problem;
+};
+StagedData stage(const QString& dataPath, const QByteArray& text);
 
 } // namespace Cellwright::SheetAtlas

@@ -18,4 +18,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.h
   ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.h
-  ${CMAKE_CURRENT_LIST_DIR}/imageutil.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/imageutil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exportsteps.h
+  ${CMAKE_CURRENT_LIST_DIR}/exportsteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetexport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/movieexport.cpp)

@@ -1,7 +1,10 @@
 #include "formats/filereplacement.h"
 
+#include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,6 +88,13 @@ bool FileReplacement::failFromErrno(Failure::Step step)
 bool FileReplacement::prepare()
 {
     mFailure.reset();
+    // A device, a pipe or a folder under the target's name is never replaced
+    // by a file: the rename would take a device node (/dev/null) out of the
+    // system, and a pipe is somebody's channel.
+    if (QFileInfo(mTargetPath).isDir())
+        return fail(Failure::Step::Creating, QString::fromLocal8Bit(std::strerror(EISDIR)), EISDIR);
+    if (const std::optional<QString> refusal = specialTargetRefusal(mTargetPath))
+        return fail(Failure::Step::Creating, *refusal);
     OwnedTemporaries::removeDeadLeftoversBesideTargets(QFileInfo(mTargetPath).absolutePath());
     // Readable by nobody else until it holds the target's content: a new
     // target starts private, an existing one's permissions are kept.
@@ -173,6 +183,12 @@ bool FileReplacement::flush()
              QStringLiteral("only %1 of %2 bytes reached the disk").arg(qint64(status.st_size)).arg(mWrittenEnd));
         return abandon();
     }
+    // The file is whole: it may carry the target's permissions now. Closed
+    // here, so that a writer holding thousands of flushed files until it
+    // places them all holds no descriptors.
+    ::fchmod(mDescriptor, regularFileMode(mTargetPath).value_or(newFileMode()));
+    ::close(mDescriptor);
+    mDescriptor = -1;
     mFlushed = true;
     return true;
 }
@@ -181,10 +197,6 @@ bool FileReplacement::place(FolderSync folderSync)
 {
     if (mDone || !mFlushed)
         return fail(Failure::Step::Replacing, QStringLiteral("there was no new file"));
-    ::fchmod(mDescriptor, regularFileMode(mTargetPath).value_or(newFileMode()));
-    ::close(mDescriptor);
-    mDescriptor = -1;
-
     // rename(2) replaces an existing target atomically; QFile::rename refuses to.
     if (std::rename(encoded(mTemporaryPath).constData(), encoded(mTargetPath).constData()) != 0) {
         failFromErrno(Failure::Step::Replacing);
@@ -226,6 +238,16 @@ void FileReplacement::discard()
     if (mCreated)
         QFile::remove(mTemporaryPath);
     mDone = true;
+}
+
+std::optional<QString> FileReplacement::specialTargetRefusal(const QString& targetPath)
+{
+    const std::optional<QString> kind = InputFile::specialKindAt(targetPath);
+    if (!kind || QFileInfo(targetPath).isDir())
+        return std::nullopt;
+    return QCoreApplication::translate("FileReplacement", "%1 is not a regular file but %2, and it is never replaced "
+                                                          "by one")
+        .arg(QDir::toNativeSeparators(targetPath), *kind);
 }
 
 QString FileReplacement::randomString(int length)

@@ -84,6 +84,11 @@ public:
     // Why the last prepare(), flush(), place() or commit() failed.
     const std::optional<Failure>& failure() const { return mFailure; }
 
+    // Why a device, a pipe or a socket at `targetPath` is not replaced (the
+    // sentence prepare() fails with); none for a regular file, a folder
+    // (which renaming refuses on its own) or nothing.
+    static std::optional<QString> specialTargetRefusal(const QString& targetPath);
+
     // 16 distinct characters from [0-9A-Za-z].
     static QString randomString(int length);
 

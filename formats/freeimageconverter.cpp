@@ -170,18 +170,25 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
                                                            const std::optional<unsigned int>& bitDepth,
                                                            ChannelOrder order) const
 {
-    const QString path = nativePath(targetUrl);
-    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
-    if (prepared.failure)
-        return prepared.failure;
-    const StagedFile staged = stageFile(path, [&](FileReplacement& replacement) {
-        return writeBitmap(replacement, prepared.format, prepared.bitmap.get());
-    });
+    const StagedFile staged = stageSaveQuietly(targetUrl, source, bitDepth, order);
     if (staged.failure)
         return staged.failure;
     if (!staged.replacement->place(FileReplacement::FolderSync::Now))
-        return replacementFailure(path, *staged.replacement);
+        return replacementFailure(nativePath(targetUrl), *staged.replacement);
     return std::nullopt;
+}
+
+FreeImageConverter::StagedFile FreeImageConverter::stageSaveQuietly(const QUrl& targetUrl, const Image& source,
+                                                                   const std::optional<unsigned int>& bitDepth,
+                                                                   ChannelOrder order) const
+{
+    const QString path = nativePath(targetUrl);
+    PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
+    if (prepared.failure)
+        return StagedFile{nullptr, prepared.failure};
+    return stageFile(path, [&](FileReplacement& replacement) {
+        return writeBitmap(replacement, prepared.format, prepared.bitmap.get());
+    });
 }
 
 EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Image& source,
@@ -294,8 +301,12 @@ FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path
 
 SaveFailure FreeImageConverter::replacementFailure(const QString& path, const FileReplacement& replacement)
 {
+    return placementFailure(path, *replacement.failure());
+}
+
+SaveFailure FreeImageConverter::placementFailure(const QString& path, const FileReplacement::Failure& failure)
+{
     // The description names the folder and what keeps the file out of it.
-    const FileReplacement::Failure& failure = *replacement.failure();
     const QString title = failure.step == FileReplacement::Failure::Step::Writing
                               ? writeErrorTitle()
                               : QStringLiteral("FreeImage cannot write to a protected dir");

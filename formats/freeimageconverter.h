@@ -2,6 +2,7 @@
 
 #include "formats/bitmapdecoding.h"
 #include "formats/channelorder.h"
+#include "formats/filereplacement.h"
 #include "formats/freeimagehandles.h"
 #include "formats/iconverter.h"
 #include "formats/savefailure.h"
@@ -56,6 +57,12 @@ public:
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags = 0);
     static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded);
     static std::optional<SaveFailure> placeQuietly(const QUrl& url, const StagedFile& staged);
+    // Encodes `source` straight into a staged file beside `url`'s target,
+    // for savers that put several files in place together.
+    StagedFile stageSaveQuietly(const QUrl& url, const Image& source, const std::optional<unsigned int>& bitDepth,
+                                ChannelOrder order) const;
+    // A failure to write or place a file at `path`, in the saver's words.
+    static SaveFailure placementFailure(const QString& path, const FileReplacement::Failure& failure);
     void open(const QUrl& url) override;
 
     bool hasFormat() const;

@@ -21,6 +21,8 @@ QString translated(const char* text)
 
 QString kindOf(mode_t mode)
 {
+    if (S_ISDIR(mode))
+        return translated("a folder");
     if (S_ISFIFO(mode))
         return translated("a named pipe");
     if (S_ISSOCK(mode))
@@ -175,6 +177,14 @@ bool InputFile::isRegularFile(const QString& path)
 {
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+std::optional<QString> InputFile::specialKindAt(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
+    return kindOf(status.st_mode);
 }
 
 } // namespace Cellwright

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 
 namespace Cellwright {
@@ -62,6 +64,9 @@ public:
     // Whether `path` names a regular file with something in it, told without
     // opening it.
     static bool isRegularFile(const QString& path);
+    // What stands at `path` (links followed) when it is there and is not a
+    // regular file: "a folder", "a named pipe", "a socket", "a device".
+    static std::optional<QString> specialKindAt(const QString& path);
 
 private:
     int mDescriptor = -1;

@@ -20,12 +20,16 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filebuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filereplacement.h
   ${CMAKE_CURRENT_LIST_DIR}/filereplacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/replacementset.h
+  ${CMAKE_CURRENT_LIST_DIR}/replacementset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saveplaceproblem.h
   ${CMAKE_CURRENT_LIST_DIR}/saveplaceproblem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unreadablepicture.h
   ${CMAKE_CURRENT_LIST_DIR}/unreadablepicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inputfile.h
   ${CMAKE_CURRENT_LIST_DIR}/inputfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fileidentity.h
+  ${CMAKE_CURRENT_LIST_DIR}/fileidentity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapdecoding.h

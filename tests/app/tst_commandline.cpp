@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using Cellwright::Test::AtlasFrame;
 using Cellwright::Test::readAtlasFrames;
 
@@ -319,6 +321,111 @@ private slots:
         const QSize size = QImage(path("one/s.png")).size();
         QVERIFY2((size.width() & (size.width() - 1)) == 0 && (size.height() & (size.height() - 1)) == 0,
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+
+    // Where a run would write is checked before any input is read: nothing
+    // in the folder changes, and the run ends at once with exit code 1.
+    void outputsAreCheckedFirst_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("data over the sheet") << QStringList{"--sheet", "o/s.png", "--data", "o/s.png", "--data-format",
+                                                            "hash", "o/a.png"}
+                                             << "--data " + path("o/s.png") + ": it is the same file as --sheet";
+        QTest::newRow("sheet over an input") << QStringList{"--sheet", "o/a.png", "o/a.png", "o/b.png"}
+                                             << "--sheet " + path("o/a.png") + ": it is one of the inputs";
+        QTest::newRow("sheet over an input by another name")
+            << QStringList{"--sheet", "o/../o/b.png", "o/a.png", "o/b.png"}
+            << "--sheet " + path("o/b.png") + ": it is one of the inputs";
+        QTest::newRow("data over an input") << QStringList{"--sheet", "o/s.png", "--data", "o/notes.json", "o/a.png",
+                                                           "o/notes.json"}
+                                            << "--data " + path("o/notes.json") + ": it is one of the inputs";
+        QTest::newRow("movie over an input") << QStringList{"--movie", "o/x.gif", "o/x.gif"}
+                                             << "--movie " + path("o/x.gif") + ": it is one of the inputs";
+        QTest::newRow("movie and sheet the same")
+            << QStringList{"--sheet", "o/m.gif", "--movie", "o/m.gif", "o/a.png"}
+            << "--movie " + path("o/m.gif") + ": it is the same file as --sheet";
+        QTest::newRow("data into a pipe") << QStringList{"--sheet", "o/s.png", "--data", "o/pipe.json", "o/a.png"}
+                                          << "--data " + path("o/pipe.json") +
+                                                 ": it is not a regular file but a named pipe";
+        QTest::newRow("sheet into a folder") << QStringList{"--sheet", "o/folder.png", "o/a.png"}
+                                             << "--sheet " + path("o/folder.png") +
+                                                    ": it is not a regular file but a folder";
+        QTest::newRow("sheet among the frames")
+            << QStringList{"--frames", "o", "--sheet", "o/Frame1.png", "o/a.png", "o/b.png"}
+            << "--sheet " + path("o/Frame1.png") + ": the frames written into " + path("o") + " may take that name";
+        // Refused at once: a sheet of one small frame in such a cell would
+        // take 17 GB.
+        QTest::newRow("a cell of 65535 x 65535") << QStringList{"--cell", "65535x65535", "--sheet", "o/s.png",
+                                                                "o/a.png"}
+                                                 << "--cell 65535x65535: a cell can have at most 100 million pixels";
+    }
+
+    void outputsAreCheckedFirst()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QString folder = path("o");
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("o/folder.png")));
+        QVERIFY(QFile::copy(path("c.png"), path("o/a.png")) && QFile::copy(path("d.png"), path("o/b.png")));
+        QVERIFY(QFile::copy(path("c.png"), path("o/s.png")));
+        QVERIFY(::mkfifo(QFile::encodeName(path("o/pipe.json")).constData(), 0600) == 0);
+        QFile notes(path("o/notes.json"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("{}") == 2);
+        notes.close();
+        QFile gif(path("o/x.gif"));
+        QVERIFY(gif.open(QIODevice::WriteOnly) && gif.write("GIF89a") == 6);
+        gif.close();
+        const auto snapshot = [&folder] {
+            QStringList seen;
+            const QFileInfoList entries =
+                QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                           QDir::Name);
+            for (const QFileInfo& entry : entries)
+                seen << entry.fileName() + (entry.isFile() ? ":" + contentOf(entry.filePath()).toHex() : "");
+            return seen;
+        };
+        const QStringList before = snapshot();
+
+        const Run result = run(arguments);
+        QVERIFY2(result.exitCode == 1, qPrintable(result.errors));
+        QVERIFY2(result.errors.contains(message), qPrintable(result.errors));
+        QCOMPARE(result.errors.count(QStringLiteral("cellwright-cli:")), 1);
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A frame whose picture cannot be read when it is exported (its header
+    // reads, its pixels were cut off) writes nothing: the sheet and data and
+    // the frames of an earlier run stay as they were, and the run ends with
+    // exit code 3, naming the frame.
+    void anExportWritesAllOrNothing()
+    {
+        const QString folder = path("whole");
+        QVERIFY(QDir(folder).removeRecursively() || !QFileInfo::exists(folder));
+        QVERIFY(QDir().mkpath(folder + "/frames"));
+        QImage noise(64, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                noise.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256, 255));
+        QVERIFY(noise.save(folder + "/cut.png"));
+        QVERIFY(QFile::resize(folder + "/cut.png", QFileInfo(folder + "/cut.png").size() / 2));
+        const QStringList old{"s.png", "s.json", "frames/Frame0.png", "frames/Frame2.png"};
+        for (const QString& name : old) {
+            QFile file(folder + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0);
+        }
+
+        const Run result = run(QStringList{"--sheet", folder + "/s.png", "--data-format", "hash", "--frames",
+                                           folder + "/frames", path("c.png"), folder + "/cut.png", path("d.png")});
+        QVERIFY2(result.exitCode == 3, qPrintable(result.errors));
+        QVERIFY2(result.errors.contains("Could not read the picture of frame 1 from " + folder + "/cut.png"),
+                 qPrintable(result.errors));
+        QVERIFY2(result.errors.contains("Nothing was saved, and no file was replaced"), qPrintable(result.errors));
+        for (const QString& name : old)
+            QCOMPARE(contentOf(folder + "/" + name), name.toUtf8());
+        QCOMPARE(QDir(folder + "/frames").entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 };
 

@@ -80,7 +80,7 @@ bool writeOversizedPng(const QString& path)
     return bitmap && FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
 }
 
-QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+QString differenceFromBadFrameRecords(const ExportScratch& scratch, const QString& title,
                                       const std::function<void(const QVariantList& frames)>& exportFrames)
 {
     const QString good = scratch.source(QStringLiteral("f0.png"));
@@ -101,10 +101,13 @@ QString differenceFromBadFrameRecords(const ExportScratch& scratch,
     };
     // Title and the start of the description (the reason follows); the "Image
     // Too Large" description only has to name the file.
-    const QList<QStringList> expected{{unreadable, from(1, text)},
-                                      {QStringLiteral("Image Too Large"), QDir::toNativeSeparators(oversized)},
-                                      {unreadable, from(2, oversized)},
-                                      {unreadable, from(4, missing)}};
+    const QList<QStringList> expected{
+        {unreadable, from(1, text)},
+        {QStringLiteral("Image Too Large"), QDir::toNativeSeparators(oversized)},
+        {unreadable, from(2, oversized)},
+        {unreadable, from(4, missing)},
+        {title, QStringLiteral("Nothing was saved, and no file was replaced: the pictures of frames 1, 2, 4 could not "
+                               "be read.")}};
     QStringList seen;
     bool same = records.size() == expected.size();
     for (int i = 0; i < records.size(); ++i) {
@@ -112,8 +115,8 @@ QString differenceFromBadFrameRecords(const ExportScratch& scratch,
         const QString description = records.at(i).value(QStringLiteral("description")).toString();
         seen << title + QStringLiteral(" | ") + description;
         same = same && title == expected.at(i).at(0) &&
-               (title == unreadable ? description.startsWith(expected.at(i).at(1))
-                                     : description.contains(expected.at(i).at(1)));
+               (title == QStringLiteral("Image Too Large") ? description.contains(expected.at(i).at(1))
+                                                           : description.startsWith(expected.at(i).at(1)));
     }
     return same ? QString() : QStringLiteral("records in this order: ") + seen.join(QStringLiteral(" // "));
 }

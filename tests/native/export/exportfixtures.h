@@ -43,9 +43,10 @@ class ExportScratch;
 // the caller), "oversized.png" (made here) and "absent.png" (never made). The
 // export must post exactly these records, in this order: the text frame's
 // unreadable-source record, "Image Too Large" from opening the oversized
-// picture and its frame's record, and the missing frame's. Empty when it
-// does; otherwise the records seen.
-QString differenceFromBadFrameRecords(const ExportScratch& scratch,
+// picture and its frame's record, the missing frame's, and last one record
+// titled `title` saying nothing was saved, naming frames 1, 2 and 4. Empty
+// when it does; otherwise the records seen.
+QString differenceFromBadFrameRecords(const ExportScratch& scratch, const QString& title,
                                       const std::function<void(const QVariantList& frames)>& exportFrames);
 
 // A frame element of an export request, as the window's frame model builds

@@ -100,6 +100,7 @@ class TestFaultyExports : public QObject
         record.insert(bitDepthKey, 32);
         record.insert(sheetPaddingKey, QSizeF(0, 0));
         record.insert(movieFPSKey, 12);
+        record.insert(replaceExistingFilesKey, true);
         record.insert(fileExtMovieKey, QStringLiteral("mp4"));
         return record;
     }
@@ -147,7 +148,7 @@ private Q_SLOTS:
 
         const QString saveTitle = QStringLiteral("FreeImage Save Encounted and Error Saving");
         const QString movieTitle = QStringLiteral("Export Movie");
-        const QString stopped = QStringLiteral("The export stopped there");
+        const QString nothing = QStringLiteral("Nothing was saved, and no file was replaced.");
         const QString movieFrames = QStringLiteral("Could not save\nThe movie's frames could not be written for ");
         const QString encoder = QStringLiteral("Could not save\nffmpeg could not make ");
 
@@ -161,9 +162,9 @@ private Q_SLOTS:
         QTest::newRow("sheet, write limit") << Export::Sheet << Fault::WriteLimit << sheetPixels + 20 << "bmp" << EFBIG
                                             << saveTitle << "Could not save ";
         QTest::newRow("frames, full disk")
-            << Export::Frames << Fault::FullDiskAtTarget << 160LL * 1024 << "png" << ENOSPC << saveTitle << stopped;
+            << Export::Frames << Fault::FullDiskAtTarget << 160LL * 1024 << "png" << ENOSPC << saveTitle << nothing;
         QTest::newRow("frames, write limit")
-            << Export::Frames << Fault::WriteLimit << framePixels + 20 << "bmp" << EFBIG << saveTitle << stopped;
+            << Export::Frames << Fault::WriteLimit << framePixels + 20 << "bmp" << EFBIG << saveTitle << nothing;
         QTest::newRow("movie, full temporary folder") << Export::Movie << Fault::FullTemporaryLocation << 96LL * 1024
                                                       << "mp4" << ENOSPC << movieTitle << movieFrames;
         QTest::newRow("movie, full disk")
@@ -192,11 +193,19 @@ private Q_SLOTS:
         }
         const QString folder = fault == Fault::FullDiskAtTarget ? disk->path() : mScratch.freshFolder();
         // What the user has there already: the sheet or movie the export
-        // would replace, or another file beside the frames.
-        const QString old =
-            folder + (kind == Export::Frames ? QStringLiteral("/notes.txt") : QStringLiteral("/old.") + ext);
+        // would replace, or frames of an earlier export (the first and the
+        // last of the new ones' names) and another file beside them.
+        const QString old = folder + (kind == Export::Frames ? QStringLiteral("/Frame0.") : QStringLiteral("/old.")) + ext;
         const QByteArray oldContent = randomBytes(16 * 1024);
         QVERIFY(Test::writeFile(old, oldContent));
+        QStringList expected{QFileInfo(old).fileName()};
+        if (kind == Export::Frames) {
+            for (const QString& name : {QStringLiteral("Frame7.") + ext, QStringLiteral("notes.txt")}) {
+                QVERIFY(Test::writeFile(folder + QLatin1Char('/') + name, oldContent));
+                expected << name;
+            }
+            expected.sort();
+        }
 
         const QByteArray systemTemporary = qgetenv("TMPDIR");
         if (fault == Fault::FullTemporaryLocation)
@@ -225,20 +234,53 @@ private Q_SLOTS:
         if (disk && fault == Fault::FullTemporaryLocation)
             QVERIFY2(!description.contains(disk->path()), qPrintable(description));
 
-        QCOMPARE(Test::readFile(old), oldContent);
-        QStringList expected{QFileInfo(old).fileName()};
-        if (kind == Export::Frames) {
-            // Frames before the one that failed are complete files; none after it was written.
-            const int failed =
-                description.section(folder + QStringLiteral("/Frame"), 1).section(QLatin1Char('.'), 0, 0).toInt();
-            for (int n = 0; n < failed; ++n) {
-                const QString frame = QStringLiteral("Frame%1.").arg(n) + ext;
-                QCOMPARE(decodeWritten(folder + QLatin1Char('/') + frame).size(), QSize(kFrameSide, kFrameSide));
-                expected << frame;
-            }
-            expected.sort();
-        }
+        // Every file the user had is byte for byte as it was, and nothing
+        // else is there: an export writes all of its files or none.
+        for (const QString& name : expected)
+            QCOMPARE(Test::readFile(folder + QLatin1Char('/') + name), oldContent);
         QCOMPARE(entriesOf(folder), expected);
+    }
+
+    // Room for the new sheet but not for its data: the old sheet and the old
+    // data, which describe each other, both stay; the new sheet never stands
+    // beside the old data.
+    void sheetAndDataAreReplacedTogether()
+    {
+        const QString folder = mScratch.freshFolder();
+        const QString tiny = mScratch.source(QStringLiteral("tiny.png"));
+        QVERIFY(writeSolidPng(tiny, QSize(2, 2), Qt::red));
+        QVariantList frames;
+        for (int i = 0; i < 300; ++i)
+            frames << wholeFrame(tiny, QSize(2, 2));
+        QVariantMap record = documentRecord(frames, QSizeF(2, 2), 20, QSizeF(40, 30));
+        record.insert(startFrameKey, 0);
+        record.insert(endFrameKey, 299);
+        record.insert(fileExtKey, QStringLiteral("png"));
+        record.insert(bitDepthKey, 32);
+        record.insert(sheetPaddingKey, QSizeF(0, 0));
+        record.insert(atlasDataFormatKey, QStringLiteral("hash"));
+        const QString sheet = folder + QStringLiteral("/walk.png");
+        const QString data = folder + QStringLiteral("/walk.json");
+        QVERIFY(Test::writeFile(sheet, randomBytes(1024)));
+        QVERIFY(Test::writeFile(data, randomBytes(1024)));
+        const QByteArray oldSheet = Test::readFile(sheet);
+        const QByteArray oldData = Test::readFile(data);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        {
+            // The sheet of 40 x 30 red pixels takes about a hundred bytes,
+            // the data of 300 frames tens of kilobytes.
+            const Test::FileSizeLimit limit(8 * 1024);
+            QVERIFY(limit.isSet());
+            ImageUtil exporter;
+            exporter.processAsSheet(record, sheet);
+        }
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        const QString description = records.first().value(QStringLiteral("description")).toString();
+        QVERIFY2(description.contains(data) && description.contains(systemReason(EFBIG)), qPrintable(description));
+        QCOMPARE(Test::readFile(sheet), oldSheet);
+        QCOMPARE(Test::readFile(data), oldData);
+        QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral("walk.json"), QStringLiteral("walk.png")}));
     }
 };
 

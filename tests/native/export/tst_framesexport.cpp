@@ -268,14 +268,14 @@ private Q_SLOTS:
     // decoding reports still comes in frame order, before the frame's own record.
     void errorRecordsComeInFrameOrder()
     {
-        const QString difference = differenceFromBadFrameRecords(mScratch, [this](const QVariantList& frames) {
+        const QString difference = differenceFromBadFrameRecords(mScratch, QStringLiteral("Export Frames"), [this](const QVariantList& frames) {
             ImageUtil exporter;
             exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 5, freshFolder()));
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void unreadableSourceLeavesItsCellEmpty_data()
+    void unreadableSourceWritesNothing_data()
     {
         QTest::addColumn<QString>("badSource");
         QTest::addColumn<QString>("reason");
@@ -284,36 +284,53 @@ private Q_SLOTS:
         QTest::newRow("text under a picture's name")
             << "text.png"
             << "The file is damaged or is not a picture this program can read.";
+        QTest::newRow("picture cut short") << "cut.png"
+                                           << "The file is damaged or is not a picture this program can read.";
     }
 
-    void unreadableSourceLeavesItsCellEmpty()
+    // Frames from an earlier export stay as they were: a set with a hole
+    // where a frame belongs would replace them.
+    void unreadableSourceWritesNothing()
     {
-        // The frame before it must not stand in for the unreadable one.
         QFETCH(QString, badSource);
         QFETCH(QString, reason);
         const QString folder = freshFolder();
-        QVariantList frames = solidFrames(3);
+        // A PNG whose header reads but whose pixels were cut off.
+        const QString cut = source(QStringLiteral("cut.png"));
+        if (!QFileInfo::exists(cut)) {
+            QVERIFY(writeNoisePng(cut, QSize(64, 64), 3));
+            QVERIFY(QFile::resize(cut, QFileInfo(cut).size() / 2));
+        }
+        QVERIFY(writeSolidPng(folder + QStringLiteral("/Frame0.png"), QSize(8, 8), Qt::blue));
+        QVERIFY(writeSolidPng(folder + QStringLiteral("/Frame2.png"), QSize(8, 8), Qt::blue));
+        const QByteArray before = Test::readFile(folder + QStringLiteral("/Frame0.png"));
+        QVariantList frames = solidFrames(4);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
         QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
-        exporter.processAsFiles(framesRecord(frames, QSizeF(8, 8), 0, 2, folder));
+        QVariantMap record = framesRecord(frames, QSizeF(8, 8), 0, 3, folder);
+        record.insert(replaceExistingFilesKey, true);
+        exporter.processAsFiles(record);
 
         // The error window speaks; no confirmation contradicts it.
         QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
-        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.size(), 2);
         QCOMPARE(records.first().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Save Error Load Source Image For Frame "));
         // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
                  QStringLiteral("Could not read the picture of frame 1 from ") +
                      QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
-        QCOMPARE(written(folder).size(), 3);
-        QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame0.png")).pixelColor(4, 4), frameColour(0));
-        QCOMPARE(contentBox(decodeWritten(folder + QStringLiteral("/Frame1.png"))), QRect());
-        QCOMPARE(decodeWritten(folder + QStringLiteral("/Frame2.png")).pixelColor(4, 4), frameColour(2));
+        QCOMPARE(records.last().value(QStringLiteral("title")).toString(), QStringLiteral("Export Frames"));
+        QCOMPARE(records.last().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Nothing was saved, and no file was replaced: the picture of frame 1 could not be "
+                                "read."));
+        QCOMPARE(written(folder), (QStringList{QStringLiteral("Frame0.png"), QStringLiteral("Frame2.png")}));
+        QCOMPARE(Test::readFile(folder + QStringLiteral("/Frame0.png")), before);
+        QCOMPARE(Test::readFile(folder + QStringLiteral("/Frame2.png")), before);
     }
 
     void unusableFolderWritesNothing_data()

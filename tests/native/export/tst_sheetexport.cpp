@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QUrl>
 
 #include <cstring>
@@ -288,14 +290,14 @@ private Q_SLOTS:
     // decoding reports still comes in frame order, before the frame's own record.
     void errorRecordsComeInFrameOrder()
     {
-        const QString difference = differenceFromBadFrameRecords(mScratch, [this](const QVariantList& frames) {
+        const QString difference = differenceFromBadFrameRecords(mScratch, QStringLiteral("Export Sheet"), [this](const QVariantList& frames) {
             ImageUtil exporter;
             exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 6, QSizeF(48, 8), 0, 5), freshPath());
         });
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void unreadableSourceLeavesItsCellEmpty_data()
+    void unreadableSourceWritesNothing_data()
     {
         QTest::addColumn<QString>("badSource");
         QTest::addColumn<QString>("reason");
@@ -303,33 +305,45 @@ private Q_SLOTS:
                                        << "The file is damaged or is not a picture this program can read.";
         QTest::newRow("missing file") << "absent.png"
                                       << "The file does not exist.";
+        QTest::newRow("a named pipe") << "pipe.png"
+                                      << "It is not a picture file but a named pipe.";
     }
 
-    void unreadableSourceLeavesItsCellEmpty()
+    // The sheet and its data from an earlier export stay as they were: a
+    // sheet with a hole where a frame belongs would replace a good one.
+    void unreadableSourceWritesNothing()
     {
         QFETCH(QString, badSource);
         QFETCH(QString, reason);
+        const QString pipe = source(QStringLiteral("pipe.png"));
+        QVERIFY(QFileInfo::exists(pipe) || ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         const QString path = freshPath();
+        const QString dataPath = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+                                 QStringLiteral(".json");
+        QVERIFY(Test::writeFile(path, "the old sheet"));
+        QVERIFY(Test::writeFile(dataPath, "the old data"));
         QVariantList frames = solidFrames(3);
         frames[1] = wholeFrame(source(badSource), QSize(4, 4));
         QSignalSpy errors(CW::getInstance(), &CW::postError);
 
         ImageUtil exporter;
         QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
-        exporter.processAsSheet(sheetRecord(frames, QSizeF(8, 8), 3, QSizeF(24, 8), 0, 2), path);
+        QVariantMap record = sheetRecord(frames, QSizeF(8, 8), 3, QSizeF(24, 8), 0, 2);
+        record.insert(atlasDataFormatKey, QStringLiteral("hash"));
+        exporter.processAsSheet(record, path);
 
         QCOMPARE(finished.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
-        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.size(), 2);
         QCOMPARE(title(records.first()), QStringLiteral("Save Error Load Source Image For Frame "));
         // The frame's number as its tile shows it, the user's file and the reason.
         QCOMPARE(records.first().value(QStringLiteral("description")).toString(),
                  QStringLiteral("Could not read the picture of frame 1 from ") +
                      QDir::toNativeSeparators(source(badSource)) + QStringLiteral(". ") + reason);
-        const QImage sheet = decodeWritten(path);
-        QCOMPARE(sheet.pixelColor(4, 4), frameColour(0));
-        QCOMPARE(contentBox(sheet.copy(8, 0, 8, 8)), QRect());
-        QCOMPARE(sheet.pixelColor(20, 4), frameColour(2));
+        QCOMPARE(title(records.last()), QStringLiteral("Export Sheet"));
+        QCOMPARE(Test::readFile(path), QByteArray("the old sheet"));
+        QCOMPARE(Test::readFile(dataPath), QByteArray("the old data"));
+        QCOMPARE(filesIn(QFileInfo(path).path()).size(), 2);
     }
 
     void refusedRecordsWriteNothing_data()
@@ -348,6 +362,77 @@ private Q_SLOTS:
                                         << "Export Sheet" << QString();
         QTest::newRow("empty canvas") << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(0, 0)}} << "Export Sheet"
                                       << QString();
+        // Refused before 17 GB of pixels are taken.
+        QTest::newRow("more pixels than a sheet has")
+            << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(65535, 65535)}} << "Export Sheet"
+            << "Could not make a sheet of 65535 x 65535 pixels: a sheet can have at most 268,435,456 pixels "
+               "(16384 x 16384). Use fewer columns, smaller cells or fewer frames.";
+        QTest::newRow("canvas beyond numbers")
+            << QVariantMap{{QStringLiteral("canvasSize"), QSizeF(1e300, qQNaN())}} << "Export Sheet"
+            << "Could not make a sheet of -1 x -1 pixels: a sheet is 1 to 65535 pixels wide and high";
+        QTest::newRow("columns beyond numbers") << QVariantMap{{QStringLiteral("columns"), -2147483648.0}}
+                                                << "Export Sheet" << "Could not lay out a sheet in -2147483648 columns";
+    }
+
+    void outputsThatMustNotBeWritten_data()
+    {
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QString>("dataName");
+        QTest::addColumn<QString>("saying");
+        QTest::newRow("sheet over a named pipe") << "pipe.png" << QString()
+                                                 << "is not a regular file but a named pipe, and it is never replaced";
+        QTest::newRow("data over a named pipe") << "sheet.png"
+                                                << "pipe.json"
+                                                << "is not a regular file but a named pipe, and it is never replaced";
+        QTest::newRow("data over the sheet") << "sheet.png"
+                                             << "sheet.png"
+                                             << "the atlas data would be written to the same file as the sheet.";
+        QTest::newRow("sheet over a frame's picture")
+            << "frame0.png" << QString() << "it is the picture of frame 0, which the sheet is made of.";
+        QTest::newRow("data over a frame's picture")
+            << "sheet.png" << "frame1.png" << "it is the picture of frame 1, which the sheet is made of.";
+    }
+
+    // Whatever stands there stays as it was, and nothing else is written.
+    void outputsThatMustNotBeWritten()
+    {
+        QFETCH(QString, sheetName);
+        QFETCH(QString, dataName);
+        QFETCH(QString, saying);
+        const QString folder = mScratch.freshFolder();
+        const auto at = [&folder](const QString& name) { return folder + QLatin1Char('/') + name; };
+        QVERIFY(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe.png"))).constData(), 0600) == 0);
+        QVERIFY(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe.json"))).constData(), 0600) == 0);
+        QVariantList frames;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(writeSolidPng(at(QStringLiteral("frame%1.png").arg(i)), QSize(8, 8), frameColour(i)));
+            frames << wholeFrame(at(QStringLiteral("frame%1.png").arg(i)), QSize(8, 8));
+        }
+        QVERIFY(Test::writeFile(at(QStringLiteral("sheet.png")), "the old sheet"));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : filesIn(folder))
+            before.insert(name, Test::readFile(at(name)));
+        QVariantMap record = sheetRecord(frames, QSizeF(8, 8), 2, QSizeF(16, 8), 0, 1);
+        if (!dataName.isEmpty()) {
+            record.insert(atlasDataFormatKey, QStringLiteral("hash"));
+            record.insert(atlasDataFileNameKey, at(dataName));
+        }
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
+        exporter.processAsSheet(record, at(sheetName));
+
+        QCOMPARE(finished.count(), 0);
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        const QString description = records.first().value(QStringLiteral("description")).toString();
+        QVERIFY2(description.contains(saying), qPrintable(description));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(Test::readFile(at(it.key())), it.value());
+        QVERIFY(!QFileInfo(at(QStringLiteral("pipe.png"))).isFile());
+        QVERIFY(!QFileInfo(at(QStringLiteral("pipe.json"))).isFile());
     }
 
     void refusedRecordsWriteNothing()

@@ -1,0 +1,187 @@
+#include "export/imageutil.h"
+
+#include "app/errorreporting.h"
+#include "app/keys.h"
+#include "export/exportrecord.h"
+#include "export/exportsteps.h"
+#include "export/framepicture.h"
+#include "export/sheetatlas.h"
+#include "formats/decodedahead.h"
+#include "formats/fileidentity.h"
+#include "formats/freeimageconverter.h"
+#include "formats/getfic.h"
+#include "formats/replacementset.h"
+#include "image/bufferfile.h"
+#include "image/image.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Cellwright {
+
+using namespace ExportSteps;
+
+namespace {
+
+const QString exportFileNameKey = QStringLiteral("exportFileName");
+
+} // namespace
+
+void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath)
+{
+    const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
+    if (!record)
+        return;
+    const QVariantList frames = record->frames();
+    const QSize canvas = record->size(QStringLiteral("canvasSize"));
+    const long long columns = record->integer(QStringLiteral("columns"));
+    const QSize cell = record->size(QStringLiteral("cellSize"));
+    const QString ext = record->text(fileExtKey);
+    const unsigned int bitDepth = record->unsignedInteger(bitDepthKey);
+    const FrameRange range = record->frameRange();
+    const QSize padding = record->size(sheetPaddingKey);
+    if (record->contains(exportFileNameKey))
+        saveFilePath = record->text(exportFileNameKey);
+
+    if (!isSupportedBitDepth(bitDepth)) {
+        reportError(tr("Unsupported Save Bit Depth"), tr("Could not save with bit depth ") + QString::number(bitDepth));
+        return;
+    }
+    const QString title = tr("Export Sheet");
+    if (columns < 1) {
+        reportError(title, tr("Could not lay out a sheet in ") + QString::number(columns) + tr(" columns"));
+        return;
+    }
+    const long long sheetWidth = static_cast<long long>(canvas.width()) + padding.width();
+    const long long sheetHeight = static_cast<long long>(canvas.height()) + padding.height();
+    if (!fitsImageSide(sheetWidth) || !fitsImageSide(sheetHeight) || padding.width() < 0 || padding.height() < 0) {
+        reportError(title, tr("Could not make a sheet of ") + QString::number(sheetWidth) + QStringLiteral(" x ") +
+                               QString::number(sheetHeight) +
+                               tr(" pixels: a sheet is 1 to 65535 pixels wide and high"));
+        return;
+    }
+    // Checked before a byte of it is taken: a sheet of 65535 x 65535 pixels
+    // would fill 17 GB.
+    if (sheetWidth * sheetHeight > kLargestSheetArea) {
+        reportError(title, tr("Could not make a sheet of %1 x %2 pixels: a sheet can have at most %3 pixels "
+                              "(16384 x 16384). Use fewer columns, smaller cells or fewer frames.")
+                               .arg(sheetWidth)
+                               .arg(sheetHeight)
+                               .arg(QLocale().toString(kLargestSheetArea)));
+        return;
+    }
+    if (!fitsImageSide(cell.width()) || !fitsImageSide(cell.height())) {
+        reportError(title, tr("Could not lay out a sheet in cells of ") + QString::number(cell.width()) +
+                               QStringLiteral(" x ") + QString::number(cell.height()) + tr(" pixels"));
+        return;
+    }
+
+    const QString chosen = chosenPath(saveFilePath, ext);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtension(chosen, ext, !saveFilePath, title);
+    if (path.isEmpty())
+        return;
+    const SheetAtlas::Format dataFormat = SheetAtlas::formatNamed(record->text(atlasDataFormatKey));
+    const QString dataPath = SheetAtlas::dataPathFor(path, dataFormat, record->text(atlasDataFileNameKey));
+
+    // Nothing is read before the outputs are known to be safe to write.
+    const std::vector<FramePicture> pictures = framePictures(frames, range);
+    const QString couldNotSave = tr("Could not save ") + QDir::toNativeSeparators(path) + QStringLiteral(": ");
+    if (!dataPath.isEmpty() && isSameFile(path, dataPath)) {
+        reportError(title, couldNotSave + tr("the atlas data would be written to the same file as the sheet."));
+        return;
+    }
+    for (const QString& output : {path, dataPath}) {
+        if (output.isEmpty())
+            continue;
+        if (const std::optional<QString> refusal = FileReplacement::specialTargetRefusal(output)) {
+            reportError(title,
+                        tr("Could not save ") + QDir::toNativeSeparators(output) + QStringLiteral(": ") + *refusal);
+            return;
+        }
+        if (const std::optional<long long> frame = frameReadFrom(output, pictures, range.first)) {
+            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(output) +
+                                   tr(": it is the picture of frame %1, which the sheet is made of. Choose another "
+                                      "name.")
+                                       .arg(*frame));
+            return;
+        }
+    }
+
+    AtlasData::Sheet atlas;
+    atlas.size = QSize(int(sheetWidth), int(sheetHeight));
+    atlas.framesPerSecond = record->number(framesPerSecondKey);
+    atlas.tagName = QFileInfo(path).completeBaseName();
+
+    const BufferRecycling recycling;
+    // A new picture is transparent black already, and the sheet keeps the
+    // decoded frames' byte order, which the saver encodes as it lies: no pass
+    // over the sheet clears it or swaps red and blue.
+    Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
+    std::vector<long long> unreadable;
+    long long column = 0;
+    for (long long p = 0; p < range.count(); ++p) {
+        const FramePicture& frame = pictures[size_t(p)];
+        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
+        const QSize size = frame.cutSize();
+        const long long cellX = column * cell.width();
+        const long long cellY = (p / columns) * cell.height();
+        const long long x = cellX + FramePicture::centringOffset(cell.width(), size.width());
+        const long long y = cellY + FramePicture::centringOffset(cell.height(), size.height());
+        if (dataFormat != SheetAtlas::Format::None)
+            atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
+                                 QRect(int(x), int(y), size.width(), size.height()),
+                                 QRect(int(cellX), int(cellY), cell.width(), cell.height())});
+        if (!source) {
+            // The others are still read, so that one message names them all.
+            unreadable.push_back(range.first + p);
+        } else if (unreadable.empty()) {
+            // Storage rows count from the bottom of the sheet.
+            const long long row = sheetHeight - size.height() - y;
+            // A cell outside the sheet (a record whose canvas is smaller than
+            // its grid) stays out rather than wrapping round to another place.
+            if (x >= 0 && x < sheetWidth && row >= 0 && row < sheetHeight)
+                sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
+                               frame.sourceRect());
+        }
+        if (++column >= columns)
+            column = 0;
+    }
+    // A sheet with a hole where a frame belongs would replace a good one.
+    if (!unreadable.empty()) {
+        reportNothingSaved(title, unreadable);
+        return;
+    }
+
+    // The sheet and its data are both written whole before either replaces
+    // anything, so that they never stand beside an older partner.
+    const FreeImageConverter::StagedFile stagedSheet =
+        getFIC()->stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded);
+    if (stagedSheet.failure) {
+        reportError(stagedSheet.failure->title, stagedSheet.failure->description);
+        return;
+    }
+    ReplacementSet outputs;
+    outputs.add(stagedSheet.replacement, path);
+    if (dataFormat != SheetAtlas::Format::None) {
+        const SheetAtlas::StagedData data =
+            SheetAtlas::stage(dataPath, SheetAtlas::dataText(dataFormat, atlas, path, dataPath));
+        if (!data.replacement) {
+            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(dataPath) + QStringLiteral("\n") +
+                                   data.problem + QStringLiteral("\n") +
+                                   tr("Nothing was saved, and no file was replaced."));
+            return;
+        }
+        outputs.add(data.replacement, dataPath);
+    }
+    if (!outputs.placeAll()) {
+        const SaveFailure failure = FreeImageConverter::placementFailure(outputs.failedTarget(), *outputs.failure());
+        reportError(failure.title, failure.description);
+        return;
+    }
+    announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
+}
+
+} // namespace Cellwright
