@@ -575,6 +575,42 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), frames);
     }
 
+    // The save dialog's answer names a picture the document is made of, and
+    // the user confirms replacing it: the sheet is refused with a message
+    // naming the frame, and the picture stays as it was.
+    void aSheetNeverReplacesItsOwnFrames()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        // The user's own pictures, which the program uses where they are.
+        QTemporaryDir home(QDir::home().filePath(QStringLiteral("own-XXXXXX")));
+        const auto own = [&](const QString& name) { return home.filePath(name); };
+        QVERIFY(writeDisc(own("own0.png"), QSize(24, 24), QColor("#3949ab"), 3));
+        QVERIFY(writeDisc(own("own1.png"), QSize(24, 24), QColor("#c0ca33"), 3));
+        QVERIFY(importThroughTheDialog({"own0.png", "own1.png"}, home.path()));
+        QVERIFY(waitForImport(2));
+        const QByteArray before = Cellwright::Test::readFile(own("own1.png"));
+        QSignalSpy errors(Cellwright::V1::CW::getInstance(), &Cellwright::V1::CW::postError);
+
+        QObject* dialog = object(QStringLiteral("exportAsSheetDialog"));
+        press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        SaveDialogAnswer answer(own("own1.png"));
+        QVERIFY(clickItem(footerButton(dialog, "sheetExportButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+        QTRY_COMPARE(errors.count(), 1);
+        const QString description = errors.at(0).at(0).toMap().value(QStringLiteral("description")).toString();
+        QVERIFY2(description.contains(QStringLiteral("it is the picture of frame 1, which the sheet is made of")),
+                 qPrintable(description));
+        QObject* errorDialog = object(QStringLiteral("errorDialog"));
+        QTRY_VERIFY(errorDialog->property("visible").toBool());
+        QVERIFY(errorDialog->property("errorText").toString().contains(own("own1.png")));
+        QCOMPARE(Cellwright::Test::readFile(own("own1.png")), before);
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral(".cellwright-*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     // A document made in the window, trimmed and exported as a sheet with
     // JSON array data and as frame files, and the same files given to the
     // command-line program with the same layout: the same bytes come out.

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QAbstractButton>
 
 namespace Cellwright::ExportTest {
 
@@ -17,8 +19,16 @@ SaveDialogAnswer::SaveDialogAnswer(QString path) : mPath(std::move(path))
 
 void SaveDialogAnswer::answer()
 {
+    // The dialog's own question about a file of the chosen name: replace it.
+    if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QAbstractButton* yes = question->button(QMessageBox::Yes)) {
+            mTimer.stop();
+            yes->click();
+        }
+        return;
+    }
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog)
+    if (!dialog || mAnswered)
         return;
     mNameFilters = dialog->nameFilters();
     // A dialog that never takes the name is closed, so the test fails instead of hanging.
@@ -40,9 +50,11 @@ void SaveDialogAnswer::answer()
     nameField->setText(chosen.fileName());
     if (dialog->selectedFiles().value(0) != mPath)
         return;
-    mTimer.stop();
     mAnswered = true;
-    QMetaObject::invokeMethod(dialog, "accept");
+    // Accepting a taken name asks first; the timer goes on to answer that.
+    if (!QFileInfo::exists(mPath))
+        mTimer.stop();
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
 }
 
 } // namespace Cellwright::ExportTest

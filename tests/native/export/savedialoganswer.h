@@ -8,7 +8,8 @@
 namespace Cellwright::ExportTest {
 
 // Answers the next modal save dialog the program opens: types `path` and
-// accepts it, or cancels the dialog when `path` is empty. Remembers the
+// accepts it, or cancels the dialog when `path` is empty; when the dialog
+// asks whether to replace a file of that name, answers Yes. Remembers the
 // dialog's name filters.
 class SaveDialogAnswer : public QObject
 {
