@@ -123,6 +123,7 @@ Rectangle {
         anchors.verticalCenter: root.verticalCenter
         scale: root.view ? root.view.scaleFactor : 1
         displayScale: scale
+        smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
         visible: root.privateOnScreen || Drag.active
         trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect) : Qt.rect(0, 0, 0, 0)
         imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)

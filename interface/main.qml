@@ -544,6 +544,13 @@ CWApplicationWindow {
                 text: showHideProSideBarAction.text
                 onTriggered: showHideProSideBarAction.trigger()
             }
+            CWMenuItem {
+                objectName: "smoothZoomMenu"
+                text: qsTr("Smooth Zoom")
+                checkable: true
+                checked: mainSettings.smoothZoom
+                onTriggered: mainSettings.smoothZoom = !mainSettings.smoothZoom
+            }
         }
 
         CWMenu {

@@ -29,14 +29,16 @@ TileImage::Picture loadingPlaceholder()
     return {placeholder, placeholder.size(), 1};
 }
 
-// The provider's picture for `id`, scaled down by `scale` when that is below 1.
-TileImage::Picture pictureFor(const QString& id, qreal scale)
+// The provider's picture for `id`, scaled down by `scale` when that is below
+// 1: smoothly, or by picking pixels, as pixel art is judged.
+TileImage::Picture pictureFor(const QString& id, qreal scale, bool smooth)
 {
     const QImage whole = getImageProvider()->requestImage(id, nullptr, naturalSize);
     if (scale >= 1 || whole.isNull())
         return {whole, whole.size(), 1};
     const QSize scaled(qMax(1, qCeil(whole.width() * scale)), qMax(1, qCeil(whole.height() * scale)));
-    return {whole.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), whole.size(), scale};
+    return {whole.scaled(scaled, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation),
+            whole.size(), scale};
 }
 
 // A fresh image node has nothing to sample until a texture is set; such a
@@ -59,6 +61,12 @@ TileImage::TileImage(QQuickItem* parent) : QQuickItem(parent)
     setFlag(ItemAcceptsDrops);
     // A finished load brings the paint that takes its picture.
     connect(&mWatcher, &QFutureWatcherBase::finished, this, &QQuickItem::update);
+    // A picture kept scaled down was scaled the other way.
+    connect(this, &QQuickItem::smoothChanged, this, [this] {
+        if (pictureScaleFor(mDisplayScale) < 1 && !mImageSource.isEmpty())
+            mDirty = true;
+        update();
+    });
 }
 
 // The texture goes with the image node, which the scene graph destroys on its
@@ -155,7 +163,7 @@ bool TileImage::load()
 {
     if (mAsync)
         return loadAsync();
-    mPicture = pictureFor(mImageSource, pictureScaleFor(mDisplayScale));
+    mPicture = pictureFor(mImageSource, pictureScaleFor(mDisplayScale), smooth());
     mPictureSource = mImageSource;
     mDirty = false;
     mPending = false;
@@ -166,11 +174,13 @@ bool TileImage::load()
 bool TileImage::loadAsync()
 {
     const qreal scale = pictureScaleFor(mDisplayScale);
+    const bool smoothly = smooth();
     // A load for an earlier source or scale is left to finish unheard.
-    if (!mPending || mPendingSource != mImageSource || mPendingScale != scale) {
-        mFuture = QtConcurrent::run(QThreadPool::globalInstance(), pictureFor, mImageSource, scale);
+    if (!mPending || mPendingSource != mImageSource || mPendingScale != scale || mPendingSmooth != smoothly) {
+        mFuture = QtConcurrent::run(QThreadPool::globalInstance(), pictureFor, mImageSource, scale, smoothly);
         mPendingSource = mImageSource;
         mPendingScale = scale;
+        mPendingSmooth = smoothly;
     }
     if (mFuture.isFinished()) {
         mPicture = mFuture.result();
@@ -213,7 +223,12 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
+    }
+    // Without smoothing a zoomed tile shows each pixel as a square.
+    const QSGTexture::Filtering filtering = smooth() ? QSGTexture::Linear : QSGTexture::Nearest;
+    if (node->filtering() != filtering) {
+        node->setFiltering(filtering);
+        node->markDirty(QSGNode::DirtyMaterial);
     }
 
     bool delivered = false;

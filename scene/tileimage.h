@@ -17,7 +17,9 @@ namespace Cellwright {
 // (the frame within its source picture), or `trimRect` when that is a real
 // trim of it. Pictures come from the shared image provider, so every load goes
 // through the decoded-image cache; asynchronous loads run on the global thread
-// pool and show a transparent placeholder until they finish.
+// pool and show a transparent placeholder until they finish. The item's
+// `smooth` chooses how it is scaled: smoothly, or (false) by nearest pixel, as
+// pixel art is judged.
 //
 // The setters run on the interface thread; updatePaintNode runs on the render
 // thread while the interface thread is blocked, so the fields need no lock.
@@ -103,9 +105,10 @@ private:
     QRect mTrimRect;
     QRect mImageRect;
     QString mImageSource;
-    // The source and scale mFuture loads; a result for others is dropped.
+    // The source, scale and scaling mFuture loads; a result for others is dropped.
     QString mPendingSource;
     qreal mPendingScale = 1;
+    bool mPendingSmooth = true;
     // The source mPicture was made from; empty for the loading placeholder.
     QString mPictureSource;
     bool mDirty = true;

@@ -191,7 +191,8 @@ private Q_SLOTS:
                                              "Paste|Ctrl+V", "---", "Select All|Ctrl+A", "---", "Slice Frame|Ctrl+K",
                                              "Trim Extra Alpha|Ctrl+T"};
         QTest::newRow("View") << 2 << "View"
-                              << QStringList{"Zoom In|Ctrl++", "Zoom Out|Ctrl+-", "Zoom to Fit|Ctrl+0", "Hide Sidebar|"};
+                              << QStringList{"Zoom In|Ctrl++", "Zoom Out|Ctrl+-", "Zoom to Fit|Ctrl+0", "Hide Sidebar|",
+                                             "Smooth Zoom|"};
         QTest::newRow("Window") << 3 << "Window" << QStringList{"preview|Ctrl+Shift+P", "Cellwright|Ctrl+F"};
         // Check For Updates is hidden while no update mechanism exists.
         QTest::newRow("Help") << 4 << "Help"
@@ -448,6 +449,63 @@ private Q_SLOTS:
         QCOMPARE(item("zoomOverlayText")->property("text").toString(), QStringLiteral("Zoom: 140%"));
         QTRY_VERIFY(!overlay->isVisible());
         QCOMPARE(shownOrHidden.count(), 2);
+    }
+
+    // View > Smooth Zoom off draws a zoomed tile pixel by pixel: a 2 x 2
+    // checkerboard at ten times its size shows only its two colours, where
+    // smoothing blends them along every edge. The choice is remembered.
+    void smoothZoomFromTheViewMenu()
+    {
+        clearDocument();
+        QImage checker(2, 2, QImage::Format_ARGB32);
+        checker.setPixel(0, 0, qRgb(0, 0, 0));
+        checker.setPixel(1, 1, qRgb(0, 0, 0));
+        checker.setPixel(1, 0, qRgb(255, 255, 255));
+        checker.setPixel(0, 1, qRgb(255, 255, 255));
+        const QString path = mPictures.filePath(QStringLiteral("checker.png"));
+        QVERIFY(checker.save(path));
+        const int before = frameCount();
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(path)}),
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
+        QTRY_COMPARE(frameCount(), before + 1);
+        closeProgress();
+        QTRY_VERIFY(Cellwright::Test::frameTilesShown(mWindow));
+        js(QStringLiteral("documentView.resetScroll(10)"));
+        QQuickItem* tile = qobject_cast<QQuickItem*>(
+            object(QStringLiteral("documentView.repeaterGrid.itemAt(0).children[0]")));
+        QVERIFY(tile);
+        // The pixels of one row across the bottom half of the tile (the top
+        // left holds the frame's number), where the white square meets the
+        // black one, that are neither black nor white.
+        const auto blends = [&] {
+            const QRect box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())).toAlignedRect();
+            const QImage grab = mWindow->grabWindow();
+            int mixed = 0;
+            for (int x = box.left() + 1; x < box.right(); ++x) {
+                const QRgb pixel = grab.pixel(x, box.top() + box.height() * 4 / 5) & 0xffffff;
+                mixed += pixel != 0 && pixel != 0xffffff;
+            }
+            return mixed;
+        };
+        // The zoom's note is drawn over the canvas for a second.
+        QTRY_VERIFY(!item("zoomOverlay")->isVisible());
+        QTRY_COMPARE(tile->property("smooth").toBool(), true);
+        QTRY_VERIFY(blends() > 0);
+
+        QObject* smoothZoom = menuItem(QStringLiteral("smoothZoomMenu"));
+        QVERIFY(smoothZoom->property("checked").toBool());
+        QObject* view = object(QStringLiteral("cwMenuBar.menuAt(2)"));
+        QMetaObject::invokeMethod(view, "open");
+        QTRY_VERIFY(view->property("opened").toBool());
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(smoothZoom)));
+        QTRY_VERIFY(!view->property("visible").toBool());
+        QVERIFY(!smoothZoom->property("checked").toBool());
+        QCOMPARE(js(QStringLiteral("mainSettings.smoothZoom")).toBool(), false);
+        QTRY_COMPARE(blends(), 0);
+
+        js(QStringLiteral("mainSettings.smoothZoom = true"));
+        QTRY_VERIFY(blends() > 0);
+        js(QStringLiteral("documentView.resetScroll(1)"));
     }
 
     // The sidebar's cell size, typed once Custom Size is switched on in the

@@ -21,6 +21,9 @@ Settings {
     property bool highContrast: false
     property bool isDarkMode: false
     property int previewFps: 32
+    // Zoomed tiles and the preview are drawn smoothly; off, each pixel is a
+    // square, as pixel art is judged.
+    property bool smoothZoom: true
 
     function resetToDefault() {
         primaryTileColor = "gainsboro"
@@ -30,6 +33,7 @@ Settings {
         highContrast = false
         isDarkMode = false
         previewFps = 32
+        smoothZoom = true
         sync()
     }
 

@@ -85,6 +85,7 @@ Item {
         anchors.centerIn: parent
         async: false
         scale: root.aspectRatio
+        smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
         // An emptied document leaves no source; the last picture must not linger.
         visible: root.imageSource !== ""
     }
