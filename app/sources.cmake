@@ -1,5 +1,6 @@
 target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/keys.h
+  ${CMAKE_CURRENT_LIST_DIR}/limits.h
   ${CMAKE_CURRENT_LIST_DIR}/errorreporting.h
   ${CMAKE_CURRENT_LIST_DIR}/errorreporting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.h

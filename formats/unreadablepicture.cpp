@@ -17,12 +17,11 @@ QString translated(const char* text)
 
 } // namespace
 
-QString unreadablePictureReason(const QString& path)
+QString refusedPictureReason(const QString& path, const InputFile& file)
 {
-    const InputFile file(path);
     switch (file.problem()) {
     case InputFile::Problem::None:
-        break;
+        return {};
     case InputFile::Problem::Folder:
         return translated("It is a folder, not a picture.");
     case InputFile::Problem::NotRegular:
@@ -36,6 +35,13 @@ QString unreadablePictureReason(const QString& path)
     default:
         return file.reason();
     }
+}
+
+QString unreadablePictureReason(const QString& path)
+{
+    const QString refused = refusedPictureReason(path, InputFile(path));
+    if (!refused.isEmpty())
+        return refused;
     unsigned width = 0;
     unsigned height = 0;
     if (readLibraryPictureSize(path, width, height) && isOversized(width, height))

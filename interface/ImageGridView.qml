@@ -479,21 +479,22 @@ Rectangle {
     }
 
     // Only records that look like frames are pasted: any program can put text
-    // on the clipboard. The rest are counted and reported once.
+    // on the clipboard. The rest, and the frames a full document has no room
+    // for, are counted and reported once.
     function privatePaste() {
-        const pasted = CW.framesFromClipboardText(CW.getClipboardText())
+        const pasted = CW.framesFromClipboardText(CW.getClipboardText(), grid.model.room)
         if (!pasted.valid) {
             console.log("Paste: the clipboard holds no list of frames")
             return
         }
-        if (pasted.skipped > 0) {
-            CW.emitError({
-                "title": qsTr("Paste Frames"),
-                "description": qsTr("%1 of the %2 copied records were not frames and were left out.")
-                               .arg(pasted.skipped).arg(pasted.skipped + pasted.frames.length),
-                "suggestion": ""
-            })
-        }
+        const problems = []
+        if (pasted.skipped > 0)
+            problems.push(qsTr("%1 of the %2 copied records were not frames and were left out.")
+                          .arg(pasted.skipped).arg(pasted.skipped + pasted.frames.length))
+        if (pasted.leftOut > 0)
+            problems.push(grid.model.framesLeftOutText(pasted.leftOut))
+        if (problems.length > 0)
+            CW.emitError({ "title": qsTr("Paste Frames"), "description": problems.join("\n"), "suggestion": "" })
         if (pasted.frames.length === 0)
             return
         grid.undoStack.beginGroup(qsTr("Paste"))

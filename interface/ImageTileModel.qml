@@ -28,6 +28,10 @@ ListModel {
     property bool overideLargestFrameSize: false
     property bool powerOftwo: false
     property bool privateAddColumnToUndo: true
+    // The most frames the document holds: an import or a paste that would
+    // pass it takes the frames that fit and says so (framesLeftOutText).
+    property int mostFrames: CW.mostFramesPerDocument
+    readonly property int room: Math.max(0, mostFrames - count)
     property int privateDeltaFromPowerOfTwo: 0
 
     // Per-element mirrors kept in step with the rows through the model's own row
@@ -282,6 +286,15 @@ ListModel {
             updateRect(index, measured, "imageTrimRect")
         }
         modelChanged()
+    }
+
+    // Whether the frame at `index` still shows the 1 x 1 placeholder of a
+    // frame added before its picture was measured: its tile measures it when
+    // it first draws, and until then its rectangles are the placeholder's.
+    function waitsForImageSize(index) {
+        const element = get(index)
+        return element.imageSize.width === 1 && element.imageSize.height === 1 && element.addRect !== undefined
+                && element.addRect !== null
     }
 
     // What a size report does to a new element, done before it is inserted.
@@ -545,6 +558,12 @@ ListModel {
         privateAddColumnToUndo = true
         updateCanvasSize()
         modelChanged()
+    }
+
+    // What a user is told of `leftOut` frames that found no room.
+    function framesLeftOutText(leftOut) {
+        return qsTr("The document is full: it holds at most %1 frames, and %2 more were left out.")
+               .arg(mostFrames).arg(leftOut)
     }
 
     function reportInvaildColumnError(column) {

@@ -40,6 +40,8 @@ QtObject {
     property var privateMeasured: ({})
     property var privateSeen: ({})
     property var privateFailures: []
+    // Frames of this import that found no room in the document.
+    property int privateLeftOut: 0
 
     function start(urls, position, groupName) {
         // An import whose dialog was closed may still be running: later frames
@@ -61,6 +63,7 @@ QtObject {
         undoGroupName = groupName
         privateSeen = {}
         privateFailures = []
+        privateLeftOut = 0
         privateSent = 0
         privateAdded = 0
         privateMeasured = {}
@@ -129,6 +132,15 @@ QtObject {
                 privateFailures.push({ "url": url, "reason": typeof answer === "string" ? answer : "" })
             }
         }
+        // A full document takes nothing more: what is still to be measured is
+        // left out with the rest of this batch.
+        if (urls.length > frames.room) {
+            privateLeftOut += urls.length - frames.room + imagesToImport.length
+            counted += imagesToImport.length
+            imagesToImport = []
+            urls.length = frames.room
+            sizes.length = frames.room
+        }
         if (urls.length > 0) {
             frames.addImagesWithSizes(urls, sizes, indexToImport)
             // The next batch goes after this one, not before it.
@@ -187,12 +199,20 @@ QtObject {
         privateReportFailures()
     }
 
-    // One record for all the files of the import that could not be shown.
+    // One record for all the files of the import that could not be shown,
+    // and the frames the document had no room for.
     function privateReportFailures() {
         const failures = privateFailures
+        const leftOut = privateLeftOut
         privateFailures = []
-        if (failures.length === 0)
+        privateLeftOut = 0
+        if (failures.length === 0 && leftOut === 0)
             return
+        if (failures.length === 0) {
+            CW.emitError({ "title": qsTr("Import Images"), "description": frames.framesLeftOutText(leftOut),
+                           "suggestion": "" })
+            return
+        }
         const listed = 8
         const lines = []
         for (let i = 0; i < failures.length && i < listed; ++i) {
@@ -201,6 +221,8 @@ QtObject {
         }
         if (failures.length > listed)
             lines.push(qsTr("and %1 more").arg(failures.length - listed))
+        if (leftOut > 0)
+            lines.push(frames.framesLeftOutText(leftOut))
         const error = {
             "title": qsTr("Error: Request Image"),
             "description": (failures.length === 1 ? qsTr("This file could not be imported:")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/limits.h"
+
 #include <QFuture>
 #include <QFutureInterface>
 #include "platform/quickfuture.h"
@@ -16,6 +18,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -31,6 +34,8 @@ class CW : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool canUpdate READ getCanUpdate WRITE setCanUpdate NOTIFY canUpdateChanged)
+    // The most frames one document holds: imports and pastes take what fits.
+    Q_PROPERTY(int mostFramesPerDocument READ mostFramesPerDocument CONSTANT)
 
 public:
     static CW* getInstance();
@@ -91,13 +96,16 @@ public:
     // The sizes of frame pictures, measured on the thread pool: one entry per
     // id, a size, or a text saying why the picture cannot be shown.
     Q_INVOKABLE QFuture<QList<QVariant>> measurePictures(QVariantList ids);
+    // One picture's size or reason, as measurePictures gives it, measured now.
+    Q_INVOKABLE QVariant measurePicture(const QString& id);
     // A frame item for the trimming service: `url` is a URL text or a local path.
     Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
     // The frames in clipboard text as Copy writes it, checked one by one:
     // {"valid": false, ...} when the text is no JSON array, else {"valid": true,
     // "frames": [frame records with rect and size values], "skipped": count of
-    // records that were not frames}. See FramePaste::framesFromText.
-    Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text);
+    // records that were not frames, "leftOut": records past the first `most`
+    // frames, not read}. See FramePaste::framesFromText.
+    Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text, int most = INT_MAX);
     // What a frames export of `record` (the record the frames dialog builds)
     // would find in its folder under the names of its files:
     // {"count": how many of the names are taken, "names": those names in
@@ -145,6 +153,7 @@ public:
     bool getCanUpdate() const;
     void setCanUpdate(bool newCanUpdate);
     void emitImageImported(QVariant id);
+    int mostFramesPerDocument() const { return Limits::framesPerDocument; }
 
 Q_SIGNALS:
     void postError(QVariant signaledError);
@@ -172,6 +181,8 @@ private:
     void reportImportProgress(const QString& text);
     void finishImport();
     void failImport(const QString& reason);
+    // Why the ffmpeg run that just ended converted nothing, for the user.
+    QString conversionFailure() const;
     // The error record of a failed import of the file being converted.
     QVariantMap importError(const QString& reason) const;
     void ensureImportMachinery();

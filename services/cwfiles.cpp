@@ -3,6 +3,7 @@
 #include "services/cw.h"
 
 #include "app/keys.h"
+#include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 
@@ -20,15 +21,41 @@ namespace Cellwright::V1 {
 
 namespace {
 
-bool sameContent(const QString& first, const QString& second)
+// Files in temporary locations are anyone's: what is read from them is
+// opened without waiting, and only when it is a regular file (a named pipe
+// there would hold the interface for ever).
+bool sameContent(const QString& source, const QString& copy)
 {
-    QFile a(first), b(second);
-    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+    QFile a, b(copy);
+    InputFile input(source);
+    if (input.size() != b.size() || !input.handTo(a) || !b.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 chunk = 1 << 16;
     while (!a.atEnd()) {
         if (a.read(chunk) != b.read(chunk))
             return false;
+    }
+    return true;
+}
+
+// Copies the regular file `source` to the new file `target`.
+bool copyRegularFile(const QString& source, const QString& target)
+{
+    QFile from, to(target);
+    InputFile input(source);
+    if (!input.handTo(from) || !to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    while (!from.atEnd()) {
+        const QByteArray bytes = from.read(chunk);
+        if (bytes.isEmpty() || to.write(bytes) != bytes.size()) {
+            to.remove();
+            return false;
+        }
+    }
+    if (!to.flush()) {
+        to.remove();
+        return false;
     }
     return true;
 }
@@ -155,8 +182,8 @@ void CW::replaceWithMainTempDirectory(QList<QVariant>& listofUrls)
         const QString target = copyTargetFor(source, folder);
         // Frames this program extracted are its own and move; anything else
         // in a temporary location is copied, as its owner may change it.
-        const bool placed = QFileInfo::exists(target)
-                            || (extractedHere(source) ? QFile::rename(source, target) : QFile::copy(source, target));
+        const bool placed = QFileInfo::exists(target) ||
+                            (extractedHere(source) ? QFile::rename(source, target) : copyRegularFile(source, target));
         if (placed) {
             // Messages about the file name what it came from, not this folder.
             TemporaryOrigins::rememberCopy(target, source);

@@ -11,9 +11,9 @@ ImageModelv1::QImageModelItem CW::imageModelItem(QRect frame, QString url)
     return ImageModelv1::QImageModelItem::createImageModelItem(frame, std::move(url));
 }
 
-QVariantMap CW::framesFromClipboardText(const QString& text)
+QVariantMap CW::framesFromClipboardText(const QString& text, int most)
 {
-    return FramePaste::framesFromText(text);
+    return FramePaste::framesFromText(text, most);
 }
 
 QUrl CW::folderToOpenForFrame(const QString& frameSource)

@@ -25,18 +25,27 @@ QString CW::imageFormat(QUrl fileName)
 
 namespace {
 
+QVariant answerFor(const QString& id)
+{
+    const PictureMeasure measure = measurePicture(id);
+    return measure.failure.isEmpty() ? QVariant(measure.size) : QVariant(measure.failure);
+}
+
 QList<QVariant> measureAll(const QStringList& ids, int from, int to)
 {
     QList<QVariant> answers;
     answers.reserve(to - from);
-    for (int i = from; i < to; ++i) {
-        const PictureMeasure measure = measurePicture(ids.at(i));
-        answers.append(measure.failure.isEmpty() ? QVariant(measure.size) : QVariant(measure.failure));
-    }
+    for (int i = from; i < to; ++i)
+        answers.append(answerFor(ids.at(i)));
     return answers;
 }
 
 } // namespace
+
+QVariant CW::measurePicture(const QString& id)
+{
+    return answerFor(id);
+}
 
 QFuture<QList<QVariant>> CW::measurePictures(QVariantList ids)
 {

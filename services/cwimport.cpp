@@ -2,20 +2,42 @@
 // per step on the interface thread.
 #include "services/cw.h"
 
+#include "app/limits.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
+#include "formats/inputfile.h"
+#include "formats/unreadablepicture.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "services/frameextraction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/statvfs.h>
 
 Q_LOGGING_CATEGORY(lcImport, "cellwright.import", QtWarningMsg)
 
 namespace Cellwright::V1 {
+
+namespace {
+
+// Whether the file system that holds `folder` has no room left for a file:
+// no block or no file entry free.
+bool isFull(const QString& folder)
+{
+    struct statvfs status = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &status) != 0)
+        return false;
+    return status.f_bavail == 0 || (status.f_files > 0 && status.f_favail == 0);
+}
+
+} // namespace
 
 bool CW::isAnimationFileType(QUrl filePath)
 {
@@ -94,6 +116,8 @@ QFuture<QList<QVariant>> CW::getFramesOfAnimations(QList<QUrl> animationsUrls)
 
 void CW::cancelImport()
 {
+    // A finished import's folder may still hold frames the document shows.
+    const bool running = importRunning();
     if (mConversionProcess && mConversionProcess->state() != QProcess::NotRunning) {
         mConversionProcess->kill();
         mConversionProcess->waitForFinished(2000);
@@ -102,7 +126,7 @@ void CW::cancelImport()
         mImportTimer->stop();
     if (mImportFuture)
         mImportFuture->cancel();
-    if (!mImportFolders.empty())
+    if (running && !mImportFolders.empty())
         mImportFolders.pop_back(); // removes the folder and every frame in it
 }
 
@@ -134,8 +158,7 @@ void CW::importStep()
             else
                 continueImport();
         } else {
-            failImport(FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
-                                             mConversionProcess->exitCode()));
+            failImport(conversionFailure());
         }
         return;
     }
@@ -169,6 +192,17 @@ void CW::startConversion(const QUrl& url)
 {
     const QString local = url.toLocalFile();
     mConversionSource = local;
+    // ffmpeg opens its input as it is told and would wait for ever on a named
+    // pipe or a terminal, and read a device without end: only a regular file
+    // goes to it. The others are told about, and the import goes on.
+    {
+        const InputFile input(local);
+        if (!input.isOpen()) {
+            emitError(importError(refusedPictureReason(local, input)));
+            continueImport();
+            return;
+        }
+    }
     mConversionName = FrameExtraction::frameStem(QFileInfo(local).fileName());
     mConversionFolder = mCurrentFolder;
     // Animations whose frames would carry the same names go to folders of their own.
@@ -182,8 +216,10 @@ void CW::startConversion(const QUrl& url)
         return;
     }
 
-    const QStringList arguments = FrameExtraction::arguments(
-        local, FFmpegConverter::demuxerFor(QFileInfo(local).suffix()), mConversionFolder, mConversionName);
+    // One frame past the limit tells whether there were more.
+    const QStringList arguments =
+        FrameExtraction::arguments(local, FFmpegConverter::demuxerFor(QFileInfo(local).suffix()), mConversionFolder,
+                                   mConversionName, Limits::framesPerAnimation + 1);
     // ffmpeg may read the animation and write into the frames' folder, nothing else of the user's.
     FfmpegLaunch::prepare(*mConversionProcess, arguments, {{local}, {mConversionFolder}});
     qCDebug(lcImport) << "ffmpeg" << arguments;
@@ -197,7 +233,18 @@ void CW::startConversion(const QUrl& url)
 
 void CW::collectConvertedFrames()
 {
-    const QStringList frames = FrameExtraction::framesIn(mConversionFolder, mConversionName);
+    QStringList frames = FrameExtraction::framesIn(mConversionFolder, mConversionName);
+    const bool framesLeftOut = frames.size() > Limits::framesPerAnimation;
+    while (frames.size() > Limits::framesPerAnimation)
+        QFile::remove(mConversionFolder + QDir::separator() + frames.takeLast());
+    if (framesLeftOut) {
+        emitError({{QStringLiteral("title"), tr("Import Movie Error")},
+                   {QStringLiteral("description"),
+                    tr("Only the first %1 frames of %2 were imported: the program takes at most %1 frames from one "
+                       "animation or movie.")
+                        .arg(Limits::framesPerAnimation)
+                        .arg(QDir::toNativeSeparators(mConversionSource))}});
+    }
     for (int i = 0; i < frames.size(); ++i) {
         const QString path = mConversionFolder + QDir::separator() + frames.at(i);
         TemporaryOrigins::rememberFrame(path, mConversionSource, i + 1);
@@ -217,11 +264,27 @@ void CW::finishImport()
     mImportFuture->reportFinished();
 }
 
+QString CW::conversionFailure() const
+{
+    // ffmpeg tells a full disk in words of its own ("Input/output error" when
+    // no file can be made): the reason is told plainly, with the folder.
+    const QString temporaryFolder = QFileInfo(mCurrentFolder).absolutePath();
+    if (isFull(mConversionFolder) || mConversionErrors.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        return tr("No space is left on the device of the temporary folder %1: its frames could not be written there.")
+            .arg(QDir::toNativeSeparators(temporaryFolder));
+    return FfmpegOutput::failure(mConversionErrors, mConversionProcess->exitStatus() == QProcess::CrashExit,
+                                 mConversionProcess->exitCode());
+}
+
 void CW::failImport(const QString& reason)
 {
     mImportTimer->stop();
     mConversionStarted = false;
     mImportResults.clear();
+    // Nothing of this import is used: its frames go now, not at exit, and give
+    // back the room they took.
+    if (!mImportFolders.empty())
+        mImportFolders.pop_back();
     mImportFuture->reportResult(mImportResults);
     mImportFuture->reportFinished();
     emitError(importError(reason));

@@ -47,7 +47,8 @@ QString frameStem(const QString& fileName)
     return stem;
 }
 
-QStringList arguments(const QString& inputPath, const QString& demuxer, const QString& folder, const QString& stem)
+QStringList arguments(const QString& inputPath, const QString& demuxer, const QString& folder, const QString& stem,
+                      int mostFrames)
 {
     // ffmpeg reads "%" in an output name as a pattern; "%%" is a plain percent sign.
     QString output = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + stem;
@@ -58,8 +59,8 @@ QStringList arguments(const QString& inputPath, const QString& demuxer, const QS
               << QDir::toNativeSeparators(QFileInfo(inputPath).absoluteFilePath())
               // One picture per decoded frame: the default constant-rate output
               // repeats frames of some animations (two GIF frames become eight).
-              << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-f")
-              << QStringLiteral("image2")
+              << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-frames:v")
+              << QString::number(mostFrames) << QStringLiteral("-f") << QStringLiteral("image2")
               << QDir::toNativeSeparators(output + frameMark + QStringLiteral("%03d") + frameExtension);
     return arguments;
 }

@@ -11,11 +11,13 @@ namespace Cellwright::FrameExtraction {
 // would pass the file system's limit of 255 bytes.
 QString frameStem(const QString& fileName);
 
-// ffmpeg's arguments for writing every frame of the animation at `inputPath`
-// (read by `demuxer`) into `folder` as <stem>-frame001.png, -frame002.png, ...
+// ffmpeg's arguments for writing the first `mostFrames` frames of the
+// animation at `inputPath` (read by `demuxer`) into `folder` as
+// <stem>-frame001.png, -frame002.png, ... ffmpeg stops decoding there.
 // Both paths are made absolute, so no name is ever read as an option, and a
 // "%" in them is kept from being read as a pattern.
-QStringList arguments(const QString& inputPath, const QString& demuxer, const QString& folder, const QString& stem);
+QStringList arguments(const QString& inputPath, const QString& demuxer, const QString& folder, const QString& stem,
+                      int mostFrames);
 
 // The frame files of `stem` in `folder`, in frame order (frame 1000 after
 // frame 999): exactly the names made of the stem, "-frame", digits and ".png".

@@ -222,25 +222,33 @@ bool givesEveryKeyOnce(const QByteArray& json)
 
 } // namespace
 
-QVariantMap framesFromText(const QString& text)
+QVariantMap framesFromText(const QString& text, int most)
 {
     const QByteArray json = text.toUtf8();
     QJsonParseError error{};
     const QJsonDocument document = givesEveryKeyOnce(json) ? QJsonDocument::fromJson(json, &error) : QJsonDocument();
     if (document.isNull() || error.error != QJsonParseError::NoError || !document.isArray())
-        return {{QStringLiteral("valid"), false}, {QStringLiteral("frames"), QVariantList()}, {QStringLiteral("skipped"), 0}};
+        return {{QStringLiteral("valid"), false},
+                {QStringLiteral("frames"), QVariantList()},
+                {QStringLiteral("skipped"), 0},
+                {QStringLiteral("leftOut"), 0}};
 
     const QJsonArray records = document.array();
     QVariantList frames;
-    frames.reserve(records.size());
+    frames.reserve(std::min(records.size(), std::max(most, 0)));
     int skipped = 0;
-    for (const QJsonValue& record : records) {
-        if (std::optional<QVariantMap> frame = frameFromRecord(record))
+    int read = 0;
+    // Each frame read costs far more than its text: past `most`, records are only counted.
+    for (; read < records.size() && frames.size() < most; ++read) {
+        if (std::optional<QVariantMap> frame = frameFromRecord(records.at(read)))
             frames.append(std::move(*frame));
         else
             ++skipped;
     }
-    return {{QStringLiteral("valid"), true}, {QStringLiteral("frames"), frames}, {QStringLiteral("skipped"), skipped}};
+    return {{QStringLiteral("valid"), true},
+            {QStringLiteral("frames"), frames},
+            {QStringLiteral("skipped"), skipped},
+            {QStringLiteral("leftOut"), records.size() - read}};
 }
 
 std::optional<QVariantMap> frameFromRecord(const QJsonValue& record)

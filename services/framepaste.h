@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <climits>
 #include <optional>
 
 namespace Cellwright::FramePaste {
@@ -17,10 +18,12 @@ constexpr double kLargestSide = 65535;
 inline const QString imageFrameKey = QStringLiteral("imageFrame");
 
 // Reads clipboard text as the frame grid's Copy writes it: a JSON array of
-// frame records. Returns {"valid": bool, "frames": list, "skipped": int}.
-// "valid" is false, with no frames and nothing skipped, when the text is not
-// a JSON array. Otherwise "frames" holds every record that looks like a frame
-// and "skipped" counts the rest. A frame has exactly the fields Copy writes:
+// frame records. Returns {"valid": bool, "frames": list, "skipped": int,
+// "leftOut": int}. "valid" is false, with no frames and nothing skipped, when
+// the text is not a JSON array. Otherwise "frames" holds every record that
+// looks like a frame, up to `most` of them, "skipped" counts the records that
+// do not, and "leftOut" the records after the `most`th frame, which are not
+// looked at. A frame has exactly the fields Copy writes:
 //   "name", "colorCode"  text
 //   "imageFrame"         a local file URL: file scheme, no host, an absolute path
 //   "objID"              a 32-bit integer
@@ -30,7 +33,7 @@ inline const QString imageFrameKey = QStringLiteral("imageFrame");
 //   "addRect"            optional, a rectangle whose width and height may be -1
 // with every rectangle and size value from 0 to 65535. Rectangles come back
 // as QRectF, sizes as QSizeF, so scripts receive rect and size values.
-QVariantMap framesFromText(const QString& text);
+QVariantMap framesFromText(const QString& text, int most = INT_MAX);
 
 // One record in the form above, checked the same way: the frame in the form
 // the frame model stores, or nothing when the record is not a frame.

@@ -1,8 +1,10 @@
 #include "services/qmlutil.h"
 
+#include "formats/inputfile.h"
 #include "scene/imageprovider.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -46,7 +48,12 @@ QString QMLUtil::imageFormat(const QUrl& fileName)
     ImageProvider* provider = getImageProvider();
     if (path.isEmpty() || !(provider->isCached(fileName.toString()) || provider->isCached(path)))
         return formatStringMap.value(QImage::Format_Invalid);
-    const QImage image = QImageReader(path).read();
+    // Read again by name: only when it is still a regular file.
+    InputFile input(path);
+    QFile file;
+    if (!input.handTo(file))
+        return formatStringMap.value(QImage::Format_Invalid);
+    const QImage image = QImageReader(&file).read();
     return formatStringMap[image.format()];
 }
 

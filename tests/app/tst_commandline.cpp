@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using Cellwright::Test::AtlasFrame;
@@ -98,6 +99,9 @@ private slots:
         QVERIFY(writeFrame(path("c.png"), QSize(16, 16), QRect(6, 6, 4, 4), Qt::green));
         QVERIFY(writeFrame(path("d.png"), QSize(8, 8), QRect(1, 0, 7, 8), Qt::yellow));
         mFrames = QStringList{path("a/walk.png"), path("b/walk.png"), path("c.png"), path("d.png")};
+        // Named pipes with no writer: whatever opens one waits for ever.
+        for (const char* name : {"pipe.png", "pipe.gif"})
+            QVERIFY(::mkfifo(QFile::encodeName(path(QLatin1String(name))).constData(), 0644) == 0);
     }
 
     // Every exit code, and one clear message for each problem.
@@ -142,6 +146,14 @@ private slots:
             << QStringList{"--sheet", "part2.png", "c.png", "broken.mp4"} << 2 << "broken.mp4" << 1;
         QTest::newRow("a folder for a picture") << QStringList{"--sheet", "part3.png", "c.png", "a"} << 2
                                                 << "a: It is a folder, not a picture." << 1;
+        // Neither a pipe nor a device is ever opened: the run ends by itself.
+        QTest::newRow("a named pipe named .png") << QStringList{"--sheet", "part4.png", "c.png", "pipe.png"} << 2
+                                                 << "pipe.png: It is not a picture file but a named pipe." << 1;
+        QTest::newRow("a named pipe named .gif")
+            << QStringList{"--sheet", "part5.png", "c.png", "pipe.gif"} << 2
+            << "Could not import " + path("pipe.gif") + "\nIt is not a picture file but a named pipe." << 1;
+        QTest::newRow("a device named as a picture") << QStringList{"--sheet", "part6.png", "c.png", "/dev/zero"} << 2
+                                                     << "/dev/zero: It is not a picture file but a device." << 1;
         QTest::newRow("only unreadable inputs")
             << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
         QTest::newRow("a project folder missing")
@@ -173,6 +185,43 @@ private slots:
         // What could be read is exported all the same.
         if (exitCode == 2)
             QCOMPARE(QImage(path(arguments.at(1))).size(), QSize(16, 16));
+    }
+
+    // A file name whose bytes are not UTF-8 cannot reach the program intact (its
+    // arguments are text): the input is refused with that reason, and the rest
+    // is written as with any unreadable input.
+    void inputNameThatIsNotText_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a picture") << QByteArray("c\xff.png") << "This file could not be imported:";
+        QTest::newRow("an animation") << QByteArray("walk\xff.gif") << "Import Movie Error: Could not import";
+    }
+
+    void inputNameThatIsNotText()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, message);
+        const QByteArray folder = QFile::encodeName(mFiles.path());
+        QVERIFY(QFile::copy(path("c.png"), QFile::decodeName(folder + "/plain-copy")));
+        QVERIFY(::rename((folder + "/plain-copy").constData(), (folder + '/' + name).constData()) == 0);
+        // The name's bytes as they are, through a shell: a process started from
+        // here gets its arguments as text.
+        QProcess cli;
+        cli.setWorkingDirectory(mFiles.path());
+        cli.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --sheet \"$1\" c.png \"$(printf \"$2\")\""),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"), path("named.png"),
+                   QString::fromLatin1(name).replace(QChar(0xff), QStringLiteral("\\377"))});
+        cli.closeWriteChannel();
+        QVERIFY(cli.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        QVERIFY2(cli.exitCode() == 2, qPrintable(errors));
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+        QVERIFY2(errors.contains("Its name is not readable text (UTF-8), so it cannot be opened; rename the file."),
+                 qPrintable(errors));
+        QCOMPARE(errors.count(QStringLiteral("cellwright-cli:")), 1);
+        QCOMPARE(QImage(path("named.png")).size(), QSize(16, 16));
     }
 
     // Every frame cut out of the written sheet with nothing but the data file

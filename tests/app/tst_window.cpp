@@ -2,6 +2,7 @@
 // enabled states, import, zoom, the sidebar and the pop-out preview window.
 #include "app/cellwrightapplication.h"
 #include "services/cw.h"
+#include "shared/childprocesses.h"
 #include "shared/testutils.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 using Cellwright::V1::CW;
 using Cellwright::Test::clickItem;
@@ -345,6 +349,40 @@ private Q_SLOTS:
         QTest::keyClick(mWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(frameCount(), 3);
         QVERIFY(undo->property("enabled").toBool());
+    }
+
+    // Named pipes among the chosen files (a pipe waits for a writer for ever)
+    // are told for what they are, and nothing waits on them: the picture
+    // comes in, no ffmpeg is left running and the thread pool is idle, so the
+    // window can still quit.
+    void pipesAmongTheChosenFiles()
+    {
+        clearDocument();
+        const QString animation = mPictures.filePath(QStringLiteral("waiting.gif"));
+        const QString still = mPictures.filePath(QStringLiteral("waiting.png"));
+        for (const QString& pipe : {animation, still})
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const QVariantList urls{QUrl::fromLocalFile(animation), QUrl::fromLocalFile(still),
+                                writePicture(QSize(20, 20), Qt::red)};
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
+        QTRY_VERIFY(frameCount() == 1 && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool());
+        QTRY_COMPARE(errors.count(), 2);
+        QStringList descriptions;
+        for (const QList<QVariant>& record : errors)
+            descriptions << record.first().toMap().value(QStringLiteral("description")).toString();
+        QCOMPARE(descriptions, (QStringList{QStringLiteral("Could not import ") + animation +
+                                                QStringLiteral("\nIt is not a picture file but a named pipe."),
+                                            QStringLiteral("This file could not be imported:\n") + still +
+                                                QStringLiteral(": It is not a picture file but a named pipe.")}));
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(Cellwright::Test::childProcesses(QStringLiteral("ffmpeg")).isEmpty());
+        // The window shows the last of them.
+        QTRY_VERIFY(js(QStringLiteral("errorDialog.visible")).toBool());
+        QVERIFY(js(QStringLiteral("errorDialog.errorText")).toString().contains(descriptions.last()));
+        js(QStringLiteral("errorDialog.close()"));
+        clearDocument();
     }
 
     // Clear empties the document and its history, and hands the previews their empty state.

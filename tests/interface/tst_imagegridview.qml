@@ -156,6 +156,15 @@ Item {
             return grid.repeaterGrid.itemAt(index)
         }
 
+        function tilesShowTheirPictures() {
+            for (let i = 0; i < grid.viewModel.count; ++i) {
+                const tile = delegateAt(i) ? findChild(delegateAt(i), "tileImage") : null
+                if (!tile || tile.loading || tile.width <= 1)
+                    return false
+            }
+            return true
+        }
+
         // Centre of cell `index`, in the grid view's coordinates.
         function cellCentre(index) {
             const cell = delegateAt(index)
@@ -421,6 +430,45 @@ Item {
             compare(grid.undoMangerStack.redoText, "Paste")
         }
 
+        // A paste into a document that is nearly full takes the frames that
+        // fit, and one record tells of them and of the records that were no frames.
+        function test_pasteIntoAFullDocument_data() {
+            return [
+                { tag: "room for two", records: 4, bad: 0, pasted: 2,
+                  description: "The document is full: it holds at most 3 frames, and 2 more were left out." },
+                { tag: "room for two, with a record that is no frame", records: 4, bad: 1, pasted: 2,
+                  description: "1 of the 3 copied records were not frames and were left out.\n"
+                               + "The document is full: it holds at most 3 frames, and 2 more were left out." },
+                { tag: "room for all", records: 2, bad: 0, pasted: 2, description: "" }
+            ]
+        }
+
+        function test_pasteIntoAFullDocument(data) {
+            const before = addFrames(1, 1)
+            grid.viewModel.mostFrames = 3
+            clickCell(0)
+            grid.copyAction.trigger()
+            const good = JSON.parse(CW.getClipboardText())[0]
+            const records = []
+            for (let i = 0; i < data.bad; ++i)
+                records.push({ "imageFrame": "http://example.com/walk.png" })
+            for (let i = 0; i < data.records; ++i)
+                records.push(good)
+            CW.setClipboardText(JSON.stringify(records))
+            errorSpy.clear()
+            grid.deselectAllItems()
+            grid.pasteAction.trigger()
+            compare(grid.viewModel.count, 1 + data.pasted)
+            compare(errorSpy.count, data.description === "" ? 0 : 1)
+            if (data.description !== "") {
+                compare(errorSpy.signalArguments[0][0].title, "Paste Frames")
+                compare(errorSpy.signalArguments[0][0].description, data.description)
+            }
+            compare(grid.undoMangerStack.undoText, "Paste")
+            grid.undoAction.trigger()
+            compare(order(), before)
+        }
+
         function test_pasteOfManyRecordsIsOneStep() {
             const before = addFrames(1, 1)
             clickCell(0)
@@ -468,28 +516,50 @@ Item {
             compare([actual.x, actual.y, actual.width, actual.height], expected, what)
         }
 
-        // The 40 x 40 pictures hold (10, 5, 20, 30) and (5, 10, 30, 20).
+        // The 40 x 40 pictures hold (10, 5, 20, 30) and (5, 10, 30, 20). Trim
+        // comes once every tile has measured its picture, or at once, while the
+        // frames still wait for their tiles: the pictures are then measured by
+        // the trim itself, and the tiles' reports that follow change nothing.
         function test_trimIsOneStep_data() {
-            return [
-                { tag: "aligned, by the command", perFrame: false,
-                  run: function () { keyClick(Qt.Key_T, Qt.ControlModifier) },
+            const trims = [
+                { tag: "aligned, by the command", run: function () { keyClick(Qt.Key_T, Qt.ControlModifier) },
                   rects: [[5, 5, 30, 30], [5, 5, 30, 30]] },
-                { tag: "each frame on its own", perFrame: true,
-                  run: function () { testCase.grid.trimFrames(true) },
+                { tag: "each frame on its own", run: function () { testCase.grid.trimFrames(true) },
                   rects: [[10, 5, 20, 30], [5, 10, 30, 20]] }
             ]
+            const rows = []
+            for (let i = 0; i < trims.length; ++i) {
+                for (const measured of [true, false]) {
+                    rows.push({ tag: trims[i].tag + (measured ? "" : ", before the pictures are measured"),
+                                run: trims[i].run, rects: trims[i].rects, measured: measured })
+                }
+            }
+            return rows
         }
 
         function test_trimIsOneStep(data) {
             grid.viewModel.addImages([root.fixtureUrl("tall"), root.fixtureUrl("wide")], -1)
             grid.viewModel.columns = 2
-            tryVerify(function () { return grid.viewModel.get(1).imageSize.width === 40 })
+            for (let i = 0; i < 2; ++i) {
+                if (data.measured)
+                    tryVerify(function () { return !grid.viewModel.waitsForImageSize(i) }, 5000, "measured " + i)
+                else
+                    verify(grid.viewModel.waitsForImageSize(i), "still waits " + i)
+            }
             grid.undoMangerStack.clear()
             grid.viewModel.overideLargestFrameSize = true
             data.run()
             for (let i = 0; i < 2; ++i) {
                 compareRect(grid.viewModel.get(i).imageTrimRect, data.rects[i], "trim " + i)
                 compareRect(grid.viewModel.get(i).frameRect, data.rects[i], "frame " + i)
+            }
+            // A tile reports its picture's size to the document before it shows the picture.
+            tryVerify(tilesShowTheirPictures, 5000, "the tiles show their pictures")
+            for (let i = 0; i < 2; ++i) {
+                const size = grid.viewModel.get(i).imageSize
+                compare([size.width, size.height], [40, 40], "size " + i)
+                compareRect(grid.viewModel.get(i).imageTrimRect, data.rects[i], "trim kept " + i)
+                compareRect(grid.viewModel.get(i).frameRect, data.rects[i], "frame kept " + i)
             }
             compare(grid.viewModel.overideLargestFrameSize, false)
             compare(grid.viewModel.powerOftwo, false)

@@ -348,6 +348,44 @@ Item {
             compare(frameUrls(), [root.stillUrl(3)])
         }
 
+        // A document holds so many frames: an import takes those that fit, in
+        // the order chosen, and says once how many were left out. The rest of
+        // the import is not measured.
+        function test_fullDocumentTakesWhatFits_data() {
+            return [
+                { tag: "empty document, one batch", before: 0, batch: 16, added: 3 },
+                { tag: "empty document, batches of one", before: 0, batch: 1, added: 3 },
+                { tag: "two frames in, batches of two", before: 2, batch: 2, added: 1 },
+                { tag: "document full already", before: 3, batch: 16, added: 0 }
+            ]
+        }
+
+        function test_fullDocumentTakesWhatFits(data) {
+            grid.viewModel.mostFrames = 3
+            if (data.before > 0)
+                importAndWait([root.stillUrl(3), root.stillUrl(2), root.stillUrl(1)].slice(0, data.before))
+            queue.firstBatchSize = data.batch
+            queue.batchSize = data.batch
+            errorSpy.clear()
+            // Four stills and the three frames of an animation.
+            const urls = [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3), "file://" + root.gifPath]
+            importAndWait(urls)
+            compare(grid.viewModel.count, 3)
+            compare(frameUrls().slice(data.before), urls.slice(0, data.added))
+            compare(errorSpy.count, 1)
+            compare(errorSpy.signalArguments[0][0].title, "Import Images")
+            compare(errorSpy.signalArguments[0][0].description, "The document is full: it holds at most 3 frames, and "
+                    + (7 - data.added) + " more were left out.")
+            compare(queue.processed, queue.endValue)
+            compare(grid.undoMangerStack.isCreatingGroup, false)
+        }
+
+        // The limit is the program's own.
+        function test_documentLimitIsTheProgramsOwn() {
+            compare(grid.viewModel.mostFrames, CW.mostFramesPerDocument)
+            verify(CW.mostFramesPerDocument >= 20000)
+        }
+
         function test_cancelDuringExtractionAddsNothing() {
             grid.importUrls(["file://" + root.gifPath], -1)
             const cancel = findChild(progressDialog, "progressCancelButton")

@@ -9,13 +9,15 @@
 
 namespace Cellwright::Test {
 
-SmallDisk::SmallDisk(qint64 bytes)
+SmallDisk::SmallDisk(qint64 bytes, qint64 files)
 {
     if (!mMountPoint.isValid()) {
         mWhyNot = QStringLiteral("no folder to mount on: ") + mMountPoint.errorString();
         return;
     }
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    if (files > 0)
+        options += ",nr_inodes=" + QByteArray::number(files);
     if (::mount("tmpfs", QFile::encodeName(mMountPoint.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                 options.constData()) != 0) {
         mWhyNot =

@@ -9,12 +9,13 @@
 namespace Cellwright::Test {
 
 // A real file system of `bytes` (a tmpfs mounted at a new temporary folder),
-// unmounted again on destruction. Mounting needs root and a machine that
-// allows it; whyNot() then says what stood in the way.
+// with room for `files` files and folders when that is given, unmounted
+// again on destruction. Mounting needs root and a machine that allows it;
+// whyNot() then says what stood in the way.
 class SmallDisk
 {
 public:
-    explicit SmallDisk(qint64 bytes);
+    explicit SmallDisk(qint64 bytes, qint64 files = 0);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(secret.isWatching());
 
         QProcess process;
-        FfmpegLaunch::prepare(process, FrameExtraction::arguments(input, demuxer, folder, QStringLiteral("clip")),
+        FfmpegLaunch::prepare(process, FrameExtraction::arguments(input, demuxer, folder, QStringLiteral("clip"), 100),
                               {{input}, {folder}});
         const Run run = waitFor(process);
         QVERIFY(run.finished);
@@ -209,9 +209,9 @@ private Q_SLOTS:
         const QString folder = path(QStringLiteral("out/frames"));
         QVERIFY(QDir().mkpath(folder));
         QProcess process;
-        FfmpegLaunch::prepare(process,
-                              FrameExtraction::arguments(path("in/walk.gif"), "gif", folder, QStringLiteral("walk")),
-                              {{path("in/walk.gif")}, {folder}});
+        FfmpegLaunch::prepare(
+            process, FrameExtraction::arguments(path("in/walk.gif"), "gif", folder, QStringLiteral("walk"), 100),
+            {{path("in/walk.gif")}, {folder}});
         const Run run = waitFor(process);
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
         QCOMPARE(FrameExtraction::framesIn(folder, QStringLiteral("walk")).size(), 3);

@@ -1,6 +1,8 @@
 // Breaking animations into frames with the real ffmpeg, on files the test makes.
+#include "app/limits.h"
 #include "services/cw.h"
 #include "shared/childprocesses.h"
+#include "shared/faultydisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using Cellwright::V1::CW;
 using Frames = QFuture<QList<QVariant>>;
@@ -239,6 +246,159 @@ private Q_SLOTS:
         QCOMPARE(record.value(QStringLiteral("description")).toString(),
                  QStringLiteral("Could not import ") + fixture(QStringLiteral("empty.gif")) +
                      QStringLiteral("\nffmpeg found no frames in it"));
+    }
+
+    // What is not a regular file is told for what it is before ffmpeg opens
+    // it: ffmpeg would wait for ever on a pipe, and read a device without end.
+    // The files after it are imported all the same.
+    void specialFilesAreRefusedBeforeFfmpeg_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe named .gif")
+            << QByteArray("pipe.gif") << int(S_IFIFO) << "It is not a picture file but a named pipe.";
+        QTest::newRow("a named pipe named .mp4")
+            << QByteArray("pipe.mp4") << int(S_IFIFO) << "It is not a picture file but a named pipe.";
+        QTest::newRow("a device named .gif")
+            << QByteArray("null.gif") << int(S_IFCHR) << "It is not a picture file but a device.";
+        QTest::newRow("a folder named .gif")
+            << QByteArray("folder.gif") << int(S_IFDIR) << "It is a folder, not a picture.";
+        QTest::newRow("an empty file") << QByteArray("empty-file.gif") << int(S_IFREG) << "The file is empty.";
+        // Names reach the program as text: a byte that is no UTF-8 is lost on the way.
+        QTest::newRow("a name that is not text") << QByteArray("walk\xff.gif") << int(S_IFREG)
+                                                 << "Its name is not readable text (UTF-8), so it cannot be opened; "
+                                                    "rename the file.";
+    }
+
+    void specialFilesAreRefusedBeforeFfmpeg()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, type);
+        QFETCH(QString, reason);
+        const QByteArray path = QFile::encodeName(mFixtures.path()) + '/' + name;
+        ::unlink(path.constData());
+        if (type == S_IFDIR) {
+            QVERIFY(::mkdir(path.constData(), 0755) == 0);
+        } else if (type == S_IFREG) {
+            const int file = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            QVERIFY(file >= 0);
+            // The file that is not empty has a whole animation in it.
+            if (name.contains('\xff')) {
+                QFile walk(fixture(QStringLiteral("walk.gif")));
+                QVERIFY(walk.open(QIODevice::ReadOnly));
+                const QByteArray bytes = walk.readAll();
+                QCOMPARE(::write(file, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            }
+            ::close(file);
+        } else {
+            QVERIFY2(::mknod(path.constData(), mode_t(type) | 0644, type == S_IFCHR ? makedev(1, 3) : 0) == 0,
+                     "special files are made as root");
+        }
+        const QString shown = QFile::decodeName(path);
+
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames =
+            CW::getInstance()->getFramesOfAnimations({QUrl::fromLocalFile(shown), url(QStringLiteral("first.png"))});
+        QVERIFY(finishes(frames));
+        QCOMPARE(fileNames(frames.result()), QStringList{QStringLiteral("first.png")});
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not import ") + QDir::toNativeSeparators(shown) + QLatin1Char('\n') + reason);
+    }
+
+    // Stills in a temporary location are copied into the program's own
+    // folder, as their owner may change them; a pipe there is left where it
+    // is, without waiting on it, for the measuring to tell what it is.
+    void pipeInATemporaryLocationIsNotCopied()
+    {
+        const QString pipe = QDir::tempPath() + QStringLiteral("/waiting-pipe.png");
+        QFile::remove(pipe);
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({QUrl::fromLocalFile(pipe)});
+        QVERIFY(finishes(frames));
+        QCOMPARE(frames.result(), QList<QVariant>{QUrl::fromLocalFile(pipe).toString()});
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(QFile::remove(pipe));
+    }
+
+    // One animation gives at most so many frames, the first ones; ffmpeg
+    // stops there, and the user is told once.
+    void framesPastTheLimitAreLeftOut_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::newRow("at the limit") << Cellwright::Limits::framesPerAnimation;
+        QTest::newRow("past the limit") << Cellwright::Limits::framesPerAnimation + 3;
+    }
+
+    void framesPastTheLimitAreLeftOut()
+    {
+        QFETCH(int, frameCount);
+        const QString name = QStringLiteral("tiny-%1.gif").arg(frameCount);
+        // One-pixel frames of changing colours, each a frame of its own.
+        ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("nullsrc=s=1x1:r=50,geq=r='mod(N,2)*255':g=128:b='mod(N,3)*100'"),
+                QStringLiteral("-frames:v"), QString::number(frameCount), fixture(name)});
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name), url(QStringLiteral("first.png"))});
+        QVERIFY(finishes(frames));
+        const QStringList names = fileNames(frames.result());
+        const int limit = Cellwright::Limits::framesPerAnimation;
+        QCOMPARE(names.size(), limit + 1);
+        QCOMPARE(names.at(limit - 1), name + QStringLiteral("-frame%1.png").arg(limit));
+        QCOMPARE(names.last(), QStringLiteral("first.png"));
+        // The frames left out are not kept either.
+        QVERIFY(!QFileInfo::exists(CW::getInstance()->getMainTempDirectory() + QLatin1Char('/') + name +
+                                   QStringLiteral("-frame%1.png").arg(limit + 1)));
+        if (frameCount == limit) {
+            QCOMPARE(errors.count(), 0);
+            return;
+        }
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Import Movie Error"));
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Only the first %1 frames of %2 were imported: the program takes at most %1 frames "
+                                "from one animation or movie.")
+                     .arg(limit)
+                     .arg(fixture(name)));
+    }
+
+    // Frames are extracted into the temporary folder; when its disk fills,
+    // the user learns that, about which file, and the frames written so far
+    // go at once.
+    void fullDiskIsToldPlainly_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("files");
+        QTest::newRow("no byte left") << qint64(64 * 1024) << qint64(0);
+        QTest::newRow("no file left") << qint64(4 * 1024 * 1024) << qint64(16);
+    }
+
+    void fullDiskIsToldPlainly()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, files);
+        Cellwright::Test::SmallDisk disk(bytes, files);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QByteArray temporaryFolder = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(QStringLiteral("long.gif"))});
+        const bool finished = finishes(frames);
+        qputenv("TMPDIR", temporaryFolder);
+        QVERIFY(finished);
+        QCOMPARE(frames.result().size(), 0);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toMap().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Could not import ") + fixture(QStringLiteral("long.gif")) +
+                     QStringLiteral("\nNo space is left on the device of the temporary folder ") + disk.path() +
+                     QStringLiteral(": its frames could not be written there."));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void failedConversions_data()

@@ -77,10 +77,10 @@ private Q_SLOTS:
         QFETCH(QString, stem);
         QFETCH(QString, inputArgument);
         QFETCH(QString, outputArgument);
-        const QStringList arguments = FrameExtraction::arguments(input, QStringLiteral("gif"), folder, stem);
+        const QStringList arguments = FrameExtraction::arguments(input, QStringLiteral("gif"), folder, stem, 501);
         QCOMPARE(arguments, (QStringList{"-hide_banner", "-loglevel", "level+info", "-nostdin", "-protocol_whitelist",
-                                         "file", "-f", "gif", "-i", inputArgument, "-fps_mode", "passthrough", "-f",
-                                         "image2", outputArgument}));
+                                         "file", "-f", "gif", "-i", inputArgument, "-fps_mode", "passthrough",
+                                         "-frames:v", "501", "-f", "image2", outputArgument}));
     }
 };
 

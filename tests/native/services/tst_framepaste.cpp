@@ -273,6 +273,38 @@ private Q_SLOTS:
         QCOMPARE(result.value("skipped").toInt(), 5000);
     }
 
+    // Past the frames asked for, records are counted, not read: a paste into
+    // a nearly full document costs what fits.
+    void framesPastTheMostAreLeftOut_data()
+    {
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("leftOut");
+        // Records: frame, not a frame, frame, frame, not a frame, frame.
+        QTest::newRow("all of them") << 10 << 4 << 2 << 0;
+        QTest::newRow("exactly all frames") << 4 << 4 << 2 << 0;
+        QTest::newRow("three frames") << 3 << 3 << 1 << 2;
+        QTest::newRow("two frames") << 2 << 2 << 1 << 3;
+        QTest::newRow("none") << 0 << 0 << 0 << 6;
+    }
+
+    void framesPastTheMostAreLeftOut()
+    {
+        QFETCH(int, most);
+        QFETCH(int, frames);
+        QFETCH(int, skipped);
+        QFETCH(int, leftOut);
+        QJsonArray records;
+        for (int i = 0; i < 6; ++i)
+            records.append(i == 1 || i == 4 ? changedFrame("frameRect.width", "-5") : copiedFrame());
+        const QVariantMap result = CW::getInstance()->framesFromClipboardText(text(records), most);
+        QCOMPARE(result.value("valid").toBool(), true);
+        QCOMPARE(result.value("frames").toList().size(), frames);
+        QCOMPARE(result.value("skipped").toInt(), skipped);
+        QCOMPARE(result.value("leftOut").toInt(), leftOut);
+    }
+
     // Clipboard texts the paste fuzzer found, or that stand for hostile ones.
     void fuzzFinds_data()
     {

@@ -5,10 +5,13 @@
 #include "services/qmlutil.h"
 #include "shared/testutils.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Cellwright;
 
@@ -94,12 +97,26 @@ private Q_SLOTS:
         QCOMPARE(cw()->imageFormat(url), expected);
     }
 
-    // The cache keeps a picture whose file has since become unreadable.
+    // The cache keeps a picture whose file has since become unreadable, or
+    // a named pipe, which is never waited on.
+    void imageFormatOfACachedFileQtCannotRead_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("no longer a picture") << false;
+        QTest::newRow("a named pipe now") << true;
+    }
+
     void imageFormatOfACachedFileQtCannotRead()
     {
-        const QUrl url = picture("gone.png", QImage::Format_ARGB32);
+        QFETCH(bool, pipe);
+        const QUrl url = picture(pipe ? "piped.png" : "gone.png", QImage::Format_ARGB32);
         QCOMPARE(cw()->imageSize(url), QSize(6, 4));
-        QVERIFY(Test::writeFile(url.toLocalFile(), "no longer a picture"));
+        if (pipe) {
+            QVERIFY(QFile::remove(url.toLocalFile()));
+            QVERIFY(::mkfifo(QFile::encodeName(url.toLocalFile()).constData(), 0644) == 0);
+        } else {
+            QVERIFY(Test::writeFile(url.toLocalFile(), "no longer a picture"));
+        }
         QCOMPARE(cw()->imageFormat(url), QStringLiteral("Unknown"));
     }
 };
