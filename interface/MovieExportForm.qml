@@ -8,8 +8,9 @@ Item {
     id: root
     objectName: "movieExportForm"
     width: 350
-    // Taller by the note when there is one.
-    height: 286 + (paddingNote !== "" ? paddingNoteLabel.implicitHeight + 6 : 0)
+    // Taller by the note when there is one: down to the last field's bottom.
+    height: Math.max(286, paddingNoteLabel.visible ? paddingNoteLabel.y + paddingNoteLabel.height
+                                                   : frameRateBox.y + frameRateBox.height)
 
     property alias filerByTrasprancySupport: filerByTrasprancySupport
     property alias formatBox: formatBox
@@ -22,7 +23,8 @@ Item {
                                               ? "white" : "black"
 
     ColumnLayout {
-        anchors.fill: parent
+        id: fields
+        width: parent.width
         spacing: 6
 
         Label {
@@ -89,9 +91,6 @@ Item {
             wrapMode: Text.Wrap
             font.italic: true
             color: root.privateTextColor
-        }
-        Item {
-            Layout.fillHeight: true
         }
     }
 }

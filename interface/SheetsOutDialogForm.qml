@@ -10,7 +10,8 @@ Item {
     id: root
     objectName: "sheetsOutDialogForm"
     width: 400
-    height: paddingBox.visible ? 620 : 340
+    // Room for the padding box's groups when it shows.
+    height: paddingBox.visible ? Math.max(620, fields.implicitHeight) : 340
 
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox
@@ -23,6 +24,7 @@ Item {
                                               ? "white" : "black"
 
     ColumnLayout {
+        id: fields
         anchors.fill: parent
         spacing: 6
 

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Window 2.15
+import "ui/component"
 import "ui/custom"
 import "ui/dialogs"
 import "ui/views/Preferences"
@@ -32,6 +33,8 @@ CWApplicationWindow {
     property color sBackgroundColor: isdarkMode ? "#383838" : "white"
     property var qApp: root
     property alias settings: mainSettings
+    // The least room kept between a dialog and the window's edges.
+    readonly property int dialogMargin: 12
     property alias mainView: rootView
 
     readonly property bool privateDocumentDialogShown: exportAsFileDialog.visible || exportAsSheetDialog.visible
@@ -682,17 +685,25 @@ CWApplicationWindow {
         title: qsTr("Export Frames Options")
         modal: true
         focus: true
+        parent: Overlay.overlay
         anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape
         width: filesOut.width + 100
-        height: filesOut.height + 100
+        height: Math.min(filesOut.height + 100, parent.height - 2 * root.dialogMargin)
 
         property var saveExt: null
         property var saveFormats: null
         property var bitdepthMap: null
 
-        FilesOutDialog {
-            id: filesOut
+        FormScroller {
+            anchors.fill: parent
+            dialog: exportAsFileDialog
+            contentWidth: filesOut.width
+            contentHeight: filesOut.height
+
+            FilesOutDialog {
+                id: filesOut
+            }
         }
 
         footer: CWDialogButtonBox {
@@ -733,11 +744,11 @@ CWApplicationWindow {
         title: qsTr("Export Sheet Options")
         modal: true
         focus: true
-        x: (root.width - width) / 2
-        y: (root.height - height) / 2
+        parent: Overlay.overlay
+        anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         width: sheetsOut.width + 100
-        height: sheetsOut.height + 120
+        height: Math.min(sheetsOut.height + 120, parent.height - 2 * root.dialogMargin)
 
         property var saveExt: null
         property var saveFormats: null
@@ -746,8 +757,15 @@ CWApplicationWindow {
         // Frame durations in the atlas data follow the preview's frame rate.
         property int previewFPS: rootView.previewFPS
 
-        SheetsOutDialog {
-            id: sheetsOut
+        FormScroller {
+            anchors.fill: parent
+            dialog: exportAsSheetDialog
+            contentWidth: sheetsOut.width
+            contentHeight: sheetsOut.height
+
+            SheetsOutDialog {
+                id: sheetsOut
+            }
         }
 
         footer: CWDialogButtonBox {
@@ -782,19 +800,27 @@ CWApplicationWindow {
         title: qsTr("Export Movie Options")
         modal: true
         focus: true
+        parent: Overlay.overlay
         anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape
         width: movieOut.width + 100
-        height: movieOut.height + 150
+        height: Math.min(movieOut.height + 150, parent.height - 2 * root.dialogMargin)
 
         property var saveExt: null
         property var saveFormats: null
         property string testFileName: "null"
         property int previewFPS: rootView.previewFPS
 
-        MovieExport {
-            id: movieOut
-            onFilterChanged: ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
+        FormScroller {
+            anchors.fill: parent
+            dialog: exportAsMovieDialog
+            contentWidth: movieOut.width
+            contentHeight: movieOut.height
+
+            MovieExport {
+                id: movieOut
+                onFilterChanged: ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
+            }
         }
 
         Connections {

@@ -6,6 +6,7 @@
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
@@ -146,7 +147,9 @@ private Q_SLOTS:
     void cleanup()
     {
         closeProgress();
-        js(QStringLiteral("clearConfirmDialog.close()"));
+        for (const char* dialog : {"clearConfirmDialog", "exportAsMovieDialog", "exportAsSheetDialog",
+                                   "exportAsFileDialog", "sliceDialog", "preferenceDialog"})
+            js(QStringLiteral("%1.close()").arg(QLatin1String(dialog)));
         if (QQuickWindow* preview = previewWindow())
             preview->hide();
         js(QStringLiteral("for (let m = 0; m < cwMenuBar.count; ++m) cwMenuBar.menuAt(m).close()"));
@@ -786,6 +789,116 @@ private Q_SLOTS:
         QVERIFY(menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
         js(QStringLiteral("documentView.deselectAllItems()"));
         mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), found);
+    }
+
+    // Every dialog, with all its sections open, fits the window at 1024 x 768
+    // and in the room a window manager leaves of such a screen: its accept
+    // button can be reached (scrolled to where the form is taller than the
+    // room), and Return accepts it while Escape cancels.
+    void dialogsFitTheWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("accept");
+        QTest::addColumn<QString>("open");
+        // The form and the last part of it, where the form scrolls.
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("windowHeight");
+        const QList<std::array<const char*, 5>> dialogs{
+            {"exportAsFileDialog", "exportButton", "", "filesOut", "browseButton"},
+            {"exportAsSheetDialog", "sheetExportButton", "sheetsOut.paddingBox.visible = true", "sheetsOut",
+             "finalHeight"},
+            {"exportAsMovieDialog", "movieExportButton", "movieOut.paddingNote = 'a note of two lines\\nabout padding'",
+             "movieOut", "paddingNote"},
+            {"preferenceDialog", "preferenceDialogApply", "", "", ""},
+            {"sliceDialog", "sliceDialogOKButton", "", "", ""}};
+        for (const int height : {768, 700}) {
+            for (const auto& dialog : dialogs)
+                QTest::addRow("%s, %d high", dialog[0], height)
+                    << dialog[0] << dialog[1] << dialog[2] << dialog[3] << dialog[4] << height;
+        }
+    }
+
+    void dialogsFitTheWindow()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, accept);
+        QFETCH(QString, open);
+        QFETCH(QString, formName);
+        QFETCH(QString, last);
+        QFETCH(int, windowHeight);
+        const QSize before = mWindow->size();
+        mWindow->resize(1024, windowHeight);
+        QTRY_COMPARE(mWindow->height(), windowHeight);
+        clearDocument();
+        QVERIFY(importPictures({QSize(21, 21), QSize(21, 21)}));
+        js(QStringLiteral("documentView.selectItem(documentView.repeaterGrid.itemAt(0))"));
+        QObject* popup = object(dialog);
+        QVERIFY(popup);
+        if (dialog == QLatin1String("sliceDialog"))
+            QTest::keyClick(mWindow, Qt::Key_K, Qt::ControlModifier);
+        else
+            QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        if (!open.isEmpty())
+            js(open);
+        auto* button = qobject_cast<QQuickItem*>(findByName(popup, accept));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        const QRectF windowRect(0, 0, mWindow->width(), mWindow->height());
+        const QRectF dialogRect = qobject_cast<QQuickItem*>(popup->property("contentItem").value<QObject*>())
+                                      ->parentItem()
+                                      ->mapRectToScene(QRectF(0, 0, popup->property("width").toReal(),
+                                                              popup->property("height").toReal()));
+        QVERIFY2(windowRect.contains(dialogRect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(dialogRect.x())
+                                                                 .arg(dialogRect.y())
+                                                                 .arg(dialogRect.width())
+                                                                 .arg(dialogRect.height())));
+        QVERIFY(windowRect.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
+        // The form's last part ends inside the room the form asks for, which
+        // is all the scrolling reaches.
+        if (!last.isEmpty()) {
+            auto* lastItem = qobject_cast<QQuickItem*>(findByName(popup, last));
+            auto* form = qobject_cast<QQuickItem*>(object(formName));
+            QVERIFY(lastItem && form);
+            const QRectF box = lastItem->mapRectToItem(form, QRectF(0, 0, lastItem->width(), lastItem->height()));
+            QVERIFY2(box.bottom() <= form->height(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(box.bottom()).arg(form->height())));
+        }
+        for (const bool dark : {false, true}) {
+            js(QStringLiteral("mainSettings.isDarkMode = %1").arg(dark ? "true" : "false"));
+            Cellwright::Test::saveWindowGrabOnRequest(
+                button, QStringLiteral("dialog-%1-%2-%3").arg(dialog).arg(windowHeight).arg(dark ? "dark" : "light"));
+        }
+        js(QStringLiteral("mainSettings.isDarkMode = false"));
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        mWindow->resize(before);
+    }
+
+    // Return pressed in a field of the sheet dialog exports, as the Export
+    // button does; Escape closes the dialog and exports nothing.
+    void returnAcceptsAndEscapeCancels()
+    {
+        clearDocument();
+        QVERIFY(importPictures({QSize(16, 16), QSize(16, 16)}));
+        QObject* dialog = object(QStringLiteral("exportAsSheetDialog"));
+        QSignalSpy accepted(dialog, SIGNAL(accepted()));
+        const QString sheet = mPictures.filePath(QStringLiteral("returned.png"));
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            dialog->setProperty("testFileName", sheet);
+            QTest::keyClick(mWindow, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            auto* field = qobject_cast<QQuickItem*>(findByName(dialog, QStringLiteral("SOendFrame")));
+            QVERIFY(clickItem(field));
+            QTRY_VERIFY(field->hasActiveFocus());
+            QTest::keyClick(mWindow, key);
+            QTRY_VERIFY2(!dialog->property("visible").toBool(), qPrintable(QTest::toString(key)));
+            QCOMPARE(accepted.count(), key == Qt::Key_Return ? 1 : 0);
+            QCOMPARE(QFileInfo::exists(sheet), key == Qt::Key_Return);
+        }
+        dialog->setProperty("testFileName", QStringLiteral("null"));
     }
 
     void toolBar()

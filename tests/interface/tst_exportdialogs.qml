@@ -497,8 +497,11 @@ Item {
             mouseClick(toggle)
             compare(paddingBox.visible, true)
             compare(toggle.text, "Hide Advance Padding")
-            compare(sheetsOut.height, 620)
-            tryCompare(exportAsSheetDialog, "height", 740)
+            // At least the room it had, and room for everything it holds.
+            verify(sheetsOut.height >= 620)
+            const finalHeight = findChild(paddingBox, "finalHeight")
+            verify(finalHeight.mapToItem(sheetsOut, 0, finalHeight.height).y <= sheetsOut.height)
+            tryCompare(exportAsSheetDialog, "height", sheetsOut.height + 120)
             findChild(paddingBox, "extraHeight").value = 9
             compare(sheetsOut.paddingheight, 9)
             sheetsOut.reset()
@@ -582,7 +585,7 @@ Item {
             openDialog(data.dialog)
             if (data.dialog === exportAsSheetDialog) {
                 mouseClick(findChild(sheetsOut, "paddingToggle"))
-                tryCompare(exportAsSheetDialog, "height", 740)
+                tryCompare(exportAsSheetDialog, "height", sheetsOut.height + 120)
             }
             waitForRendering(data.dialog.contentItem)
             grabImage(root).save(CW.getUserHomePath() + "/" + data.file + "-grab.png")

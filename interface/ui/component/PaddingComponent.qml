@@ -11,7 +11,8 @@ Item {
     id: root
     objectName: "paddingComponent"
     implicitWidth: 300
-    implicitHeight: 260
+    // As tall as its groups are, so that a form holding it can make room.
+    implicitHeight: Math.max(260, groups.implicitHeight)
 
     property int paddingWidth: 0
     property int paddingHeight: 0
@@ -93,6 +94,7 @@ Item {
     }
 
     ColumnLayout {
+        id: groups
         anchors.fill: parent
         spacing: 4
 
@@ -129,6 +131,8 @@ Item {
                 CheckBox {
                     id: powerOfTwoBox
                     objectName: "powerOfTwoCheckBox"
+                    // One per row: side by side at their size they run past the box.
+                    Layout.columnSpan: 2
                     text: qsTr("Power of Two")
                     font.pointSize: root.privateCheckFontSize
                     onCheckedChanged: root.privateUpdatePowerOfTwo()
@@ -136,6 +140,8 @@ Item {
                 CheckBox {
                     id: squareBox
                     objectName: "squareCheckBox"
+                    // One per row: side by side at their size they run past the box.
+                    Layout.columnSpan: 2
                     text: qsTr("Square Dimensions")
                     font.pointSize: root.privateCheckFontSize
                     onCheckedChanged: root.privateUpdateSquare()

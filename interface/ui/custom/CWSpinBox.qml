@@ -3,7 +3,8 @@ import QtQuick.Controls 2.15
 
 // An editable spin box whose text is selected when it gets the focus, can be
 // selected with the mouse, and which gives up the focus on Enter or Return so
-// that keys go back to the canvas.
+// that keys go back to the canvas. The key itself goes on to what holds the
+// box: in a dialog's form it accepts the dialog, with the typed value.
 SpinBox {
     id: root
     editable: true
@@ -19,8 +20,14 @@ SpinBox {
         }
     }
 
-    Keys.onReturnPressed: privateDropFocus()
-    Keys.onEnterPressed: privateDropFocus()
+    Keys.onReturnPressed: {
+        privateDropFocus()
+        event.accepted = false
+    }
+    Keys.onEnterPressed: {
+        privateDropFocus()
+        event.accepted = false
+    }
 
     // The typed text becomes the value before the focus goes, as it would on
     // leaving the field any other way.
