@@ -18,6 +18,10 @@ ListModel {
     readonly property int validColumnsMax: validColumns.length > 0 ? validColumns[validColumns.length - 1]
                                                                    : count
     property int columns: 0
+    // Whether the columns are the user's (set in the properties panel, by a
+    // slice, or by the project opened): an import into the empty document then
+    // keeps them instead of laying its frames out near square.
+    property bool columnsChosen: false
     readonly property int rows: count > 0 && columns !== 0 ? Math.ceil(count / columns) : 0
     property int widthPadding: 0
     property int heightPadding: 0
@@ -217,7 +221,8 @@ ListModel {
                             privateIsInsertionIndex(dropIndex) ? dropIndex : -1)
         if (wasEmpty) {
             noLongerEmpty()
-            columns = 1
+            if (!columnsChosen || columns < 1)
+                columns = 1
         }
         for (let k = 0; k < elements.length; ++k)
             added()
@@ -337,6 +342,7 @@ ListModel {
             }
             value = snapped
         }
+        columnsChosen = true
         if (value === columns)
             return false
         if (privateAddColumnToUndo)
@@ -344,6 +350,19 @@ ListModel {
         else
             columns = value
         return true
+    }
+
+    // The first import into an empty document whose columns the user has not
+    // chosen is laid out near square, as the command line lays out its frames:
+    // `wanted` columns (ceil(sqrt(frames imported))), as many as there are
+    // frames so far while its batches come in. Not an undo step of its own:
+    // the layout belongs to the import.
+    function layOutFirstImport(wanted) {
+        if (columnsChosen || count === 0 || powerOftwo)
+            return
+        const value = Math.max(1, Math.min(Math.round(wanted), count))
+        if (value !== columns)
+            columns = value
     }
 
     function setPowerOfTwo(value) {
@@ -501,6 +520,7 @@ ListModel {
     }
 
     function resetToDefaults() {
+        columnsChosen = false
         powerOftwo = false
         overideLargestFrameSize = false
         privateDeltaFromPowerOfTwo = 0
@@ -551,6 +571,7 @@ ListModel {
         const wanted = Math.round(Number(form.columns))
         if (count > 0 && wanted >= 1 && (!powerOftwo || validColumns.length === 0 || validColumns.indexOf(wanted) >= 0))
             columns = wanted
+        columnsChosen = count > 0
         if (custom && !powerOftwo) {
             cellWidth = Number(form.cellWidth)
             cellHeight = Number(form.cellHeight)

@@ -42,6 +42,8 @@ QtObject {
     property var privateFailures: []
     // Frames of this import that found no room in the document.
     property int privateLeftOut: 0
+    // The import fills an empty document whose columns are not the user's.
+    property bool privateFirstLayout: false
 
     function start(urls, position, groupName) {
         // An import whose dialog was closed may still be running: later frames
@@ -64,6 +66,7 @@ QtObject {
         privateSeen = {}
         privateFailures = []
         privateLeftOut = 0
+        privateFirstLayout = frames.count === 0 && !frames.columnsChosen
         privateSent = 0
         privateAdded = 0
         privateMeasured = {}
@@ -143,6 +146,8 @@ QtObject {
         }
         if (urls.length > 0) {
             frames.addImagesWithSizes(urls, sizes, indexToImport)
+            if (privateFirstLayout)
+                frames.layOutFirstImport(Math.ceil(Math.sqrt(endValue)))
             // The next batch goes after this one, not before it.
             if (typeof indexToImport === "number" && indexToImport >= 0)
                 indexToImport += urls.length

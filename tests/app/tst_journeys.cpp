@@ -398,10 +398,13 @@ private Q_SLOTS:
         QVERIFY(imported.at(2).endsWith(QLatin1String("still2.png")));
         QCOMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Import Images"));
 
-        // Frame 0 dragged below frame 1; undo puts it back, redo moves it again.
-        QVERIFY(dragFrameDown(0, 1));
+        // Ten frames of a first import lie in ceil(sqrt(10)) = 4 columns, as
+        // the command line lays them out.
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.columns")).toInt(), 4);
+        // Frame 0 dragged onto frame 4 below it; undo puts it back, redo moves it again.
+        QVERIFY(dragFrameDown(0, 4));
         QStringList moved = imported;
-        moved.move(0, 1);
+        moved.move(0, 4);
         QCOMPARE(frameSources(), moved);
         press(Qt::Key_Z);
         QTRY_COMPARE(frameSources(), imported);
@@ -419,10 +422,13 @@ private Q_SLOTS:
         QVERIFY2(cellHeight >= 28 && cellHeight < 40, qPrintable(QString::number(cellHeight)));
 
         const QImage sheet = exportSheet(QStringLiteral("journey-a.png"));
-        QCOMPARE(sheet.size(), QSize(cellWidth, cellHeight * 10));
-        // Cell 0 holds the green still (moved), cell 1 the red one, cell 2 the blue one.
-        for (const auto& [cell, colour] : {std::pair{0, colours[1]}, {1, colours[0]}, {2, colours[2]}})
-            QCOMPARE(QColor(sheet.pixel(cellWidth / 2, cell * cellHeight + cellHeight / 2)).name(), colour.name());
+        QCOMPARE(sheet.size(), QSize(cellWidth * 4, cellHeight * 3));
+        // Cell 0 holds the green still, cell 1 the blue one, cell 4 the red one (moved).
+        for (const auto& [cell, colour] : {std::pair{0, colours[1]}, {1, colours[2]}, {4, colours[0]}})
+            QCOMPARE(QColor(sheet.pixel((cell % 4) * cellWidth + cellWidth / 2,
+                                        (cell / 4) * cellHeight + cellHeight / 2))
+                         .name(),
+                     colour.name());
         grabInBothThemes(QStringLiteral("journey-a"));
     }
 

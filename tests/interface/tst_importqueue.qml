@@ -146,6 +146,37 @@ Item {
             return progressDialog.progressView.status
         }
 
+        // An import into an empty document takes ceil(sqrt(frames)) columns,
+        // as the command line lays them out, unless the columns are the
+        // user's; later imports keep the columns, and so does undo and redo.
+        function test_firstImportIsLaidOutNearSquare() {
+            const stills = [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3)]
+            const model = grid.viewModel
+            importAndWait(stills.concat(["file://" + root.gifPath]))
+            compare(model.count, 7)
+            compare(model.columns, 3)
+            importAndWait(stills.slice(0, 2))
+            compare(model.count, 9)
+            compare(model.columns, 3)
+            grid.undoAction.trigger()
+            grid.undoAction.trigger()
+            compare(model.count, 0)
+            grid.redoAction.trigger()
+            compare(model.count, 7)
+            compare(model.columns, 3)
+
+            // The user's columns stay theirs, also once the document was emptied.
+            verify(model.setColumns(1))
+            model.remove(0, model.count)
+            importAndWait(stills)
+            compare(model.columns, 1)
+
+            // A fresh document lays out its first import near square again.
+            model.resetToDefaults()
+            importAndWait(stills)
+            compare(model.columns, 2)
+        }
+
         function test_stillsAreOneUndoStep() {
             const urls = [root.stillUrl(0), root.stillUrl(1), root.stillUrl(2), root.stillUrl(3)]
             grid.importUrls(urls, -1)
@@ -160,7 +191,8 @@ Item {
             compare(progressDialog.progressView.indeterminate, false)
 
             compare(frameUrls(), urls)
-            compare(grid.columns, 1)
+            // The first import into an empty document is laid out near square.
+            compare(grid.columns, 2)
             tryVerify(function () { return grid.viewModel.get(3).imageSize.width === 24 })
             compare(grid.undoMangerStack.undoText, "Import Images")
             compare(grid.undoMangerStack.isCreatingGroup, false)
