@@ -12,6 +12,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -515,18 +516,16 @@ private Q_SLOTS:
         QQuickItem* tile = qobject_cast<QQuickItem*>(
             object(QStringLiteral("documentView.repeaterGrid.itemAt(0).children[0]")));
         QVERIFY(tile);
-        // The pixels of one row across the bottom half of the tile (the top
-        // left holds the frame's number), where the white square meets the
-        // black one, that are neither black nor white.
+        // The colours along one row across the bottom half of the tile (the
+        // top left holds the frame's number), where the light square meets the
+        // dark one, beyond those two: what smoothing blends between them.
         const auto blends = [&] {
             const QRect box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())).toAlignedRect();
             const QImage grab = mWindow->grabWindow();
-            int mixed = 0;
-            for (int x = box.left() + 1; x < box.right(); ++x) {
-                const QRgb pixel = grab.pixel(x, box.top() + box.height() * 4 / 5) & 0xffffff;
-                mixed += pixel != 0 && pixel != 0xffffff;
-            }
-            return mixed;
+            QSet<QRgb> colours;
+            for (int x = box.left() + 1; x < box.right(); ++x)
+                colours.insert(grab.pixel(x, box.top() + box.height() * 4 / 5));
+            return colours.size() - 2;
         };
         // The zoom's note is drawn over the canvas for a second.
         QTRY_VERIFY(!item("zoomOverlay")->isVisible());
@@ -557,12 +556,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QSizeF>("cell");
-        QTest::newRow("cell width 0") << true << "0" << "48" << QSizeF(48, 32);
-        QTest::newRow("cell width below the largest frame") << true << "40" << "48" << QSizeF(48, 32);
-        QTest::newRow("cell width not a number") << true << "abc" << "48" << QSizeF(48, 32);
-        QTest::newRow("cell height 0") << false << "0" << "32" << QSizeF(48, 32);
-        QTest::newRow("accepted width") << true << "60" << "60" << QSizeF(60, 32);
-        QTest::newRow("accepted height") << false << "40" << "40" << QSizeF(48, 40);
+        // What the panel says under its fields about the value typed.
+        QTest::addColumn<QString>("note");
+        const QString atLeast =
+            QStringLiteral("A custom cell is at least as large as the largest frame, 48 x 32 pixels.");
+        QTest::newRow("cell width 0") << true << "0" << "48" << QSizeF(48, 32) << atLeast;
+        QTest::newRow("cell width below the largest frame") << true << "40" << "48" << QSizeF(48, 32) << atLeast;
+        QTest::newRow("cell width not a number")
+            << true << "abc" << "48" << QSizeF(48, 32) << "A cell's side is a whole number of pixels.";
+        QTest::newRow("cell height 0") << false << "0" << "32" << QSizeF(48, 32) << atLeast;
+        QTest::newRow("accepted width") << true << "60" << "60" << QSizeF(60, 32) << QString();
+        QTest::newRow("accepted height") << false << "40" << "40" << QSizeF(48, 40) << QString();
     }
 
     void cellSizeTypedInTheSidebar()
@@ -571,6 +575,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QSizeF, cell);
+        QFETCH(QString, note);
         clearDocument();
         QVERIFY(!Cellwright::Test::propertiesField(mWindow, 2, true, "checkBox")->isEnabled());
         QVERIFY(importPictures({QSize(48, 32), QSize(20, 20)}));
@@ -597,8 +602,60 @@ private Q_SLOTS:
         QCOMPARE(QSizeF(js(QStringLiteral("documentView.viewModel.cellWidth")).toReal(),
                         js(QStringLiteral("documentView.viewModel.cellHeight")).toReal()),
                  cell);
+        QQuickItem* noteLabel = item("propertiesNote");
+        QTRY_COMPARE(noteLabel->property("text").toString(), note);
+        QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
         // The keys go back to the frames.
         QTRY_VERIFY(item("imageGridView")->hasActiveFocus());
+    }
+
+    // Columns typed while Keep Power of Two holds them: the panel says which
+    // columns it allows instead of silently taking another number.
+    void columnsRefusedByPowerOfTwoAreExplained()
+    {
+        clearDocument();
+        QList<QSize> sizes;
+        for (int i = 0; i < 16; ++i)
+            sizes << QSize(16, 16);
+        QVERIFY(importPictures(sizes));
+        QQuickItem* box = Cellwright::Test::propertiesField(mWindow, 2, false, "checkBox");
+        QTRY_VERIFY(box->isEnabled());
+        QVERIFY(clickItem(box));
+        QTRY_VERIFY(js(QStringLiteral("documentView.viewModel.powerOftwo")).toBool());
+        const QVariantList valid = js(QStringLiteral("documentView.viewModel.validColumns")).toList();
+        QVERIFY(valid.size() >= 2);
+        // A number between two that the layout allows, or past the last.
+        int typed = valid.last().toInt() + 1;
+        for (int i = 1; i < valid.size(); ++i) {
+            if (valid.at(i).toInt() - valid.at(i - 1).toInt() > 1)
+                typed = valid.at(i - 1).toInt() + 1;
+        }
+        QQuickItem* spin = Cellwright::Test::propertiesField(mWindow, 0, false, "spinBox");
+        auto* text = spin->property("contentItem").value<QQuickItem*>();
+        QVERIFY(Cellwright::Test::wheelIntoView(item("propertyList"), spin));
+        QTest::mouseMove(mWindow, QPoint(600, 300), 600);
+        QVERIFY(clickItem(text));
+        QTRY_VERIFY(text->hasActiveFocus());
+        QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar digit : QString::number(typed))
+            QTest::keyClick(mWindow, digit.toLatin1());
+        QTest::keyClick(mWindow, Qt::Key_Return);
+        QStringList allowed;
+        for (const QVariant& value : valid)
+            allowed << value.toString();
+        const QString listed = allowed.mid(0, allowed.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                               allowed.last();
+        QTRY_COMPARE(item("propertiesNote")->property("text").toString(),
+                     QStringLiteral("Keep Power of Two allows %1 columns for these frames, so that both sides of the "
+                                    "sheet are powers of two.")
+                         .arg(listed));
+        QVERIFY(valid.contains(js(QStringLiteral("documentView.viewModel.columns"))));
+        QVERIFY(item("propertiesNote")->isVisible());
+        // The note takes room under the fields, which scroll above it.
+        QVERIFY(Cellwright::Test::wheelIntoView(item("propertyList"), box));
+        QTest::mouseMove(mWindow, QPoint(600, 300), 600);
+        QVERIFY(clickItem(box));
+        QTRY_VERIFY(!js(QStringLiteral("documentView.viewModel.powerOftwo")).toBool());
     }
 
     // Keep Power of Two switched on in the sidebar changes the columns to the

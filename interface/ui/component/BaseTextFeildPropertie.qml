@@ -11,7 +11,8 @@ import "../custom"
 // Finished edits land in `newValue` and raise editingFinished(): the text field
 // on Return, on losing the focus and when its page is switched to; the spin box
 // on every change of its value and the check box on every change of its state
-// ("1" or "0"), wherever the change came from.
+// ("1" or "0"), wherever the change came from; a number typed into the spin
+// box outside its range is reported as typed, before the box puts it back.
 FocusScope {
     id: root
     objectName: "baseTextFeildPropertie"
@@ -106,6 +107,11 @@ FocusScope {
             onValueChanged: {
                 if (root.page === 2)
                     root.privateReport(String(value))
+            }
+            // Reported as typed, so that the refusal can be explained.
+            onTypedOutOfRange: {
+                if (root.page === 2)
+                    root.privateReport(String(typed))
             }
         }
 

@@ -11,12 +11,18 @@ SpinBox {
 
     property bool selectAllOnFocus: true
 
+    // A number typed outside from..to, which the box itself puts back within
+    // its range: whoever shows the box can say why.
+    signal typedOutOfRange(int typed)
+
     Connections {
         target: root.contentItem
         ignoreUnknownSignals: true
         function onActiveFocusChanged() {
             if (root.selectAllOnFocus && root.contentItem.activeFocus && root.contentItem.selectAll)
                 root.contentItem.selectAll()
+            if (!root.contentItem.activeFocus)
+                root.privateCheckTyped()
         }
     }
 
@@ -31,7 +37,16 @@ SpinBox {
 
     // The typed text becomes the value before the focus goes, as it would on
     // leaving the field any other way.
+    function privateCheckTyped() {
+        if (!root.contentItem || root.contentItem.text === undefined)
+            return
+        const typed = parseInt(root.contentItem.text)
+        if (!isNaN(typed) && (typed < root.from || typed > root.to))
+            root.typedOutOfRange(typed)
+    }
+
     function privateDropFocus() {
+        privateCheckTyped()
         if (root.contentItem && root.contentItem.text !== undefined)
             root.value = root.valueFromText(root.contentItem.text, root.locale)
         root.focus = false

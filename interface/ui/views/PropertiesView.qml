@@ -28,6 +28,9 @@ Item {
     // half-way through an edit, and lets what a report changes be recorded as
     // an edit of its own.
     property var privatePending: ({})
+    // Why the last edit was refused or changed, said under the fields; empty
+    // once an edit is taken as it was given.
+    property string fieldNote: ""
 
     function parseLabel(value) {
         if (typeof value !== "string")
@@ -157,6 +160,10 @@ Item {
         default:
             return
         }
+        // A field that reports the value the model has already (a value put
+        // back, a focus leaving) changes nothing, and leaves the note.
+        if (before === undefined || number !== before)
+            fieldNote = privateNoteFor(key, number)
         if (!accepted && pair)
             pair.forceSetPropertie(side, before)
         if (pair) {
@@ -165,6 +172,47 @@ Item {
         }
         if (root.canvas && root.canvas.forceActiveFocus)
             root.canvas.forceActiveFocus()
+    }
+
+    // "1, 2 or 4".
+    function privateListed(values) {
+        if (values.length < 2)
+            return values.join("")
+        return values.slice(0, -1).join(", ") + qsTr(" or ") + values[values.length - 1]
+    }
+
+    // What keeps a value typed into `key` from being taken as it was typed.
+    function privateNoteFor(key, typed) {
+        const frames = root.secondModel
+        // An empty document has no layout to explain: its fields only follow it.
+        if (frames.count === 0)
+            return ""
+        switch (key) {
+        case modelPropPrefix + ":columns":
+            if (frames.columns === typed)
+                return ""
+            if (frames.powerOftwo && frames.validColumns.length > 0)
+                return qsTr("Keep Power of Two allows %1 columns for these frames, so that both sides of the sheet "
+                            + "are powers of two.").arg(privateListed(frames.validColumns))
+            return qsTr("Columns go from 1 to %1, the number of frames.").arg(frames.count)
+        case modelPropPrefix + ":cellWidth":
+        case modelPropPrefix + ":cellHeight": {
+            const width = key === modelPropPrefix + ":cellWidth"
+            const now = width ? frames.cellWidth : frames.cellHeight
+            if (now === typed)
+                return ""
+            const largest = width ? frames.largestFrameSize.width : frames.largestFrameSize.height
+            if (!isNaN(typed) && typed < largest)
+                return qsTr("A custom cell is at least as large as the largest frame, %1 x %2 pixels.")
+                    .arg(frames.largestFrameSize.width).arg(frames.largestFrameSize.height)
+            if (frames.powerOftwo)
+                return qsTr("Keep Power of Two makes the cells %1 x %2 pixels, so that both sides of the sheet are "
+                            + "powers of two.").arg(frames.cellWidth).arg(frames.cellHeight)
+            return qsTr("A cell's side is a whole number of pixels.")
+        }
+        default:
+            return ""
+        }
     }
 
     function privateRow(fields) {
@@ -224,7 +272,10 @@ Item {
     ListView {
         id: list
         objectName: "propertyList"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: note.visible ? note.top : parent.bottom
         anchors.margins: 5
         clip: true
         spacing: 6
@@ -273,5 +324,25 @@ Item {
                                                        root.privateKeyOf(model.rightFieldText, model.rightFieldBool),
                                                        rightField.newValue)
         }
+    }
+
+    // A note is about the frames it was given for.
+    Connections {
+        target: root.secondModel
+        function onCountChanged() { root.fieldNote = "" }
+    }
+
+    Label {
+        id: note
+        objectName: "propertiesNote"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 5
+        visible: root.fieldNote !== ""
+        text: root.fieldNote
+        wrapMode: Text.Wrap
+        font.italic: true
+        color: typeof qApp !== "undefined" && qApp && qApp.isdarkMode ? "white" : "black"
     }
 }
