@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using Cellwright::Test::AtlasFrame;
 using Cellwright::Test::readAtlasFrames;
 
@@ -96,6 +98,7 @@ private slots:
         QVERIFY(writeFrame(path("c.png"), QSize(16, 16), QRect(6, 6, 4, 4), Qt::green));
         QVERIFY(writeFrame(path("d.png"), QSize(8, 8), QRect(1, 0, 7, 8), Qt::yellow));
         mFrames = QStringList{path("a/walk.png"), path("b/walk.png"), path("c.png"), path("d.png")};
+        QVERIFY(::mkfifo(QFile::encodeName(path("pipe.cellwright")).constData(), 0600) == 0);
     }
 
     // Every exit code, and one clear message for each problem.
@@ -144,6 +147,9 @@ private slots:
             << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
         QTest::newRow("embed-all without a project")
             << QStringList{"--embed-all", "--sheet", "s.png", "c.png"} << 1 << "--embed-all goes with --project" << 1;
+        QTest::newRow("a project that is a named pipe")
+            << QStringList{"--sheet", "s.png", "pipe.cellwright"} << 3 << "It is not a project file but a named pipe"
+            << 2;
         QTest::newRow("a project folder missing")
             << QStringList{"--project", "nofolder/p.cellwright", "c.png"} << 3
             << "Save Project: Could not save " + path("nofolder/p.cellwright") << 1;

@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using Cellwright::Test::clickItem;
@@ -250,6 +251,9 @@ private Q_SLOTS:
         const QStringList copies{writeCopyLeftBehind(1, 300, QString()), writeCopyLeftBehind(2, 200, suggestedProject()),
                                  writeCopyLeftBehind(1, 100, QString())};
         QVERIFY(!copies.contains(QString()));
+        // The oldest copy's note is a named pipe: passed by, never waited on.
+        const QString pipe = copies.at(0).left(copies.at(0).size() - int(qstrlen("cellwright"))) + "json";
+        QVERIFY(QFile::remove(pipe) && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
 
         runPhase("answer", QStringLiteral("discardOneRestoreOne"), copies);
         QVERIFY(QFileInfo::exists(copies.at(0)));

@@ -1,4 +1,5 @@
 #include "formats/inputfile.h"
+#include "fuzz/openedprojectcheck.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "project/projectarchive.h"
@@ -679,6 +680,34 @@ private slots:
         QVERIFY(QFileInfo::exists(elsewhere));
         QVERIFY(Recovery::discardLeftBehind(copies.at(1)));
         QVERIFY(recovery.entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+    }
+
+    // Inputs the project fuzzer found, and hostile ones written by hand, kept
+    // in fuzz/project-regressions/: each opened as in the fuzzer, and held to
+    // the same promises.
+    void fuzzFinds_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir finds(QStringLiteral(CELLWRIGHT_PROJECT_REGRESSIONS));
+        const QStringList names = finds.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            if (name != QLatin1String("README.md"))
+                QTest::newRow(qPrintable(name)) << finds.filePath(name);
+        }
+        QVERIFY2(names.size() > 1, "no fuzz finds");
+    }
+
+    void fuzzFinds()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir folder;
+        const QString project = folder.filePath(QStringLiteral("fuzzed.cellwright"));
+        QVERIFY(Fuzz::writeFuzzedProject(Test::readFile(path), project));
+        const QString frames = folder.filePath(QStringLiteral("frames"));
+        QVERIFY(QDir().mkpath(frames));
+        const ProjectFile::Opened opened = ProjectFile::open(project, frames);
+        const QString broken = Fuzz::brokenOpenPromise(opened, frames);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 };
 
