@@ -99,7 +99,8 @@ Item {
             return
         }
         privateRecoveryBusy = true
-        Future.onFinished(CW.saveRecovery(documentForm(), filePath !== "" ? filePath : suggestedPath), function (result) {
+        const projectPath = filePath !== "" ? filePath : suggestedPath
+        Future.onFinished(CW.saveRecovery(documentForm(), projectPath), function (result) {
             root.privateRecoveryBusy = false
             root.privateRecoveryWritten = true
             const afterWritten = root.privateAfterRecoveryWritten

@@ -140,8 +140,8 @@ public:
             QFile::remove(written);
     }
 
-    // Where the picture of `entry` will be; an error text when the entry
-    // cannot be one of this project's.
+    // Where the picture of `entry` will be taken out to; the refusal when the
+    // entry is not in the archive, or is over a limit.
     std::variant<QString, Opened> place(const QString& entry, const QString& givenName, int frame)
     {
         static const QRegularExpression entryName(QStringLiteral("^frames/[0-9]{1,9}\\.[a-z0-9]{1,8}$"));
@@ -180,7 +180,8 @@ public:
         return target;
     }
 
-    // Takes every placed picture out; an error text when one could not be.
+    // Takes every placed picture out; the refusal when one could not be, or
+    // its header gives more pixels than a picture may have.
     std::optional<Opened> takeOut()
     {
         const QStorageInfo storage(mFramesFolder);

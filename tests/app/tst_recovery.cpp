@@ -264,6 +264,8 @@ private Q_SLOTS:
         QVERIFY(QDir(Cellwright::Recovery::folder()).entryList(QDir::Files).isEmpty());
     }
 
+    static QStringList copiesGiven() { return qEnvironmentVariable(copiesVariable).split(QLatin1Char('\n')); }
+
     QObject* recoveryQuestion()
     {
         QObject* question = findByName(mWindow, QStringLiteral("recoveryDialog"));
@@ -274,7 +276,7 @@ private Q_SLOTS:
     {
         if (!inPhase("answer"))
             QSKIP("runs in the process the recovery test starts");
-        const QStringList copies = qEnvironmentVariable(copiesVariable).split(QLatin1Char('\n'));
+        const QStringList copies = copiesGiven();
         QObject* question = recoveryQuestion();
         QVERIFY(question);
         QVERIFY(clickItem(footerButton(question, "recoveryDiscardButton")));
@@ -320,7 +322,7 @@ private Q_SLOTS:
     {
         if (!inPhase("answer next"))
             QSKIP("runs in the process the recovery test starts");
-        const QStringList copies = qEnvironmentVariable(copiesVariable).split(QLatin1Char('\n'));
+        const QStringList copies = copiesGiven();
         QObject* question = recoveryQuestion();
         QVERIFY(question);
         QVERIFY(clickItem(footerButton(question, "recoveryRestoreButton")));
