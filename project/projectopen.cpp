@@ -282,7 +282,7 @@ std::optional<QString> textProblem(ProjectText::Shape shape)
     case ProjectText::Shape::TooLarge:
         return damaged(text("its document is nested deeper or holds more than %1 frames need").arg(kMostFrames)).error;
     case ProjectText::Shape::OddKeys:
-        return damaged(text("its document repeats a name")).error;
+        return damaged(text("its document gives a name twice, or writes one oddly")).error;
     }
     return std::nullopt;
 }
