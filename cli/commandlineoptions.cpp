@@ -127,6 +127,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     };
     const std::map<QString, bool*> switches{
         {QStringLiteral("--power-of-two"), &o.powerOfTwo},
+        {QStringLiteral("--embed-all"), &o.embedAll},
         {QStringLiteral("--quiet"), &o.quiet},
         {QStringLiteral("--help"), &o.help},
         {QStringLiteral("--version"), &o.version},
@@ -188,7 +189,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         !needs(QStringLiteral("--padding"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
         !needs(QStringLiteral("--prefix"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--format"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
-        !needs(QStringLiteral("--bit-depth"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()))
+        !needs(QStringLiteral("--bit-depth"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
+        !needs(QStringLiteral("--embed-all"), QStringLiteral("--project"), !o.project.isEmpty()))
         return parsed;
     if (o.prefix.contains(QLatin1Char('/'))) {
         error = QStringLiteral("--prefix cannot hold a folder separator: \"%1\"").arg(o.prefix);
@@ -249,7 +251,11 @@ QString commandLineHelp()
                           "  --movie OUT.mp4|.mov|.gif|.apng   a movie or animated picture, through ffmpeg\n"
                           "  --fps N                frames per second of the movie and of the atlas data's\n"
                           "                         frame durations (default: 32)\n"
-                          "  --project OUT.cellwright   the arranged document as a project\n"
+                          "  --project OUT.cellwright   the arranged document as a project: the frames of\n"
+                          "                         movies and animations go inside it, the other pictures\n"
+                          "                         are named by their paths\n"
+                          "    --embed-all          every picture inside the project, as the window's\n"
+                          "                         \"Save with all frames inside...\"\n"
                           "\n"
                           "Other:\n"
                           "  --quiet                no progress lines (errors are always printed)\n"

@@ -38,6 +38,8 @@ struct CommandLineOptions
     int fps = 32;
 
     QString project;
+    // Every picture inside the project, as the window's "Save with all frames inside...".
+    bool embedAll = false;
 
     bool quiet = false;
     bool help = false;

@@ -277,7 +277,8 @@ bool CommandLineRun::writeProject(QObject* document)
     const QString path = absolute(mOptions.project);
     progress(QStringLiteral("writing the project %1").arg(QDir::toNativeSeparators(path)));
     const int recordsBefore = mErrorRecords;
-    callAndWait(document, "writeProject", {QUrl::fromLocalFile(path)}, SIGNAL(projectWritten(bool)), "writingProject");
+    callAndWait(document, "writeProject", {QUrl::fromLocalFile(path), mOptions.embedAll}, SIGNAL(projectWritten(bool)),
+                "writingProject");
     return mErrorRecords == recordsBefore;
 }
 

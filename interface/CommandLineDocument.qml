@@ -30,7 +30,8 @@ QtObject {
 
     // Every input has been read (or reported); the frames are in the model.
     signal inputsRead()
-    // writeProject is done: `written`, or its error record was posted.
+    // writeProject is done: `written` (a record tells of pictures left
+    // outside), or its error record was posted.
     signal projectWritten(bool written)
 
     // True from readInputs until inputsRead, and from writeProject until projectWritten.
@@ -115,14 +116,16 @@ QtObject {
         return record
     }
 
-    // Saves the document as a project file at `url`.
-    function writeProject(url) {
+    // Saves the document as a project file at `url`; with `embedAll` every
+    // picture goes inside it, as the window's "Save with all frames inside...".
+    function writeProject(url, embedAll) {
         const form = frames.documentForm()
         form.sheetPadding = sheetPadding
         privateWritingProject = true
-        Future.onFinished(CW.saveProject(url, form, false), function (result) {
-            if (result.error !== "")
-                CW.emitError(ProjectRecords.saveFailed(result))
+        Future.onFinished(CW.saveProject(url, form, embedAll === true), function (result) {
+            const records = ProjectRecords.afterSave(result)
+            for (let i = 0; i < records.length; ++i)
+                CW.emitError(records[i])
             root.privateWritingProject = false
             root.projectWritten(result.error === "")
         })

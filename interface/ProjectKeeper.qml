@@ -21,6 +21,10 @@ Item {
 
     // The project's native path; empty while the document has never been saved.
     property string filePath: ""
+    // Where the save dialog starts while there is no file path: the project a
+    // restored recovery copy belonged to. Only ever a suggestion: that file
+    // may be anything by now, and nothing is written there without asking.
+    property string suggestedPath: ""
     property bool modified: false
     property bool busy: false
     // A document with nothing in it and no project behind it has nothing to lose.
@@ -36,6 +40,8 @@ Item {
     property bool privateRecoveryWritten: false
     property bool privateRecoveryFailureTold: false
     property var privateRecoveryOffer: null
+    // Runs once this run's own recovery copy has been written: true when it was.
+    property var privateAfterRecoveryWritten: null
     readonly property bool recoveryQuestionShown: recoveryDialog.visible
     property bool privateCheckPending: false
     property bool privateLoading: false
@@ -93,9 +99,14 @@ Item {
             return
         }
         privateRecoveryBusy = true
-        Future.onFinished(CW.saveRecovery(documentForm(), filePath), function (result) {
+        const projectPath = filePath !== "" ? filePath : suggestedPath
+        Future.onFinished(CW.saveRecovery(documentForm(), projectPath), function (result) {
             root.privateRecoveryBusy = false
             root.privateRecoveryWritten = true
+            const afterWritten = root.privateAfterRecoveryWritten
+            root.privateAfterRecoveryWritten = null
+            if (afterWritten)
+                afterWritten(result.error === "")
             if (result.error !== "" && !root.privateRecoveryFailureTold) {
                 root.privateRecoveryFailureTold = true
                 CW.emitError({
@@ -112,7 +123,11 @@ Item {
         })
     }
 
-    // At start-up: work a run that crashed or was killed left unsaved.
+    // At start-up: work a run that crashed or was killed left unsaved, one
+    // copy at a time, newest first. Discarding one offers the next at once,
+    // as the window is still empty; restoring one leaves the others for the
+    // next start, as offering them now would mean replacing the work just
+    // restored. Each answer touches its own copy alone.
     function offerRecovery() {
         const found = CW.recoveryLeftBehind()
         if (!found.url)
@@ -163,6 +178,7 @@ Item {
     // The document the window starts afresh with (Clear): no project behind it.
     function startAfresh() {
         filePath = ""
+        suggestedPath = ""
         privateKeepCurrentState()
     }
 
@@ -174,7 +190,8 @@ Item {
     }
 
     function saveAs(embedAll, andThen) {
-        const url = CW.projectFileToSave(filePath === "" ? "" : CW.nativePathToUrl(filePath))
+        const start = filePath !== "" ? filePath : suggestedPath
+        const url = CW.projectFileToSave(start === "" ? "" : CW.nativePathToUrl(start))
         if (url.toString() === "") {
             if (andThen)
                 andThen(false)
@@ -210,13 +227,16 @@ Item {
         const state = privateFingerprint(form)
         Future.onFinished(CW.saveProject(url, form, embedAll), function (result) {
             root.busy = false
+            const records = ProjectRecords.afterSave(result)
+            for (let i = 0; i < records.length; ++i)
+                CW.emitError(records[i])
             if (result.error !== "") {
-                CW.emitError(ProjectRecords.saveFailed(result))
                 if (andThen)
                     andThen(false)
                 return
             }
             root.filePath = result.path
+            root.suggestedPath = ""
             // Edits made while the file was written stay marked.
             root.privateSavedState = state
             root.privateCheckPending = true
@@ -228,7 +248,8 @@ Item {
     }
 
     // `recovered`: a recovery copy, whose document is unsaved work of the
-    // project at `recovered.projectPath` (or of none).
+    // project at `recovered.projectPath` (or of none); it opens as a document
+    // never saved, whose save dialog starts at that path.
     function privateRead(url, recovered) {
         busy = true
         Future.onFinished(CW.openProject(url), function (result) {
@@ -245,13 +266,15 @@ Item {
             root.undoStack.clear()
             root.privateLoading = false
             if (recovered) {
-                root.filePath = recovered.projectPath
+                root.filePath = ""
+                root.suggestedPath = recovered.projectPath
                 root.privateSavedState = ""
                 root.privateCheckPending = true
                 root.privateCheck()
-                CW.discardRecoveriesLeftBehind()
+                root.privateTakeOverRecovered(recovered.url)
             } else {
                 root.filePath = result.path
+                root.suggestedPath = ""
                 root.privateKeepCurrentState()
                 root.privateRemember(result.path)
             }
@@ -259,6 +282,22 @@ Item {
             if (missing)
                 CW.emitError(missing)
         })
+    }
+
+    // The restored copy goes once this run keeps the work in a copy of its
+    // own, so that a crash meanwhile loses nothing; while it cannot, the old
+    // copy stays and is offered again.
+    function privateTakeOverRecovered(copyUrl) {
+        if (!hasUnsavedWork) {
+            CW.discardRecoveryLeftBehind(copyUrl)
+            return
+        }
+        privateAfterRecoveryWritten = function (written) {
+            if (written)
+                CW.discardRecoveryLeftBehind(copyUrl)
+        }
+        recoveryTimer.stop()
+        privateWriteRecovery()
     }
 
     function privateRemember(path) {
@@ -396,16 +435,25 @@ Item {
             }
         }
 
-        // Escape keeps the copy for the next start; only Discard removes it.
+        // Escape keeps the copy for the next start; only Discard removes it,
+        // and then the next one is offered once this question has gone.
+        property bool privateOfferNext: false
         onAccepted: {
             const offer = root.privateRecoveryOffer
             root.privateRecoveryOffer = null
             root.privateRead(offer.url, offer)
         }
         onDiscarded: {
+            // A copy that could not be removed would only be offered again.
+            privateOfferNext = CW.discardRecoveryLeftBehind(root.privateRecoveryOffer.url)
             root.privateRecoveryOffer = null
-            CW.discardRecoveriesLeftBehind()
             close()
+        }
+        onClosed: {
+            if (privateOfferNext) {
+                privateOfferNext = false
+                root.offerRecovery()
+            }
         }
     }
 }

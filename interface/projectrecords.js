@@ -9,6 +9,28 @@ function saveFailed(result) {
     }
 }
 
+// Null when every picture that was to go inside the saved project went inside.
+function picturesLeftOutside(result) {
+    const left = result.leftOutside
+    if (!left || left.length === 0)
+        return null
+    const named = left.map(function (picture) { return picture.name + " (" + picture.reason + ")" })
+    const count = left.length === 1 ? qsTr("1 picture") : qsTr("%1 pictures").arg(left.length)
+    return {
+        "title": qsTr("Save Project"),
+        "description": qsTr("%1 could not be put inside the project %2: %3. Their frames name the files where they are.")
+                           .arg(count).arg(result.path).arg(named.join(", "))
+    }
+}
+
+// The records a save posts: its failure, or the pictures it left outside; none when all went well.
+function afterSave(result) {
+    if (result.error !== "")
+        return [saveFailed(result)]
+    const outside = picturesLeftOutside(result)
+    return outside ? [outside] : []
+}
+
 function openFailed(result) {
     return {
         "title": qsTr("Open Project"),

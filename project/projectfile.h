@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -11,6 +12,27 @@ inline const QString extension = QStringLiteral("cellwright");
 // The newest project layout this program writes and the newest it reads.
 constexpr int version = 1;
 
+// What one project may hold and cost, each checked before it is paid for.
+// The frames are what the window pays for: opened in the main window, a
+// frame costs some 15 KB in its script document and, while its tile is on
+// screen (all of them, for frames of a few pixels), some 60 KB more. 3000
+// frames of one pixel open in 3 s and 360 MB, the empty window included.
+constexpr int kMostFrames = 3000;
+// A frame record takes about 400 bytes of text, 2.5 KB with two paths of
+// 1000 characters: 3000 of those fit. More text could only be longer names,
+// which the window holds several times over (8 MB of names in 3000 frames of
+// one pixel take it to 390 MB).
+constexpr long long kLargestDocumentText = 8LL * 1024 * 1024;
+// Columns beyond any sheet's width; cell sides and paddings stay within the
+// largest picture side (FramePaste::kLargestSide).
+constexpr int kMostColumns = 65535;
+// The largest picture the program decodes, 100 megapixels, at 8 bytes a
+// pixel (16-bit RGBA, uncompressed) takes 800,000,000 bytes; 800 MB leaves
+// some 38 MB for its header and metadata. No picture it opens is larger.
+constexpr long long kLargestStoredPicture = 800LL * 1024 * 1024;
+// All pictures stored in one project, which opening writes to the temporary folder.
+constexpr long long kMostStoredBytes = 2LL * 1024 * 1024 * 1024;
+
 // A document as the frame model gives and takes it:
 //   "columns"                          int
 //   "cellWidth", "cellHeight"          numbers
@@ -19,14 +41,32 @@ constexpr int version = 1;
 //   "sheetPadding"                     a size: the sheet dialog's padding
 //   "frames"                           frame records as the grid's Copy makes them
 //                                      (rectangles as QRectF, sizes as QSizeF)
-//
+
+// A picture that should have gone inside a project and did not: its frame
+// names it by its path instead.
+struct LeftOutside
+{
+    QString path;
+    // Short words for a list: "not a picture", "a named pipe", "missing", ...
+    QString reason;
+};
+
+struct Saved
+{
+    // Empty on success; the reason in plain words otherwise.
+    QString error;
+    // Pictures not stored inside, each once, in the order of their frames.
+    QList<LeftOutside> leftOutside;
+};
+
 // Saves `document` at `path`: one zip archive holding the document as JSON
 // and, stored inside, every frame picture that lives only in this program's
 // temporary files (or every one, with `embedAll`). Other pictures are named by
 // their path, relative to the project when they lie in its folder or below.
-// The archive is checked before it replaces anything at `path`. Returns an
-// empty text on success, the reason in plain words otherwise.
-QString save(const QString& path, const QVariantMap& document, bool embedAll);
+// Only a picture that is one, told by its content, goes inside, within the
+// limits above; any other keeps its path and is listed in `leftOutside`. The
+// archive is checked before it replaces anything at `path`.
+Saved save(const QString& path, const QVariantMap& document, bool embedAll);
 
 struct Opened
 {
@@ -38,10 +78,12 @@ struct Opened
     QString error;
 };
 
-// Reads the project at `path`. Pictures stored inside it are written into
+// Reads the project at `path`, a regular file (anything else is refused
+// without waiting on it). Pictures stored inside it are written into
 // `framesFolder`, which must exist; each frame's source becomes a local file
-// URL. Records that are not frames, a damaged archive, and a project from a
-// newer version are refused as a whole.
+// URL. Records that are not frames, a damaged archive, a project from a newer
+// version, and one over any of the limits above are refused as a whole,
+// before the limit's cost is paid.
 Opened open(const QString& path, const QString& framesFolder);
 
 } // namespace Cellwright::ProjectFile

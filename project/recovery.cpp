@@ -1,5 +1,6 @@
 #include "project/recovery.h"
 
+#include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
 #include "project/projectfile.h"
 
@@ -20,6 +21,8 @@ namespace Cellwright::Recovery {
 namespace {
 
 const QString projectPathKey = QStringLiteral("projectPath");
+// A note holds one path: far less than this.
+constexpr long long kLargestNote = 64 * 1024;
 
 QString copyPathFor(qint64 pid)
 {
@@ -29,6 +32,36 @@ QString copyPathFor(qint64 pid)
 QString notePathFor(const QString& copyPath)
 {
     return copyPath.left(copyPath.size() - ProjectFile::extension.size()) + QStringLiteral("json");
+}
+
+// The id of the run a recovery copy's file name belongs to; 0 for any other name.
+qint64 ownerOf(const QString& fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^recovery-([0-9]{1,10})\\.") + ProjectFile::extension +
+                                         QStringLiteral("$"));
+    const QRegularExpressionMatch match = name.match(fileName);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+bool isGoneRun(qint64 pid)
+{
+    return pid > 0 && pid != QCoreApplication::applicationPid() && OwnedTemporaries::processIsGone(pid);
+}
+
+QString suggestedProjectOf(const QString& notePath)
+{
+    InputFile note(notePath);
+    if (!note.isOpen() || note.size() > kLargestNote)
+        return {};
+    const QString path = QJsonDocument::fromJson(note.read(kLargestNote)).object().value(projectPathKey).toString();
+    return QDir::isAbsolutePath(path) && !path.contains(QChar(0)) ? QDir::cleanPath(path) : QString();
+}
+
+// Whether the copy is gone; its note goes with it.
+bool removeCopy(const QString& copyPath)
+{
+    QFile::remove(notePathFor(copyPath));
+    return QFile::remove(copyPath) || !QFileInfo::exists(copyPath);
 }
 
 } // namespace
@@ -43,7 +76,7 @@ QString save(const QVariantMap& document, const QString& projectPath)
     if (!QDir().mkpath(folder()))
         return QCoreApplication::translate("Recovery", "The folder %1 could not be made").arg(folder());
     const QString copy = copyPathFor(QCoreApplication::applicationPid());
-    const QString failure = ProjectFile::save(copy, document, false);
+    const QString failure = ProjectFile::save(copy, document, false).error;
     if (!failure.isEmpty())
         return failure;
     QSaveFile note(notePathFor(copy));
@@ -55,37 +88,31 @@ QString save(const QVariantMap& document, const QString& projectPath)
 
 void discardOwn()
 {
-    discard(copyPathFor(QCoreApplication::applicationPid()));
+    removeCopy(copyPathFor(QCoreApplication::applicationPid()));
 }
 
 QList<LeftBehind> leftBehind()
 {
-    static const QRegularExpression name(QStringLiteral("^recovery-([0-9]{1,10})\\.") + ProjectFile::extension +
-                                         QStringLiteral("$"));
     QList<LeftBehind> found;
     const QDir recovery(folder());
+    // Regular files only: a pipe or a device under a copy's name is passed by.
     for (const QFileInfo& entry : recovery.entryInfoList(QDir::Files)) {
-        const QRegularExpressionMatch match = name.match(entry.fileName());
-        if (!match.hasMatch())
+        if (!isGoneRun(ownerOf(entry.fileName())))
             continue;
-        const qint64 pid = match.captured(1).toLongLong();
-        if (pid == QCoreApplication::applicationPid() || !OwnedTemporaries::processIsGone(pid))
-            continue;
-        QFile note(notePathFor(entry.filePath()));
-        QString projectPath;
-        if (note.open(QIODevice::ReadOnly))
-            projectPath = QJsonDocument::fromJson(note.read(64 * 1024)).object().value(projectPathKey).toString();
-        found.append(LeftBehind{entry.filePath(), entry.lastModified(), projectPath});
+        found.append(
+            LeftBehind{entry.filePath(), entry.lastModified(), suggestedProjectOf(notePathFor(entry.filePath()))});
     }
     std::sort(found.begin(), found.end(),
               [](const LeftBehind& a, const LeftBehind& b) { return a.written > b.written; });
     return found;
 }
 
-void discard(const QString& copyPath)
+bool discardLeftBehind(const QString& copyPath)
 {
-    QFile::remove(copyPath);
-    QFile::remove(notePathFor(copyPath));
+    const QFileInfo copy(copyPath);
+    if (copy.absolutePath() != QFileInfo(folder()).absoluteFilePath() || !isGoneRun(ownerOf(copy.fileName())))
+        return false;
+    return removeCopy(copy.absoluteFilePath());
 }
 
 } // namespace Cellwright::Recovery

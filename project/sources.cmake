@@ -6,6 +6,12 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/projectarchive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projectfile.h
   ${CMAKE_CURRENT_LIST_DIR}/projectfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/projectkeys.h
+  ${CMAKE_CURRENT_LIST_DIR}/projectopen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/projecttext.h
+  ${CMAKE_CURRENT_LIST_DIR}/projecttext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picturecheck.h
+  ${CMAKE_CURRENT_LIST_DIR}/picturecheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recovery.h
   ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp)
 target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBZIP)

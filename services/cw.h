@@ -127,6 +127,8 @@ public:
     //   "error"        empty on success, else the reason in plain words
     //   "document"     (opening) the document in the frame model's form
     //   "missing"      (opening) pictures that could not be found or read
+    //   "leftOutside"  (saving) pictures that did not go inside the project:
+    //                  [{"name": as the user knows it, "reason": short words}]
     // `document` is as ProjectFile::save takes it.
     Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QVariantMap document, bool embedAll);
     Q_INVOKABLE QFuture<QVariantMap> openProject(QUrl fileUrl);
@@ -141,10 +143,13 @@ public:
     Q_INVOKABLE QFuture<QVariantMap> saveRecovery(QVariantMap document, QString projectPath);
     Q_INVOKABLE void discardRecovery();
     // The newest copy left by a run that is gone: {"url", "written" (a
-    // local date and time text), "projectPath"}; an empty map when there is none.
+    // local date and time text), "projectPath" (only a suggestion of where
+    // to save)}; an empty map when there is none.
     Q_INVOKABLE QVariantMap recoveryLeftBehind();
-    // Removes every copy left by runs that are gone.
-    Q_INVOKABLE void discardRecoveriesLeftBehind();
+    // Removes that one copy (as recoveryLeftBehind gave its URL), when it is
+    // one left by a run that is gone; every other copy stays. Whether that
+    // copy is gone now.
+    Q_INVOKABLE bool discardRecoveryLeftBehind(QUrl copyUrl);
     // Whether a frame's picture was missing when its project was opened.
     Q_INVOKABLE bool isMissingPicture(const QString& frameSource);
 

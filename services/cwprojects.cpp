@@ -2,6 +2,7 @@
 
 #include "platform/missingpictures.h"
 #include "platform/ownedtemporaries.h"
+#include "platform/temporaryorigins.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
 
@@ -34,8 +35,14 @@ QFuture<QVariantMap> CW::saveProject(QUrl fileUrl, QVariantMap document, bool em
 {
     const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
     return QtConcurrent::run(QThreadPool::globalInstance(), [path, document, embedAll] {
+        const ProjectFile::Saved saved = ProjectFile::save(path, document, embedAll);
+        QVariantList leftOutside;
+        for (const ProjectFile::LeftOutside& picture : saved.leftOutside)
+            leftOutside.append(QVariantMap{{QStringLiteral("name"), TemporaryOrigins::nameForUser(picture.path)},
+                                           {QStringLiteral("reason"), picture.reason}});
         return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
-                           {QStringLiteral("error"), ProjectFile::save(path, document, embedAll)}};
+                           {QStringLiteral("error"), saved.error},
+                           {QStringLiteral("leftOutside"), leftOutside}};
     });
 }
 
@@ -118,10 +125,9 @@ QVariantMap CW::recoveryLeftBehind()
             {QStringLiteral("projectPath"), newest.projectPath}};
 }
 
-void CW::discardRecoveriesLeftBehind()
+bool CW::discardRecoveryLeftBehind(QUrl copyUrl)
 {
-    for (const Recovery::LeftBehind& copy : Recovery::leftBehind())
-        Recovery::discard(copy.path);
+    return Recovery::discardLeftBehind(copyUrl.toLocalFile());
 }
 
 bool CW::isMissingPicture(const QString& frameSource)

@@ -30,7 +30,7 @@ void reportMissingDecoderOnce()
 
 } // namespace
 
-IsolatedDecode decodeInDecoderProcess(const QString& path)
+IsolatedDecode decodeInDecoderProcess(const QString& path, bool passMessagesOn)
 {
     IsolatedDecode result;
     DecoderPool::Lease decoder = DecoderPool::instance().acquire();
@@ -62,7 +62,7 @@ IsolatedDecode decodeInDecoderProcess(const QString& path)
     }
     result.answered = true;
     result.answer = *answer;
-    for (const QString& message : answer->messages)
+    for (const QString& message : passMessagesOn ? answer->messages : QStringList())
         freeImageHandeler(FIF_UNKNOWN, message.toLatin1().constData());
     if (answer->outcome != FileDecode::Outcome::Decoded)
         return result;

@@ -16,6 +16,8 @@ struct IsolatedDecode
     std::shared_ptr<Image> image;
 };
 
-IsolatedDecode decodeInDecoderProcess(const QString& path);
+// FreeImage's messages about the file are passed on to the user unless
+// `passMessagesOn` is false (the caller only asks whether it decodes).
+IsolatedDecode decodeInDecoderProcess(const QString& path, bool passMessagesOn = true);
 
 } // namespace Cellwright::Isolation

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(writeFrame(path("d.png"), QSize(8, 8), QRect(1, 0, 7, 8), Qt::yellow));
         mFrames = QStringList{path("a/walk.png"), path("b/walk.png"), path("c.png"), path("d.png")};
         // Named pipes with no writer: whatever opens one waits for ever.
-        for (const char* name : {"pipe.png", "pipe.gif"})
+        for (const char* name : {"pipe.png", "pipe.gif", "pipe.cellwright"})
             QVERIFY(::mkfifo(QFile::encodeName(path(QLatin1String(name))).constData(), 0644) == 0);
     }
 
@@ -156,6 +156,11 @@ private slots:
                                                      << "/dev/zero: It is not a picture file but a device." << 1;
         QTest::newRow("only unreadable inputs")
             << QStringList{"--sheet", "none.png", "missing.png"} << 3 << "there are no frames to write" << 2;
+        QTest::newRow("embed-all without a project")
+            << QStringList{"--embed-all", "--sheet", "s.png", "c.png"} << 1 << "--embed-all goes with --project" << 1;
+        QTest::newRow("a project that is a named pipe")
+            << QStringList{"--sheet", "s.png", "pipe.cellwright"} << 3 << "It is not a project file but a named pipe"
+            << 2;
         QTest::newRow("a project folder missing")
             << QStringList{"--project", "nofolder/p.cellwright", "c.png"} << 3
             << "Save Project: Could not save " + path("nofolder/p.cellwright") << 1;
@@ -324,6 +329,35 @@ private slots:
                                  path("round.cellwright"), path("c.png")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(readAtlasFrames(QStringLiteral("array"), contentOf(path("more.json"))).size(), mFrames.size() + 1);
+    }
+
+    // --embed-all: every picture goes inside the project, so that it gives
+    // the same sheet once the pictures themselves are gone; without it they
+    // are named by their paths.
+    void embedAllCarriesThePictures()
+    {
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("carried/a")) &&
+                QDir(mFiles.path()).mkpath(QStringLiteral("carried/b")));
+        QStringList inputs;
+        for (const QString& frame : mFrames) {
+            const QString copy = path("carried/" + QDir(mFiles.path()).relativeFilePath(frame));
+            QVERIFY(QFile::copy(frame, copy));
+            inputs << copy;
+        }
+        Run result = run(QStringList{"--quiet", "--columns", "2", "--sheet", path("carried.png"), "--project",
+                                     path("carried.cellwright"), "--embed-all"} +
+                         inputs);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        result = run(QStringList{"--quiet", "--project", path("named.cellwright")} + inputs);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QVERIFY(QDir(path("carried")).removeRecursively());
+
+        result = run(QStringList{"--quiet", "--sheet", path("carried-again.png"), path("carried.cellwright")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(contentOf(path("carried-again.png")), contentOf(path("carried.png")));
+        result = run(QStringList{"--quiet", "--sheet", path("named-again.png"), path("named.cellwright")});
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.errors.contains(path("carried/c.png")), qPrintable(result.errors));
     }
 
     // A movie of every frame, through ffmpeg, at the rate asked for.

@@ -869,6 +869,50 @@ private Q_SLOTS:
         QTRY_VERIFY(!clearQuestion->property("visible").toBool());
     }
 
+    // File > "Save with all frames inside..." on a document one of whose
+    // pictures has since been replaced by a secret text: the project holds
+    // the other picture and no byte of the text, and one record says which
+    // picture stayed outside.
+    void withAllFramesInsideOnlyPictures()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        // The user's own pictures, which the program uses where they are.
+        QTemporaryDir home(QDir::home().filePath(QStringLiteral("journey-XXXXXX")));
+        const auto path = [&](const QString& name) { return home.filePath(name); };
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("inside")));
+        QVERIFY(writeDisc(path("inside/a.png"), QSize(20, 20), QColor("#3949ab"), 2));
+        QVERIFY(writeDisc(path("inside/b.png"), QSize(20, 20), QColor("#c0ca33"), 2));
+        QVERIFY(importThroughTheDialog({"a.png", "b.png"}, path("inside")));
+        QVERIFY(waitForImport(2));
+        const QByteArray secret("-----BEGIN PRIVATE KEY----- not for sending 51f0c2");
+        QVERIFY(Cellwright::Test::writeFile(path("inside/b.png"), secret));
+
+        QSignalSpy errors(Cellwright::V1::CW::getInstance(), &Cellwright::V1::CW::postError);
+        QObject* fileMenu = object(QStringLiteral("cwMenuBar.menuAt(0)"));
+        QVERIFY(clickItem(qobject_cast<QQuickItem*>(object(QStringLiteral("cwMenuBar.itemAt(0)")))));
+        QTRY_VERIFY(fileMenu->property("opened").toBool());
+        SaveDialogAnswer answer(path("inside/all.cellwright"));
+        QVERIFY(clickItem(item("saveProjectInsideMenu")));
+        QTRY_VERIFY(answer.answered());
+        QTRY_VERIFY(!js(QStringLiteral("projectKeeper.busy")).toBool());
+        QTRY_COMPARE(errors.count(), 1);
+        QTest::qWait(300);
+        QCOMPARE(errors.count(), 1);
+        const QVariantMap record = errors.at(0).at(0).toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Save Project"));
+        QCOMPARE(record.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("1 picture could not be put inside the project %1: %2 (not a picture). Their frames "
+                                "name the files where they are.")
+                     .arg(path("inside/all.cellwright"), path("inside/b.png")));
+        js(QStringLiteral("errorDialog.close()"));
+        const QByteArray project = Cellwright::Test::readFile(path("inside/all.cellwright"));
+        QVERIFY(!project.isEmpty());
+        QVERIFY(!project.contains(secret.right(16)));
+        QTRY_COMPARE(mWindow->title(), QStringLiteral("all.cellwright - ") + beta());
+    }
+
     // A long import cancelled while its frames are being added keeps what was
     // added as one step; Clear asks first; after a restart the import dialog
     // opens in the folder last imported from and the chosen theme is back.

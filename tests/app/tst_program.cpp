@@ -66,12 +66,14 @@ private Q_SLOTS:
                                 {QStringLiteral("imageClippingRect"), QRectF()},
                                 {QStringLiteral("imageTrimRect"), rect}};
         const QString project = folder.filePath(QStringLiteral("walk.cellwright"));
-        QCOMPARE(Cellwright::ProjectFile::save(project, {{QStringLiteral("columns"), 1},
-                                                         {QStringLiteral("cellWidth"), 8},
-                                                         {QStringLiteral("cellHeight"), 8},
-                                                         {QStringLiteral("sheetPadding"), QSizeF()},
-                                                         {QStringLiteral("frames"), QVariantList{frame}}},
-                                                 false),
+        QCOMPARE(Cellwright::ProjectFile::save(project,
+                                               {{QStringLiteral("columns"), 1},
+                                                {QStringLiteral("cellWidth"), 8},
+                                                {QStringLiteral("cellHeight"), 8},
+                                                {QStringLiteral("sheetPadding"), QSizeF()},
+                                                {QStringLiteral("frames"), QVariantList{frame}}},
+                                               false)
+                     .error,
                  QString());
 
         QProcess run;

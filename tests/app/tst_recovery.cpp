@@ -1,21 +1,30 @@
 // Unsaved work survives a kill: the real program, in a process of its own,
 // is edited through its window and killed with SIGKILL; started again, it
-// offers the work back and restores it.
+// offers the work back and restores it. Copies left by several runs are
+// answered one at a time, each answer touching its own copy alone.
 #include "app/cellwrightapplication.h"
+#include "project/projectfile.h"
 #include "project/recovery.h"
 #include "shared/testutils.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QRectF>
+#include <QSizeF>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using Cellwright::Test::clickItem;
@@ -33,9 +42,76 @@ bool inPhase(const char* phase)
     return qEnvironmentVariable(phaseVariable) == QLatin1String(phase);
 }
 
+const char* const copiesVariable = "CELLWRIGHT_RECOVERY_COPIES";
+
 QString stillsFolder()
 {
     return QDir::home().filePath(QStringLiteral("recovery-stills"));
+}
+
+QString still(int index)
+{
+    return QDir(stillsFolder()).filePath(QStringLiteral("still%1.png").arg(index));
+}
+
+bool writeStills()
+{
+    if (!QDir().mkpath(stillsFolder()))
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        QImage picture(24 + 8 * i, 20, QImage::Format_ARGB32);
+        picture.fill(i == 0 ? Qt::red : Qt::blue);
+        if (!picture.save(still(i)))
+            return false;
+    }
+    return true;
+}
+
+// The project a left-behind copy says its work belonged to; the recovery must never write over it unasked.
+QString suggestedProject()
+{
+    return QDir::home().filePath(QStringLiteral("elsewhere/walk.cellwright"));
+}
+
+// The copy a run that is gone left, of `stills` frames, written `age` seconds ago.
+QString writeCopyLeftBehind(int stills, int age, const QString& projectPath)
+{
+    QProcess run;
+    run.start(QStringLiteral("true"), QStringList());
+    const qint64 pid = run.waitForStarted() ? run.processId() : 0;
+    run.waitForFinished();
+    QVariantList frames;
+    for (int i = 0; i < stills; ++i) {
+        const QRectF rect(0, 0, 24 + 8 * i, 20);
+        frames.append(QVariantMap{{QStringLiteral("name"), QFileInfo(still(i)).fileName()},
+                                  {QStringLiteral("colorCode"), QStringLiteral("green")},
+                                  {QStringLiteral("imageFrame"), QUrl::fromLocalFile(still(i)).toString()},
+                                  {QStringLiteral("objID"), i + 1},
+                                  {QStringLiteral("frameRect"), rect},
+                                  {QStringLiteral("imageSize"), rect.size()},
+                                  {QStringLiteral("imageSheetClippingRect"), rect},
+                                  {QStringLiteral("imageClippingRect"), QRectF()},
+                                  {QStringLiteral("imageTrimRect"), rect}});
+    }
+    const QString copy =
+        QDir(Cellwright::Recovery::folder()).filePath(QStringLiteral("recovery-%1.cellwright").arg(pid));
+    const QVariantMap document{{QStringLiteral("columns"), stills},
+                               {QStringLiteral("cellWidth"), 32},
+                               {QStringLiteral("cellHeight"), 20},
+                               {QStringLiteral("sheetPadding"), QSizeF()},
+                               {QStringLiteral("frames"), frames}};
+    if (pid == 0 || !QDir().mkpath(Cellwright::Recovery::folder()) ||
+        !Cellwright::ProjectFile::save(copy, document, false).error.isEmpty())
+        return {};
+    const QString note = copy.left(copy.size() - int(qstrlen("cellwright"))) + QStringLiteral("json");
+    if (!Cellwright::Test::writeFile(note, QJsonDocument(QJsonObject{{QStringLiteral("projectPath"), projectPath}})
+                                                .toJson(QJsonDocument::Compact)))
+        return {};
+    QFile file(copy);
+    if (!file.open(QIODevice::Append) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime))
+        return {};
+    return copy;
 }
 
 } // namespace
@@ -54,12 +130,14 @@ private:
     QVariant js(const QString& expression) { return Cellwright::Test::evaluateInWindow(mWindow, expression); }
     int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
 
-    QProcess* startPhase(const char* phase, const QString& testFunction, qint64 killedPid = 0)
+    QProcess* startPhase(const char* phase, const QString& testFunction, qint64 killedPid = 0,
+                         const QStringList& copies = {})
     {
         auto* run = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(phaseVariable), QString::fromLatin1(phase));
         environment.insert(QString::fromLatin1(killedPidVariable), QString::number(killedPid));
+        environment.insert(QString::fromLatin1(copiesVariable), copies.join(QLatin1Char('\n')));
         run->setProcessEnvironment(environment);
         run->setProcessChannelMode(QProcess::SeparateChannels);
         run->setReadChannel(QProcess::StandardOutput);
@@ -75,16 +153,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
     }
 
+    // Runs a phase to its end; its output on failure.
+    void runPhase(const char* phase, const QString& testFunction, const QStringList& copies)
+    {
+        QProcess* run = startPhase(phase, testFunction, 0, copies);
+        QVERIFY(run->waitForFinished(120000));
+        const QByteArray said = run->readAllStandardOutput() + run->readAllStandardError();
+        QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0, said.right(4000).constData());
+    }
+
     void restoredAfterKill()
     {
         if (!qEnvironmentVariableIsEmpty(phaseVariable))
             QSKIP("runs in the test's own process only");
-        QVERIFY(QDir().mkpath(stillsFolder()));
-        for (int i = 0; i < 2; ++i) {
-            QImage still(24 + 8 * i, 20, QImage::Format_ARGB32);
-            still.fill(i == 0 ? Qt::red : Qt::blue);
-            QVERIFY(still.save(QDir(stillsFolder()).filePath(QStringLiteral("still%1.png").arg(i))));
-        }
+        QVERIFY(writeStills());
 
         QProcess* editing = startPhase("edit", QStringLiteral("editUntilKilled"));
         QVERIFY(editing->waitForStarted());
@@ -116,7 +198,7 @@ private Q_SLOTS:
             QSKIP("runs in the process the recovery test starts");
         QStringList urls;
         for (int i = 0; i < 2; ++i)
-            urls << QUrl::fromLocalFile(QDir(stillsFolder()).filePath(QStringLiteral("still%1.png").arg(i))).toString();
+            urls << QUrl::fromLocalFile(still(i)).toString();
         js(QStringLiteral("importChosenFiles(%1, '%2')")
                .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact)),
                     QUrl::fromLocalFile(stillsFolder()).toString()));
@@ -154,6 +236,99 @@ private Q_SLOTS:
         const QString killed = qEnvironmentVariable(killedPidVariable);
         QTRY_VERIFY(!QFileInfo::exists(
             QDir(Cellwright::Recovery::folder()).filePath(QStringLiteral("recovery-%1.cellwright").arg(killed))));
+    }
+
+    // Three runs gone, three copies. The next start offers the newest:
+    // discarded, the next is offered at once; restored, it is a document
+    // never saved, whose Save asks where, starting at the project its note
+    // names, and the oldest copy stays. The start after offers that one.
+    void copiesAnsweredOneByOne()
+    {
+        if (!qEnvironmentVariableIsEmpty(phaseVariable))
+            QSKIP("runs in the test's own process only");
+        QVERIFY(writeStills());
+        QVERIFY(Cellwright::Test::writeFile(suggestedProject(), QByteArray("someone else's project")));
+        const QStringList copies{writeCopyLeftBehind(1, 300, QString()), writeCopyLeftBehind(2, 200, suggestedProject()),
+                                 writeCopyLeftBehind(1, 100, QString())};
+        QVERIFY(!copies.contains(QString()));
+        // The oldest copy's note is a named pipe: passed by, never waited on.
+        const QString pipe = copies.at(0).left(copies.at(0).size() - int(qstrlen("cellwright"))) + "json";
+        QVERIFY(QFile::remove(pipe) && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+
+        runPhase("answer", QStringLiteral("discardOneRestoreOne"), copies);
+        QVERIFY(QFileInfo::exists(copies.at(0)));
+        QVERIFY(!QFileInfo::exists(copies.at(1)) && !QFileInfo::exists(copies.at(2)));
+        QCOMPARE(Cellwright::Test::readFile(suggestedProject()), QByteArray("someone else's project"));
+
+        runPhase("answer next", QStringLiteral("offeredAtTheNextStart"), copies);
+        QVERIFY(QDir(Cellwright::Recovery::folder()).entryList(QDir::Files).isEmpty());
+    }
+
+    static QStringList copiesGiven() { return qEnvironmentVariable(copiesVariable).split(QLatin1Char('\n')); }
+
+    QObject* recoveryQuestion()
+    {
+        QObject* question = findByName(mWindow, QStringLiteral("recoveryDialog"));
+        return question && QTest::qWaitFor([&] { return question->property("opened").toBool(); }) ? question : nullptr;
+    }
+
+    void discardOneRestoreOne()
+    {
+        if (!inPhase("answer"))
+            QSKIP("runs in the process the recovery test starts");
+        const QStringList copies = copiesGiven();
+        QObject* question = recoveryQuestion();
+        QVERIFY(question);
+        QVERIFY(clickItem(footerButton(question, "recoveryDiscardButton")));
+        QTRY_VERIFY(!QFileInfo::exists(copies.at(2)));
+        // The next one, at once; the others are still there.
+        QTRY_COMPARE(js(QStringLiteral("projectKeeper.privateRecoveryOffer ?"
+                                       " String(projectKeeper.privateRecoveryOffer.url) : ''"))
+                         .toString(),
+                     QUrl::fromLocalFile(copies.at(1)).toString());
+        QVERIFY(recoveryQuestion());
+        QVERIFY(QFileInfo::exists(copies.at(0)) && QFileInfo::exists(copies.at(1)));
+        QVERIFY(clickItem(footerButton(question, "recoveryRestoreButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), 2, 20000);
+        QTRY_VERIFY(mWindow->title().startsWith(QLatin1String("Untitled * - ")));
+        QCOMPARE(js(QStringLiteral("projectKeeper.filePath")).toString(), QString());
+        // Gone once this run keeps the work itself; the oldest copy stays.
+        QTRY_VERIFY(!QFileInfo::exists(copies.at(1)));
+        QVERIFY(QFileInfo::exists(copies.at(0)));
+        QTRY_VERIFY(!question->property("visible").toBool());
+
+        // Save asks where, starting at the project the copy belonged to.
+        QString shown;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->selectedFiles().value(0);
+                answer.stop();
+                dialog->reject();
+            }
+        });
+        answer.start();
+        mWindow->requestActivate();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == mWindow);
+        QTest::keyClick(mWindow, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(shown, suggestedProject());
+        QTRY_VERIFY(!js(QStringLiteral("projectKeeper.busy")).toBool());
+        QCOMPARE(Cellwright::Test::readFile(suggestedProject()), QByteArray("someone else's project"));
+        QCOMPARE(js(QStringLiteral("projectKeeper.filePath")).toString(), QString());
+    }
+
+    void offeredAtTheNextStart()
+    {
+        if (!inPhase("answer next"))
+            QSKIP("runs in the process the recovery test starts");
+        const QStringList copies = copiesGiven();
+        QObject* question = recoveryQuestion();
+        QVERIFY(question);
+        QVERIFY(clickItem(footerButton(question, "recoveryRestoreButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), 1, 20000);
+        QTRY_VERIFY(!QFileInfo::exists(copies.at(0)));
+        QTRY_VERIFY(!question->property("visible").toBool());
     }
 };
 

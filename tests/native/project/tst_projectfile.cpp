@@ -1,21 +1,28 @@
+#include "formats/inputfile.h"
+#include "fuzz/openedprojectcheck.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "project/projectarchive.h"
 #include "project/projectfile.h"
+#include "project/recovery.h"
 #include "shared/faultydisk.h"
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRectF>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace Cellwright;
 
@@ -70,6 +77,114 @@ bool writeArchive(const QString& path, const QJsonObject& root, const QString& e
     return writer.finish();
 }
 
+FileIdentity identityOf(const QString& path)
+{
+    const InputFile file(path);
+    return FileIdentity::of(file, path).value_or(FileIdentity{});
+}
+
+// The document text of a project this program wrote, for files it would not write.
+QJsonObject documentOf(const QString& project)
+{
+    ProjectArchiveReader reader(project);
+    return QJsonDocument::fromJson(reader.readBytes(QStringLiteral("project.json"), 1 << 20).value_or(QByteArray()))
+        .object();
+}
+
+// A project archive of the given entries, each compressed.
+bool writeEntries(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    ProjectArchiveWriter writer(path);
+    for (const auto& entry : entries) {
+        if (!writer.addBytes(entry.first, entry.second))
+            return false;
+    }
+    return writer.finish();
+}
+
+quint32 readLittle32(const char* at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(at[i]);
+    return value;
+}
+
+void writeLittle32(char* at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((value >> (8 * i)) & 0xff);
+}
+
+// Makes the archive's directory, and the entry's own header, give `size` as
+// the entry's length, whatever it holds: a lying archive.
+bool setDeclaredSize(const QString& archive, const QString& entry, quint32 size)
+{
+    QByteArray bytes = Test::readFile(archive);
+    const QByteArray name = entry.toUtf8();
+    for (int at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLength = int(quint8(bytes[at + 28]) | quint8(bytes[at + 29]) << 8);
+        if (bytes.mid(at + 46, nameLength) != name)
+            continue;
+        writeLittle32(bytes.data() + at + 24, size);
+        const int local = int(readLittle32(bytes.constData() + at + 42));
+        writeLittle32(bytes.data() + local + 22, size);
+        return Test::writeFile(archive, bytes);
+    }
+    return false;
+}
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims `width` x `height` pixels, with no pixels behind it.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32Of(type + data));
+    };
+    // 8 bits a channel, RGBA, no interlacing.
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, '\0')) +
+           chunk("IEND", {});
+}
+
+int filesBelow(const QString& folder)
+{
+    int count = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();
+         it.next())
+        ++count;
+    return count;
+}
+
+bool makePipe(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// The id of a process that has ended: a run that is gone.
+qint64 deadProcessId()
+{
+    QProcess run;
+    run.start(QStringLiteral("true"), QStringList());
+    const qint64 pid = run.waitForStarted() ? run.processId() : 0;
+    run.waitForFinished();
+    return pid;
+}
+
 } // namespace
 
 class TestProjectFile : public QObject
@@ -110,7 +225,7 @@ private slots:
                                   frame(frameTwo, {0, 0, 30, 30}, {3, 3, 20, 20}),
                                   frame(frameOne, {0, 0, 30, 30}, {0, 0, 30, 30})};
         const QString saved = before.filePath(QStringLiteral("walk.cellwright"));
-        QCOMPARE(ProjectFile::save(saved, document(frames), embedAll), QString());
+        QCOMPARE(ProjectFile::save(saved, document(frames), embedAll).error, QString());
         QVERIFY(QDir(before.path()).entryList(QDir::Hidden | QDir::Files).size() == 1);
 
         // The run that made the frames is over; the project and its folder move.
@@ -168,7 +283,7 @@ private slots:
         const QVariantList frames{frame(gone, {0, 0, 4, 4}, {0, 0, 4, 4}), frame(broken, {0, 0, 4, 4}, {0, 0, 4, 4}),
                                   frame(kept, {0, 0, 4, 4}, {0, 0, 4, 4}), frame(gone, {0, 0, 2, 2}, {0, 0, 2, 2})};
         const QString project = folder.filePath(QStringLiteral("p.cellwright"));
-        QCOMPARE(ProjectFile::save(project, document(frames), false), QString());
+        QCOMPARE(ProjectFile::save(project, document(frames), false).error, QString());
         QVERIFY(QFile::remove(gone));
         QVERIFY(Test::writeFile(broken, QByteArray("these bytes are no picture")));
 
@@ -205,11 +320,8 @@ private slots:
         QTemporaryDir folder;
         const QString still = makePicture(folder.filePath(QStringLiteral("a.png")), {4, 4}, Qt::red);
         const QString good = folder.filePath(QStringLiteral("good.cellwright"));
-        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), true), QString());
-        const QJsonObject goodRoot = [&] {
-            ProjectArchiveReader reader(good);
-            return QJsonDocument::fromJson(*reader.readBytes(QStringLiteral("project.json"), 1 << 20)).object();
-        }();
+        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), true).error, QString());
+        const QJsonObject goodRoot = documentOf(good);
 
         const QString path = folder.filePath(QStringLiteral("tried.cellwright"));
         if (kind == QLatin1String("junk")) {
@@ -266,11 +378,8 @@ private slots:
         auto extracted = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
         const QString still = makePicture(extracted->filePath(QStringLiteral("a.png")), {4, 4}, Qt::red);
         const QString good = folder.filePath(QStringLiteral("good.cellwright"));
-        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), false), QString());
-        QJsonObject root = [&] {
-            ProjectArchiveReader reader(good);
-            return QJsonDocument::fromJson(*reader.readBytes(QStringLiteral("project.json"), 1 << 20)).object();
-        }();
+        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), false).error, QString());
+        QJsonObject root = documentOf(good);
         QJsonArray frames = root.value(QStringLiteral("frames")).toArray();
         QJsonObject record = frames.at(0).toObject();
         QJsonObject file = record.value(QStringLiteral("file")).toObject();
@@ -284,7 +393,7 @@ private slots:
         {
             ProjectArchiveWriter writer(tried);
             QVERIFY(writer.addBytes(QStringLiteral("project.json"), QJsonDocument(root).toJson()));
-            QVERIFY(writer.addFile(entry, still));
+            QVERIFY(writer.addFile(entry, identityOf(still)));
             QVERIFY(writer.finish());
         }
 
@@ -311,7 +420,8 @@ private slots:
         QTemporaryDir source;
         const QString still = makePicture(source.filePath(QStringLiteral("a.png")), {4, 4}, Qt::red);
         const QString project = disk.filePath(QStringLiteral("p.cellwright"));
-        QCOMPARE(ProjectFile::save(project, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), true), QString());
+        QCOMPARE(ProjectFile::save(project, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), true).error,
+                 QString());
         const QByteArray old = Test::readFile(project);
 
         // Large enough not to fit beside the old project.
@@ -321,11 +431,283 @@ private slots:
                 noise.setPixel(x, y, qRgba(x * 7 ^ y * 13, x * y, y * 3, 255));
         const QString big = source.filePath(QStringLiteral("big.png"));
         QVERIFY(noise.save(big));
-        const QString error = ProjectFile::save(project, document({frame(big, {0, 0, 400, 400}, {0, 0, 400, 400})}), true);
+        const QString error =
+            ProjectFile::save(project, document({frame(big, {0, 0, 400, 400}, {0, 0, 400, 400})}), true).error;
         QVERIFY(!error.isEmpty());
         QCOMPARE(Test::readFile(project), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("p.cellwright")});
+    }
+
+    // "Save with all frames inside...": only what is a picture, told by its
+    // content, goes inside. A frame naming a secret, a pipe or nothing keeps
+    // its path, and each such file is listed once, with why.
+    void storesOnlyPictures()
+    {
+        QTemporaryDir folder;
+        const QString png = makePicture(folder.filePath(QStringLiteral("walk.png")), {6, 4}, Qt::red);
+        const QString bmp = makePicture(folder.filePath(QStringLiteral("run.bmp")), {5, 3}, Qt::blue);
+        const QByteArray secret("-----BEGIN PRIVATE KEY----- the recipient's own secret 7c1e");
+        const QString key = folder.filePath(QStringLiteral("id.png"));
+        QVERIFY(Test::writeFile(key, secret));
+        // Its first bytes are those of a PBM picture; it decodes as none.
+        const QString notes = folder.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(Test::writeFile(notes, QByteArray("P1 notes: ") + secret));
+        const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+        QVERIFY(makePipe(pipe));
+        const QString gone = folder.filePath(QStringLiteral("gone.png"));
+        const QVariantList frames{frame(png, {0, 0, 6, 4}, {0, 0, 6, 4}),  frame(key, {0, 0, 4, 4}, {0, 0, 4, 4}),
+                                  frame(bmp, {0, 0, 5, 3}, {0, 0, 5, 3}),  frame(notes, {0, 0, 4, 4}, {0, 0, 4, 4}),
+                                  frame(pipe, {0, 0, 4, 4}, {0, 0, 4, 4}), frame(gone, {0, 0, 4, 4}, {0, 0, 4, 4}),
+                                  frame(key, {0, 0, 2, 2}, {0, 0, 2, 2})};
+        const QString project = folder.filePath(QStringLiteral("all.cellwright"));
+        const ProjectFile::Saved saved = ProjectFile::save(project, document(frames), true);
+        QCOMPARE(saved.error, QString());
+        QStringList left;
+        for (const ProjectFile::LeftOutside& picture : saved.leftOutside)
+            left << QFileInfo(picture.path).fileName() + QStringLiteral(": ") + picture.reason;
+        QCOMPARE(left, (QStringList{"id.png: not a picture", "notes.txt: not a picture this program reads",
+                                    "pipe.png: a named pipe", "gone.png: missing"}));
+
+        // No byte of the secret, in the archive or in anything it holds.
+        const QByteArray archive = Test::readFile(project);
+        QVERIFY(!archive.contains(secret.right(12)));
+        QTemporaryDir framesFolder;
+        const ProjectFile::Opened opened = ProjectFile::open(project, framesFolder.path());
+        QCOMPARE(opened.error, QString());
+        for (QDirIterator it(framesFolder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            QVERIFY(!Test::readFile(it.next()).contains(secret.right(12)));
+        QCOMPARE(filesBelow(framesFolder.path()), 2);
+        const QVariantList openedFrames = opened.document.value(QStringLiteral("frames")).toList();
+        QVERIFY(localOf(openedFrames.at(0)).startsWith(framesFolder.path()));
+        QVERIFY(localOf(openedFrames.at(2)).startsWith(framesFolder.path()));
+        QCOMPARE(QImage(localOf(openedFrames.at(2))).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(localOf(openedFrames.at(1)), key);
+        QCOMPARE(localOf(openedFrames.at(4)), pipe);
+        // Opening looks only at first bytes: the notes' are a picture's.
+        QCOMPARE(opened.missing, (QStringList{key, pipe, gone}));
+    }
+
+    // Hostile projects made here: each is refused with a reason naming what
+    // it is over, before that is paid for, and leaves nothing behind; or,
+    // for a frame naming a pipe, opens without waiting on it.
+    void hostileProjects_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("document text over its limit") << "text"
+                                                      << "Its document is larger than 8 MB";
+        QTest::newRow("document text inflating past its limit") << "text inflating"
+                                                                << "Its document is larger than 8 MB";
+        QTest::newRow("document text longer than it says") << "text lying"
+                                                           << "It is damaged";
+        QTest::newRow("more frames than a project holds") << "frames"
+                                                          << "It holds more than 3000 frames";
+        QTest::newRow("a million nested arrays") << "nested"
+                                                 << "It is damaged";
+        QTest::newRow("a key given twice") << "twice"
+                                           << "It is damaged";
+        QTest::newRow("stored picture over its limit")
+            << "picture"
+            << "The picture of frame 1 inside it takes 859 MB; a stored picture may take at most 800 MB";
+        QTest::newRow("stored picture longer than it says") << "picture lying"
+                                                            << "The picture of frame 1 could not be taken out of it: "
+                                                               "an entry holds more than the archive's directory says";
+        QTest::newRow("stored pictures over 2 GB together") << "pictures"
+                                                            << "The pictures inside it take more than 2048 MB";
+        QTest::newRow("stored picture of 400 megapixels") << "megapixels"
+                                                          << "The picture of frame 2 inside it is 20000 x 20000 pixels";
+        QTest::newRow("columns past any sheet")
+            << "columns"
+            << "Its layout has 2147483647 columns; a project may have at most 65535";
+        QTest::newRow("cell side past any picture")
+            << "cell"
+            << "It is damaged or it is not a Cellwright project (cellWidth is not a number from 0 to 65535)";
+        QTest::newRow("a project that is a named pipe") << "project pipe"
+                                                        << "It is not a project file but a named pipe";
+        QTest::newRow("a frame naming a named pipe") << "frame pipe"
+                                                     << "";
+    }
+
+    void hostileProjects()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        auto extracted = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
+        const QString still = makePicture(extracted->filePath(QStringLiteral("a.png")), {4, 4}, Qt::red);
+        const QString good = folder.filePath(QStringLiteral("good.cellwright"));
+        QCOMPARE(ProjectFile::save(good, document({frame(still, {0, 0, 4, 4}, {0, 0, 4, 4})}), false).error, QString());
+        const QJsonObject goodRoot = documentOf(good);
+        const QJsonObject record = goodRoot.value(QStringLiteral("frames")).toArray().at(0).toObject();
+        const QByteArray goodText = QJsonDocument(goodRoot).toJson(QJsonDocument::Compact);
+        const auto withFrames = [&](const QJsonArray& frames) {
+            QJsonObject root = goodRoot;
+            root.insert(QStringLiteral("frames"), frames);
+            return QJsonDocument(root).toJson(QJsonDocument::Compact);
+        };
+        const auto storedAs = [&](int entry) {
+            QJsonObject stored = record;
+            stored.insert(QStringLiteral("file"),
+                          QJsonObject{{QStringLiteral("embedded"), QStringLiteral("frames/%1.png").arg(entry)},
+                                      {QStringLiteral("name"), QStringLiteral("a.png")}});
+            return stored;
+        };
+        const QByteArray picture = Test::readFile(still);
+
+        const QString path = folder.filePath(QStringLiteral("tried.cellwright"));
+        if (kind.startsWith(QLatin1String("text"))) {
+            // Spaces after the document: text that deflates to almost nothing.
+            const QByteArray text =
+                goodText + QByteArray(int(ProjectFile::kLargestDocumentText) + 1 - goodText.size(), ' ');
+            QVERIFY(writeEntries(path, {{"project.json", text}, {"frames/1.png", picture}}));
+            if (kind == QLatin1String("text inflating"))
+                QVERIFY(
+                    setDeclaredSize(path, QStringLiteral("project.json"), quint32(ProjectFile::kLargestDocumentText)));
+            if (kind == QLatin1String("text lying"))
+                QVERIFY(setDeclaredSize(path, QStringLiteral("project.json"), 1000));
+        } else if (kind == QLatin1String("frames")) {
+            QByteArray text = withFrames({});
+            text.replace("\"frames\":[]",
+                         "\"frames\":[{}" + QByteArray(",{}").repeated(ProjectFile::kMostFrames) + "]");
+            QVERIFY(writeEntries(path, {{"project.json", text}}));
+        } else if (kind == QLatin1String("nested")) {
+            QByteArray text = withFrames({});
+            text.replace("\"frames\":[]", "\"frames\":[[[0]" + QByteArray(",[0]").repeated(1'000'000) + "]]");
+            QVERIFY(writeEntries(path, {{"project.json", text}}));
+        } else if (kind == QLatin1String("twice")) {
+            QByteArray text = goodText;
+            const QByteArray layout =
+                "\"layout\":" + QJsonDocument(goodRoot.value("layout").toObject()).toJson(QJsonDocument::Compact);
+            text.replace(layout, layout + "," + layout);
+            QVERIFY(text.count("\"layout\"") == 2);
+            QVERIFY(writeEntries(path, {{"project.json", text}, {"frames/1.png", picture}}));
+        } else if (kind == QLatin1String("picture") || kind == QLatin1String("picture lying")) {
+            QVERIFY(writeEntries(path, {{"project.json", withFrames({storedAs(1)})},
+                                        {"frames/1.png", picture + QByteArray(1 << 20, '\0')}}));
+            QVERIFY(setDeclaredSize(path, QStringLiteral("frames/1.png"),
+                                    kind == QLatin1String("picture") ? 900'000'000u : 100u));
+        } else if (kind == QLatin1String("pictures")) {
+            QVERIFY(writeEntries(path, {{"project.json", withFrames({storedAs(1), storedAs(2), storedAs(3)})},
+                                        {"frames/1.png", picture},
+                                        {"frames/2.png", picture},
+                                        {"frames/3.png", picture}}));
+            for (int entry = 1; entry <= 3; ++entry)
+                QVERIFY(setDeclaredSize(path, QStringLiteral("frames/%1.png").arg(entry), 750'000'000u));
+        } else if (kind == QLatin1String("megapixels")) {
+            QVERIFY(writeEntries(path, {{"project.json", withFrames({storedAs(1), storedAs(2)})},
+                                        {"frames/1.png", picture},
+                                        {"frames/2.png", pngClaiming(20000, 20000)}}));
+        } else if (kind == QLatin1String("columns") || kind == QLatin1String("cell")) {
+            QJsonObject root = goodRoot;
+            QJsonObject layout = root.value(QStringLiteral("layout")).toObject();
+            if (kind == QLatin1String("columns"))
+                layout.insert(QStringLiteral("columns"), 2147483647.0);
+            else
+                layout.insert(QStringLiteral("cellWidth"), 1e6);
+            root.insert(QStringLiteral("layout"), layout);
+            QVERIFY(writeEntries(path, {{"project.json", QJsonDocument(root).toJson()}, {"frames/1.png", picture}}));
+        } else if (kind == QLatin1String("project pipe")) {
+            QVERIFY(makePipe(path));
+        } else if (kind == QLatin1String("frame pipe")) {
+            const QString pipe = folder.filePath(QStringLiteral("frame.png"));
+            QVERIFY(makePipe(pipe));
+            QJsonObject named = record;
+            named.insert(QStringLiteral("file"), QJsonObject{{QStringLiteral("path"), QStringLiteral("frame.png")},
+                                                             {QStringLiteral("absolutePath"), pipe}});
+            QVERIFY(writeEntries(path, {{"project.json", withFrames({named})}}));
+        }
+
+        QTemporaryDir framesFolder;
+        const ProjectFile::Opened opened = ProjectFile::open(path, framesFolder.path());
+        if (reason.isEmpty()) {
+            QCOMPARE(opened.error, QString());
+            QCOMPARE(opened.missing, QStringList{folder.filePath(QStringLiteral("frame.png"))});
+            return;
+        }
+        QVERIFY2(opened.error.startsWith(reason), qPrintable(opened.error));
+        QVERIFY(opened.document.isEmpty());
+        QCOMPARE(filesBelow(framesFolder.path()), 0);
+    }
+
+    // What a recovery note says is read without waiting on the note, and is
+    // only ever a project's absolute path; discarding one copy left behind
+    // leaves every other.
+    void recoveryNotes_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("a project") << QByteArray("{\"projectPath\":\"/home/ann/walk.cellwright\"}")
+                                   << "/home/ann/walk.cellwright";
+        QTest::newRow("a named pipe") << QByteArray("pipe") << "";
+        QTest::newRow("a megabyte") << QByteArray("{\"projectPath\":\"/a\"}") + QByteArray(1 << 20, ' ') << "";
+        QTest::newRow("no JSON") << QByteArray("\x01\x02garbage") << "";
+        QTest::newRow("a relative path") << QByteArray("{\"projectPath\":\"walk.cellwright\"}") << "";
+    }
+
+    void recoveryNotes()
+    {
+        QFETCH(QByteArray, note);
+        QFETCH(QString, suggested);
+        QVERIFY(QDir().mkpath(Recovery::folder()));
+        const QDir recovery(Recovery::folder());
+        QStringList copies;
+        for (int run = 0; run < 2; ++run) {
+            const qint64 pid = deadProcessId();
+            QVERIFY(pid > 0);
+            copies << recovery.filePath(QStringLiteral("recovery-%1.cellwright").arg(pid));
+            QVERIFY(Test::writeFile(copies.last(), QByteArray("a copy")));
+        }
+        const QString notePath = copies.at(0).left(copies.at(0).size() - int(qstrlen("cellwright"))) + "json";
+        if (note == "pipe")
+            QVERIFY(makePipe(notePath));
+        else
+            QVERIFY(Test::writeFile(notePath, note));
+
+        const QList<Recovery::LeftBehind> found = Recovery::leftBehind();
+        QCOMPARE(found.size(), 2);
+        for (const Recovery::LeftBehind& copy : found)
+            QCOMPARE(copy.projectPath, copy.path == copies.at(0) ? suggested : QString());
+
+        QVERIFY(Recovery::discardLeftBehind(copies.at(0)));
+        QVERIFY(!QFileInfo::exists(notePath) && !QFileInfo(notePath).isSymLink());
+        QCOMPARE(Recovery::leftBehind().size(), 1);
+        QCOMPARE(Recovery::leftBehind().at(0).path, copies.at(1));
+        // Nothing but a copy left behind is discarded.
+        const QString elsewhere = QDir::home().filePath(QFileInfo(copies.at(1)).fileName());
+        QVERIFY(Test::writeFile(elsewhere, QByteArray("not a copy")));
+        QVERIFY(!Recovery::discardLeftBehind(elsewhere));
+        QVERIFY(QFileInfo::exists(elsewhere));
+        QVERIFY(Recovery::discardLeftBehind(copies.at(1)));
+        QVERIFY(recovery.entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+    }
+
+    // Inputs the project fuzzer found, and hostile ones written by hand, kept
+    // in fuzz/project-regressions/: each opened as in the fuzzer, and held to
+    // the same promises.
+    void fuzzFinds_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir finds(QStringLiteral(CELLWRIGHT_PROJECT_REGRESSIONS));
+        const QStringList names = finds.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            if (name != QLatin1String("README.md"))
+                QTest::newRow(qPrintable(name)) << finds.filePath(name);
+        }
+        QVERIFY2(names.size() > 1, "no fuzz finds");
+    }
+
+    void fuzzFinds()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir folder;
+        const QString project = folder.filePath(QStringLiteral("fuzzed.cellwright"));
+        QVERIFY(Fuzz::writeFuzzedProject(Test::readFile(path), project));
+        const QString frames = folder.filePath(QStringLiteral("frames"));
+        QVERIFY(QDir().mkpath(frames));
+        const ProjectFile::Opened opened = ProjectFile::open(project, frames);
+        const QString broken = Fuzz::brokenOpenPromise(opened, frames);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
     }
 };
 
