@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/limits.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,16 +15,13 @@ inline const QString extension = QStringLiteral("cellwright");
 constexpr int version = 1;
 
 // What one project may hold and cost, each checked before it is paid for.
-// The frames are what the window pays for: opened in the main window, a
-// frame costs some 15 KB in its script document and, while its tile is on
-// screen (all of them, for frames of a few pixels), some 60 KB more. 3000
-// frames of one pixel open in 3 s and 360 MB, the empty window included.
-constexpr int kMostFrames = 3000;
+// The frames: as many as a document holds (Limits::framesPerDocument), so
+// that whatever the window made can be saved, and a copy kept for recovery.
+constexpr int kMostFrames = Limits::framesPerDocument;
 // A frame record takes about 400 bytes of text, 2.5 KB with two paths of
-// 1000 characters: 3000 of those fit. More text could only be longer names,
-// which the window holds several times over (8 MB of names in 3000 frames of
-// one pixel take it to 390 MB).
-constexpr long long kLargestDocumentText = 8LL * 1024 * 1024;
+// 1000 characters: a full document of those fits. More text could only be
+// longer names.
+constexpr long long kLargestDocumentText = 64LL * 1024 * 1024;
 // Columns beyond any sheet's width; cell sides and paddings stay within the
 // largest picture side (FramePaste::kLargestSide).
 constexpr int kMostColumns = 65535;

@@ -496,13 +496,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("document text over its limit") << "text"
-                                                      << "Its document is larger than 8 MB";
+                                                      << "Its document is larger than 64 MB";
         QTest::newRow("document text inflating past its limit") << "text inflating"
-                                                                << "Its document is larger than 8 MB";
+                                                                << "Its document is larger than 64 MB";
         QTest::newRow("document text longer than it says") << "text lying"
                                                            << "It is damaged";
         QTest::newRow("more frames than a project holds") << "frames"
-                                                          << "It holds more than 3000 frames";
+                                                          << "It holds more than 25000 frames";
         QTest::newRow("a million nested arrays") << "nested"
                                                  << "It is damaged";
         QTest::newRow("a key given twice") << "twice"
