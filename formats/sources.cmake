@@ -30,6 +30,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inputfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fileidentity.h
   ${CMAKE_CURRENT_LIST_DIR}/fileidentity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/jsonscan.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.h
   ${CMAKE_CURRENT_LIST_DIR}/colourbitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bitmapdecoding.h

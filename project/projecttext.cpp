@@ -1,5 +1,7 @@
 #include "project/projecttext.h"
 
+#include "formats/jsonscan.h"
+
 #include <string_view>
 #include <vector>
 
@@ -75,12 +77,7 @@ Shape shapeOf(const QByteArray& json, int mostFrames)
         case '"': {
             const char* const start = ++at;
             bool escaped = false;
-            for (; at < end && *at != '"'; ++at) {
-                if (*at == '\\') {
-                    escaped = true;
-                    ++at;
-                }
-            }
+            at = JsonScan::stringEnd(at, end, escaped);
             if (at >= end)
                 return Shape::Readable;
             if (levels.empty() || !levels.back().expectsKey)

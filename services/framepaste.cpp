@@ -1,5 +1,7 @@
 #include "services/framepaste.h"
 
+#include "formats/jsonscan.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,13 +186,7 @@ bool givesEveryKeyOnce(const QByteArray& json)
         case '"': {
             const char* const start = ++at;
             bool escaped = false;
-            for (; at < end && *at != '"'; ++at) {
-                if (*at == '\\') {
-                    escaped = true;
-                    if (++at == end)
-                        break;
-                }
-            }
+            at = JsonScan::stringEnd(at, end, escaped);
             if (at >= end)
                 return true; // a string that never ends: the parser refuses it
             if (levels.empty() || !levels.back().isObject || !levels.back().expectsKey)
