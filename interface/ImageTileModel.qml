@@ -559,11 +559,14 @@ ListModel {
         widthPadding = Math.max(0, Math.round(Number(form.widthPadding) || 0))
         heightPadding = Math.max(0, Math.round(Number(form.heightPadding) || 0))
         const custom = form.customCellSize === true && count > 0
-        overideLargestFrameSize = custom
+        // The size first: views that show it take it up when the switch turns
+        // on (the sidebar's size fields report what they show as they become
+        // editable), and must not find the largest frame's size there.
         if (custom) {
             cellWidth = Number(form.cellWidth)
             cellHeight = Number(form.cellHeight)
         }
+        overideLargestFrameSize = custom
         privateAddColumnToUndo = false
         if (form.powerOfTwo === true && count > 0)
             setPowerOfTwo(true)

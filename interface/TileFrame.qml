@@ -54,11 +54,18 @@ Rectangle {
 
     // Only a tile on screen loads and draws its picture; the grid tells its
     // visible area (`visibleArea`, in the cells' coordinates) when it knows it.
+    // The cell's place there follows from its index: the delegate's own x and
+    // y are the grid view's, whose origin moves when the model is replaced
+    // while it is scrolled (a project opened over another document).
     readonly property bool privateOnScreen: {
         const area = root.view ? root.view.visibleArea : undefined
         if (!area || area.width <= 0 || area.height <= 0)
             return true
-        return x + width >= area.x && x <= area.x + area.width && y + height >= area.y && y <= area.y + area.height
+        const columns = Math.max(1, root.view.columns || 1)
+        const left = (visualIndex % columns) * frameWidth
+        const top = Math.floor(visualIndex / columns) * frameHeight
+        return left + frameWidth >= area.x && left <= area.x + area.width && top + frameHeight >= area.y
+                && top <= area.y + area.height
     }
 
     function privateWholeRect(rect) {

@@ -916,6 +916,110 @@ private Q_SLOTS:
     // A long import cancelled while its frames are being added keeps what was
     // added as one step; Clear asks first; after a restart the import dialog
     // opens in the folder last imported from and the chosen theme is back.
+    // A project saved with a custom cell, opened by File > Open Project and
+    // by the recent list: the cell size, the switch and the grid come back as
+    // saved, and nothing reads as changed.
+    void customSizeSurvivesEveryRoadIn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Open Project") << "dialog";
+        QTest::newRow("Open Recent") << "recent";
+    }
+
+    void customSizeSurvivesEveryRoadIn()
+    {
+        QFETCH(QString, road);
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QTemporaryDir home(QDir::home().filePath(QStringLiteral("custom-XXXXXX")));
+        const QString project = home.filePath(QStringLiteral("c200.cellwright"));
+        QVERIFY(writeDisc(home.filePath(QStringLiteral("a.png")), QSize(40, 30), QColor("#8e24aa"), 5));
+        QVERIFY(writeDisc(home.filePath(QStringLiteral("b.png")), QSize(30, 30), QColor("#00897b"), 3));
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"),
+                  {"--quiet", "--cell", "100x80", "--columns", "2", "--project", project, home.filePath("a.png"),
+                   home.filePath("b.png")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+
+        if (road == QLatin1String("dialog")) {
+            SaveDialogAnswer answer(project);
+            press(Qt::Key_O);
+            QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+        } else {
+            // As an earlier opening leaves it in the list.
+            js(QStringLiteral("mainSettings.recentProjects = ['%1']").arg(project));
+            QObject* entry = object(QStringLiteral("(function () { const menu = recentProjectsMenu;"
+                                                   " for (let i = 0; i < menu.count; ++i)"
+                                                   "  if (menu.itemAt(i).text.indexOf('%1') >= 0) return menu.itemAt(i);"
+                                                   " return null })()")
+                                        .arg(QFileInfo(project).fileName()));
+            QVERIFY(entry);
+            QMetaObject::invokeMethod(entry, "triggered");
+        }
+        QTRY_COMPARE(frameCount(), 2);
+        QTRY_VERIFY(Cellwright::Test::frameTilesShown(mWindow));
+        QTest::qWait(300);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.overideLargestFrameSize")).toBool(), true);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.cellWidth")).toInt(), 100);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.cellHeight")).toInt(), 80);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.columns")).toInt(), 2);
+        QCOMPARE(mWindow->title(), QStringLiteral("c200.cellwright - ") + beta());
+    }
+
+    // A project of a movie's frames with a custom cell, opened twice: every
+    // tile draws its picture (read from a grab of the window), not only the
+    // checkerboard under it.
+    void everyTileOfAnOpenedProjectIsDrawn()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        QTemporaryDir home(QDir::home().filePath(QStringLiteral("clip-XXXXXX")));
+        const QString clip = home.filePath(QStringLiteral("clip.mp4"));
+        const QString project = home.filePath(QStringLiteral("c200.cellwright"));
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=96x72:rate=20", "-t", "1", "-pix_fmt", "yuv420p", clip}));
+        QProcess cli;
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"),
+                  {"--quiet", "--cell", "200x150", "--project", project, clip});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+
+        for (int opening = 0; opening < 2; ++opening) {
+            SaveDialogAnswer answer(project);
+            press(Qt::Key_O);
+            QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+            QTRY_COMPARE(frameCount(), 20);
+            QTRY_COMPARE(js(QStringLiteral("documentView.viewModel.cellWidth")).toInt(), 200);
+            press(Qt::Key_0);
+            QTRY_VERIFY(Cellwright::Test::frameTilesShown(mWindow));
+            const auto blankTiles = [&] {
+                const QImage grab = mWindow->grabWindow();
+                QStringList blank;
+                for (int i = 0; i < 20; ++i) {
+                    auto* tile = qobject_cast<QQuickItem*>(
+                        object(QStringLiteral("documentView.repeaterGrid.itemAt(%1).children[0]").arg(i)));
+                    if (!tile)
+                        return QStringList{QStringLiteral("no tile %1").arg(i)};
+                    const QRect box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())).toRect();
+                    int drawn = 0;
+                    int seen = 0;
+                    for (int y = box.top() + 2; y < box.bottom() - 2; y += 2)
+                        for (int x = box.left() + 2; x < box.right() - 2; x += 2) {
+                            const QRgb pixel = grab.pixel(x, y) & 0xffffff;
+                            ++seen;
+                            drawn += pixel != 0xdcdcdc && pixel != 0xffffff;
+                        }
+                    if (seen == 0 || drawn * 2 < seen)
+                        blank << QString::number(i);
+                }
+                return blank;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(blankTiles(), QStringList(), 10000);
+        }
+    }
+
     void cancelClearAndRestart()
     {
         if (qEnvironmentVariableIsSet(restartedRun))
