@@ -15,6 +15,7 @@
 #include "services/qmlutil.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +26,8 @@
 #include <FreeImage.h>
 
 #include <csignal>
+
+Q_LOGGING_CATEGORY(lcStartup, "cellwright.startup", QtWarningMsg)
 
 namespace Cellwright {
 
@@ -93,6 +96,15 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     QObject* window = roots.first();
     handOverSettings(window);
     connectWindow(window);
+    // For whoever waits on a start (cellwright.startup.info=true in QT_LOGGING_RULES).
+    if (auto* shown = qobject_cast<QQuickWindow*>(window)) {
+        auto* connection = new QMetaObject::Connection;
+        *connection = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [connection] {
+            QObject::disconnect(*connection);
+            delete connection;
+            qCInfo(lcStartup) << "the main window is shown";
+        });
+    }
 
     mEngine->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), isFfmpegInstalled());
 

@@ -25,7 +25,7 @@ Item {
 
     ColumnLayout {
         id: fields
-        anchors.fill: parent
+        width: parent.width
         spacing: 6
 
         ComboBox {

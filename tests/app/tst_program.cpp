@@ -8,11 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QRectF>
 #include <QSizeF>
 #include <QTest>
 #include <QUrl>
+
+// The program as a developer runs it, with the interface's debugging lines,
+// which the tests read to follow it.
+QProcessEnvironment withDebugging()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CELLWRIGHT_DEBUG"), QStringLiteral("1"));
+    return environment;
+}
 
 class TestProgram : public QObject
 {
@@ -30,6 +40,7 @@ private Q_SLOTS:
 
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setProcessEnvironment(withDebugging());
         run.start(program, QStringList());
         QVERIFY(run.waitForStarted());
         run.closeWriteChannel();
@@ -78,6 +89,7 @@ private Q_SLOTS:
 
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setProcessEnvironment(withDebugging());
         run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), {project});
         QVERIFY(run.waitForStarted());
         run.closeWriteChannel();
@@ -88,6 +100,37 @@ private Q_SLOTS:
         run.terminate();
         if (!run.waitForFinished(5000))
             run.kill();
+    }
+
+    // A start without the debugging switch writes nothing on the terminal but
+    // Qt's own notes about the environment, up to the window being shown.
+    void aPlainStartIsQuiet()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display (run under xvfb-run)");
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("CELLWRIGHT_DEBUG"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("cellwright.startup.info=true"));
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), QStringList());
+        QVERIFY(run.waitForStarted());
+        run.closeWriteChannel();
+        QByteArray errors;
+        QTRY_VERIFY2_WITH_TIMEOUT((errors += run.readAllStandardError()).contains("the main window is shown"),
+                                  errors.constData(), 30000);
+        QTest::qWait(500);
+        errors += run.readAllStandardError();
+        const QByteArray output = run.readAllStandardOutput();
+        run.terminate();
+        if (!run.waitForFinished(5000))
+            run.kill();
+        QCOMPARE(output, QByteArray());
+        for (const QByteArray& line : errors.split('\n')) {
+            if (line.isEmpty() || line.contains("the main window is shown") || line.startsWith("QStandardPaths: "))
+                continue;
+            QFAIL(line.constData());
+        }
     }
 
     void startUpRemovesWhatCrashedRunsLeft()
@@ -101,7 +144,7 @@ private Q_SLOTS:
 
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = withDebugging();
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         run.setProcessEnvironment(environment);
         run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright"), QStringList());
