@@ -26,6 +26,7 @@
 #include <FreeImage.h>
 
 #include <csignal>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcStartup, "cellwright.startup", QtWarningMsg)
 
@@ -97,11 +98,15 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     handOverSettings(window);
     connectWindow(window);
     // For whoever waits on a start (cellwright.startup.info=true in QT_LOGGING_RULES).
+    // Frames are swapped on the render thread: calls may already be queued
+    // when the first one ends the connection, so they share its state.
     if (auto* shown = qobject_cast<QQuickWindow*>(window)) {
-        auto* connection = new QMetaObject::Connection;
+        auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [connection] {
+            if (!*connection)
+                return;
             QObject::disconnect(*connection);
-            delete connection;
+            *connection = QMetaObject::Connection();
             qCInfo(lcStartup) << "the main window is shown";
         });
     }
