@@ -2,6 +2,7 @@
 
 #include "app/errorreporting.h"
 #include "app/keys.h"
+#include "app/pluralforms.h"
 #include "formats/ffmpegdiscovery.h"
 #include "platform/heapreuse.h"
 #include "platform/ownedtemporaries.h"
@@ -141,6 +142,7 @@ void CellwrightApplication::registerTypes()
 
 void CellwrightApplication::setUpEngine(QQmlEngine& engine)
 {
+    installPluralForms();
     // The engine owns this instance; native callers use the shared one.
     engine.addImageProvider(QStringLiteral("cwImageProvider"), new ImageProvider());
 

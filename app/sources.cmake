@@ -5,4 +5,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/errorreporting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.h
   ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pluralforms.h
+  ${CMAKE_CURRENT_LIST_DIR}/pluralforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stylesetup.cpp)

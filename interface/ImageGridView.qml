@@ -489,8 +489,8 @@ Rectangle {
         }
         const problems = []
         if (pasted.skipped > 0)
-            problems.push(qsTr("%1 of the %2 copied records were not frames and were left out.")
-                          .arg(pasted.skipped).arg(pasted.skipped + pasted.frames.length))
+            problems.push(qsTr("%n of the %1 copied records were not frames and were left out.", "", pasted.skipped)
+                          .arg(pasted.skipped + pasted.frames.length))
         if (pasted.leftOut > 0)
             problems.push(grid.model.framesLeftOutText(pasted.leftOut))
         if (problems.length > 0)

@@ -586,8 +586,8 @@ ListModel {
 
     // What a user is told of `leftOut` frames that found no room.
     function framesLeftOutText(leftOut) {
-        return qsTr("The document is full: it holds at most %1 frames, and %2 more were left out.")
-               .arg(mostFrames).arg(leftOut)
+        return qsTr("The document is full: it holds at most %1 frames, and %n more were left out.", "", leftOut)
+               .arg(mostFrames)
     }
 
     function reportInvaildColumnError(column) {

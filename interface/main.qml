@@ -140,7 +140,7 @@ CWApplicationWindow {
     onExportFinished: function (summary) {
         let message
         if (summary.kind === "frames")
-            message = qsTr("Saved %1 frames in %2").arg(summary.count).arg(summary.path)
+            message = qsTr("Saved %n frame(s) in %1", "", summary.count).arg(summary.path)
         else if (summary.kind === "sheet")
             message = qsTr("Saved the sheet %1").arg(summary.path)
         else
@@ -881,7 +881,7 @@ CWApplicationWindow {
         function ask(record, existing) {
             privateRecord = record
             const shown = existing.names.slice(0, 5).join(", ")
-            replaceText.text = qsTr("Replace %1 existing files?").arg(existing.count) + "\n"
+            replaceText.text = qsTr("Replace %n existing file(s)?", "", existing.count) + "\n"
                     + (existing.names.length > 5 ? qsTr("%1 and %2 more").arg(shown).arg(existing.names.length - 5)
                                                  : shown)
             open()

@@ -15,11 +15,10 @@ function picturesLeftOutside(result) {
     if (!left || left.length === 0)
         return null
     const named = left.map(function (picture) { return picture.name + " (" + picture.reason + ")" })
-    const count = left.length === 1 ? qsTr("1 picture") : qsTr("%1 pictures").arg(left.length)
     return {
         "title": qsTr("Save Project"),
-        "description": qsTr("%1 could not be put inside the project %2: %3. Their frames name the files where they are.")
-                           .arg(count).arg(result.path).arg(named.join(", "))
+        "description": qsTr("%n picture(s) could not be put inside the project %1: %2. Their frames name the files where they are.",
+                            "", left.length).arg(result.path).arg(named.join(", "))
     }
 }
 
@@ -44,7 +43,7 @@ function picturesMissing(result) {
         return null
     return {
         "title": qsTr("Open Project"),
-        "description": qsTr("%1 pictures of %2 could not be found or read; their frames are kept and show where each picture was:\n%3")
-                           .arg(result.missing.length).arg(result.path).arg(result.missing.join("\n"))
+        "description": qsTr("%n picture(s) of %1 could not be found or read; their frames are kept and show where each picture was:\n%2",
+                            "", result.missing.length).arg(result.path).arg(result.missing.join("\n"))
     }
 }

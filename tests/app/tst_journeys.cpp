@@ -903,8 +903,8 @@ private Q_SLOTS:
         const QVariantMap record = errors.at(0).at(0).toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Save Project"));
         QCOMPARE(record.value(QStringLiteral("description")).toString(),
-                 QStringLiteral("1 picture could not be put inside the project %1: %2 (not a picture). Their frames "
-                                "name the files where they are.")
+                 QStringLiteral("1 picture could not be put inside the project %1: %2 (not a picture). Its frame "
+                                "names the file where it is.")
                      .arg(path("inside/all.cellwright"), path("inside/b.png")));
         js(QStringLiteral("errorDialog.close()"));
         const QByteArray project = Cellwright::Test::readFile(path("inside/all.cellwright"));

@@ -437,7 +437,7 @@ Item {
                 { tag: "room for two", records: 4, bad: 0, pasted: 2,
                   description: "The document is full: it holds at most 3 frames, and 2 more were left out." },
                 { tag: "room for two, with a record that is no frame", records: 4, bad: 1, pasted: 2,
-                  description: "1 of the 3 copied records were not frames and were left out.\n"
+                  description: "1 of the 3 copied records was not a frame and was left out.\n"
                                + "The document is full: it holds at most 3 frames, and 2 more were left out." },
                 { tag: "room for all", records: 2, bad: 0, pasted: 2, description: "" }
             ]
