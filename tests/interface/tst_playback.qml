@@ -218,7 +218,13 @@ Item {
             view.setFrame(3)
             player.fps = 100
             const shown = [tile.currentFrame]
-            const record = function () { shown.push(tile.currentFrame) }
+            const sliderBehind = []
+            const record = function () {
+                shown.push(tile.currentFrame)
+                // The Frame slider follows playback.
+                if (player.frameSlider.value !== tile.currentFrame)
+                    sliderBehind.push([tile.currentFrame, player.frameSlider.value])
+            }
             tile.currentFrameChanged.connect(record)
             mouseClick(player.playButton)
             compare(player.isPlaying, true)
@@ -228,6 +234,7 @@ Item {
             tryVerify(function () { return shown.length >= 4 }, 5000)
             tile.currentFrameChanged.disconnect(record)
             compare(shown.slice(0, 4), [3, 4, 0, 1])
+            compare(sliderBehind, [])
 
             mouseClick(player.playButton)
             compare(player.isPlaying, false)

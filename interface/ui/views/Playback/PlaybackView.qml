@@ -57,8 +57,10 @@ Item {
     }
 
     function privateAdvance() {
-        const next = tile.currentFrame + 1
-        tile.currentFrame = next < privateFrameCount() ? next : 0
+        const next = tile.currentFrame + 1 < privateFrameCount() ? tile.currentFrame + 1 : 0
+        // The slider shows the frame being played, not the one playing started from.
+        player.frame = next
+        tile.currentFrame = next
         if (privateFrameCount() > 0 && clickText.visible) {
             clickText.visible = false
             tile.updateVaulesFromModelChange()
