@@ -175,6 +175,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("bitDepthKey"), bitDepthKey);
     context->setContextProperty(QStringLiteral("sheetPaddingKey"), sheetPaddingKey);
     context->setContextProperty(QStringLiteral("replaceExistingFilesKey"), replaceExistingFilesKey);
+    context->setContextProperty(QStringLiteral("suggestedNameKey"), suggestedNameKey);
     context->setContextProperty(QStringLiteral("atlasDataFormatKey"), atlasDataFormatKey);
     context->setContextProperty(QStringLiteral("atlasDataFileNameKey"), atlasDataFileNameKey);
     context->setContextProperty(QStringLiteral("framesPerSecondKey"), framesPerSecondKey);

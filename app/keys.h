@@ -37,6 +37,9 @@ static const QString replaceExistingFilesKey = QStringLiteral("replaceExistingFi
 static const QString atlasDataFormatKey = QStringLiteral("atlasDataFormat");
 static const QString atlasDataFileNameKey = QStringLiteral("atlasDataFileName");
 static const QString framesPerSecondKey = QStringLiteral("framesPerSecond");
+// The name a sheet or movie export's save dialog suggests (the project's
+// name); "UntitledAnimation" when missing or empty.
+static const QString suggestedNameKey = QStringLiteral("suggestedName");
 static const QString settingsKey = QStringLiteral("BaseApplication");
 static const QString lastFilePathSettingsKey = QStringLiteral("lastFilePath");
 static const QString lastImportFilePathSettingsKey = QStringLiteral("lastImportFilePath");

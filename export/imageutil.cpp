@@ -219,12 +219,15 @@ void ImageUtil::announceFinished(const QString& kind, const QString& path, long 
         QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("path"), path}, {QStringLiteral("count"), count}});
 }
 
-QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& ext)
+QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& ext, const ExportRecord& record)
 {
     if (givenPath)
         return *givenPath;
+    // Only a plain name: the dialog starts in the last folder saved to.
+    const QString suggested = QFileInfo(record.text(suggestedNameKey)).fileName();
     return V1::CW::getInstance()->getSaveFileNameFromDialog(
-        ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"), tr("UntitledAnimation"));
+        ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
+        suggested.isEmpty() ? tr("UntitledAnimation") : suggested);
 }
 
 QString ImageUtil::withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title)

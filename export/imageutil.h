@@ -78,8 +78,8 @@ private:
     // `saveFlags` are FreeImage's save flags for the frames' format.
     FramesWritten writeFrames(const ExportRecord& record, const QString& folderPath, int saveFlags = 0);
     // `givenPath`, or the path the user picks in a save dialog offering the
-    // format of `ext`; empty when cancelled.
-    QString chosenPath(std::optional<QString> givenPath, const QString& ext);
+    // format of `ext` and suggesting the record's name; empty when cancelled.
+    QString chosenPath(std::optional<QString> givenPath, const QString& ext, const ExportRecord& record);
     // `path` followed by "." and `ext` unless it ends with `ext` already;
     // empty, with a record, when that completed name is taken by a file the
     // save dialog did not ask about.

@@ -85,7 +85,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
 
     if (saveFileUrl && saveFileUrl->startsWith(QStringLiteral("file:")))
         saveFileUrl = QUrl(*saveFileUrl).toLocalFile();
-    const QString chosen = chosenPath(saveFileUrl, ext);
+    const QString chosen = chosenPath(saveFileUrl, ext, *record);
     if (chosen.isEmpty())
         return;
     // A name typed with the extension of another movie format asks for that

@@ -76,7 +76,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    const QString chosen = chosenPath(saveFilePath, ext);
+    const QString chosen = chosenPath(saveFilePath, ext, *record);
     if (chosen.isEmpty())
         return;
     const QString path = withExtension(chosen, ext, !saveFilePath, title);

@@ -30,6 +30,9 @@ Item {
     // A document with nothing in it and no project behind it has nothing to lose.
     readonly property bool hasUnsavedWork: modified && (filePath !== "" || (frames !== null && frames.count > 0))
     readonly property string displayName: filePath === "" ? qsTr("Untitled") : privateBaseName(filePath)
+    // What an export's save dialog suggests: the project's name without its
+    // extension, or nothing for a document never saved as a project.
+    readonly property string exportName: filePath === "" ? "" : privateBaseName(filePath).replace(/\.cellwright$/i, "")
     readonly property bool unsavedQuestionShown: unsavedChangesDialog.visible
     readonly property var recentProjects: settings && settings.recentProjects ? settings.recentProjects : []
 

@@ -787,8 +787,10 @@ CWApplicationWindow {
         }
         onAccepted: {
             const record = ExportRecord.sheetRecord(root.createJSONExportData(), exportAsSheetDialog, sheetsOut)
-            if (record)
+            if (record) {
+                record[suggestedNameKey] = projectKeeper.exportName
                 root.exportAsSheet(record)
+            }
             else
                 root.errorEmitted(ExportRecord.missingFormatError(sheetsOut))
         }
@@ -857,6 +859,7 @@ CWApplicationWindow {
         }
         onAccepted: {
             const record = ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut)
+            record[suggestedNameKey] = projectKeeper.exportName
             // ffmpeg tells no fraction done: the bar runs until it ends.
             progressDialog.title = qsTr("Exporting Movie: ")
             progressDialog.cancelFunction = null

@@ -82,6 +82,8 @@ private:
     Cellwright::CellwrightApplication& mApplication;
     QQuickWindow* mWindow = nullptr;
     QTemporaryDir mFiles;
+    // The name the save dialog of the last sheet export offered.
+    QString mSuggestedSheetName;
 
     QVariant js(const QString& expression) { return Cellwright::Test::evaluateInWindow(mWindow, expression); }
     QObject* object(const QString& expression) { return js(expression).value<QObject*>(); }
@@ -183,6 +185,7 @@ private:
             return {};
         if (!QTest::qWaitFor([&] { return answer.answered() && QFileInfo::exists(path(name)); }, 20000))
             return {};
+        mSuggestedSheetName = answer.suggestedName();
         if (!QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }))
             return {};
         mWindow->requestActivate();
@@ -754,6 +757,7 @@ private Q_SLOTS:
 
         const QImage before = exportSheet(QStringLiteral("project-before.png"));
         QVERIFY(!before.isNull());
+        QCOMPARE(mSuggestedSheetName, QStringLiteral("UntitledAnimation"));
         const QString document = documentWithoutSources();
 
         const QString project = own("project/walk.cellwright");
@@ -781,6 +785,8 @@ private Q_SLOTS:
         QCOMPARE(sources.filter(QStringLiteral("/moved/stills/a.png")).size(), 1);
         QCOMPARE(sources.filter(QStringLiteral("/moved/stills/sheet.png")).size(), 2);
         exportSheet(QStringLiteral("project-after.png"));
+        // A named project suggests its own name for the sheet.
+        QCOMPARE(mSuggestedSheetName, QStringLiteral("walk"));
         QCOMPARE(Cellwright::Test::readFile(path("project-after.png")),
                  Cellwright::Test::readFile(path("project-before.png")));
 

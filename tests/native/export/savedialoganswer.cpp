@@ -31,6 +31,8 @@ void SaveDialogAnswer::answer()
     if (!dialog || mAnswered)
         return;
     mNameFilters = dialog->nameFilters();
+    if (mTries == 0)
+        mSuggestedName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
     // A dialog that never takes the name is closed, so the test fails instead of hanging.
     if (mPath.isEmpty() || ++mTries > 250) {
         mTimer.stop();

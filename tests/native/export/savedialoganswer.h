@@ -20,6 +20,8 @@ public:
 
     bool answered() const { return mAnswered; }
     QStringList nameFilters() const { return mNameFilters; }
+    // The file name the dialog offered before anything was typed.
+    QString suggestedName() const { return mSuggestedName; }
 
 private:
     void answer();
@@ -29,6 +31,7 @@ private:
     bool mAnswered = false;
     int mTries = 0;
     QStringList mNameFilters;
+    QString mSuggestedName;
 };
 
 } // namespace Cellwright::ExportTest
