@@ -3,6 +3,7 @@
 #include "app/errorreporting.h"
 #include "app/keys.h"
 #include "app/pluralforms.h"
+#include "app/windowplacement.h"
 #include "formats/ffmpegdiscovery.h"
 #include "platform/heapreuse.h"
 #include "platform/ownedtemporaries.h"
@@ -98,10 +99,12 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     QObject* window = roots.first();
     handOverSettings(window);
     connectWindow(window);
-    // For whoever waits on a start (cellwright.startup.info=true in QT_LOGGING_RULES).
-    // Frames are swapped on the render thread: calls may already be queued
-    // when the first one ends the connection, so they share its state.
     if (auto* shown = qobject_cast<QQuickWindow*>(window)) {
+        // Where the window was last time; owned by the window.
+        new WindowPlacement(shown);
+        // For whoever waits on a start (cellwright.startup.info=true in QT_LOGGING_RULES).
+        // Frames are swapped on the render thread: calls may already be queued
+        // when the first one ends the connection, so they share its state.
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(shown, &QQuickWindow::frameSwapped, shown, [connection] {
             if (!*connection)

@@ -360,7 +360,9 @@ private Q_SLOTS:
         mWindow = qobject_cast<QQuickWindow*>(mApplication.getEngine()->rootObjects().value(0));
         QVERIFY(mWindow);
         QVERIFY(QTest::qWaitForWindowExposed(mWindow));
-        QCOMPARE(mWindow->size(), QSize(1024, 768));
+        // A first start: the window's own size (a restarted run has the one it left).
+        if (qEnvironmentVariableIsEmpty(restartedRun))
+            QCOMPARE(mWindow->size(), QSize(1024, 768));
         QVERIFY(mFiles.isValid());
     }
 
@@ -1087,9 +1089,16 @@ private Q_SLOTS:
         QTRY_VERIFY(mWindow->property("isdarkMode").toBool());
         grabInBothThemes(QStringLiteral("journey-d"));
 
+        // Moved, then maximised: the next run comes back maximised over the same place.
         // The settings element stores changes a moment after they are made; the
         // store then goes to disk for the program's next run.
         QSettings store;
+        const QRect moved(40, 30, 900, 640);
+        mWindow->setGeometry(moved);
+        QTRY_COMPARE(store.value(QStringLiteral("MainWindow/geometry")).toRect(), moved);
+        mWindow->showMaximized();
+        QTRY_VERIFY(store.value(QStringLiteral("MainWindow/maximized")).toBool());
+        QCOMPARE(store.value(QStringLiteral("MainWindow/geometry")).toRect(), moved);
         QTRY_VERIFY(store.value(QStringLiteral("BaseApplication/isDarkMode")).toBool());
         QTRY_COMPARE(QFileInfo(store.value(QStringLiteral("BaseApplication/lastImportFilePath")).toString()),
                      QFileInfo(mFiles.path()));
@@ -1114,6 +1123,9 @@ private Q_SLOTS:
         if (folder.isEmpty())
             QSKIP("runs in the process the restart journey starts");
         QVERIFY(mWindow->property("isdarkMode").toBool());
+        QVERIFY(mWindow->windowStates() & Qt::WindowMaximized);
+        mWindow->showNormal();
+        QTRY_COMPARE(mWindow->geometry(), QRect(40, 30, 900, 640));
         press(Qt::Key_I);
         QFileDialog* dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = visibleFileDialog()) != nullptr; }));

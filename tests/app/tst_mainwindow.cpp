@@ -2,6 +2,7 @@
 // element, and the error, progress and about dialogs driven by native signals.
 #include "app/cellwrightapplication.h"
 #include "app/keys.h"
+#include "app/windowplacement.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
@@ -13,6 +14,7 @@
 #include <QQmlExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -41,6 +43,8 @@ void seedStore(const QString& path)
     QSettings store(path, QSettings::IniFormat);
     store.setValue(QStringLiteral("BaseApplication/theme"), QStringLiteral("Fusion"));
     store.setValue(QStringLiteral("BaseApplication/previewFps"), 24);
+    // A place from a larger screen: larger than this one and beyond its right edge.
+    store.setValue(QStringLiteral("MainWindow/geometry"), QRect(3000, -200, 4000, 3000));
 }
 
 } // namespace
@@ -147,6 +151,32 @@ private Q_SLOTS:
         QCOMPARE(mWindow->property("qApp").value<QObject*>(), mWindow);
         QCOMPARE(mWindow->property("settings").value<QObject*>(), mSettings);
         QCOMPARE(mWindow->minimumSize(), QSize(512, 600));
+    }
+
+    // The stored place came from a larger screen: the window fits this one.
+    void storedPlaceIsFittedToTheScreen()
+    {
+        const QRect available = mWindow->screen()->availableGeometry();
+        QTRY_COMPARE(mWindow->geometry(), available);
+    }
+
+    void fittingAPlace_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("expected");
+        // The screen: 1024 x 768 beside another one to its left, less a 32-pixel panel at its top.
+        QTest::newRow("inside") << QRect(1100, 100, 800, 600) << QRect(1100, 100, 800, 600);
+        QTest::newRow("too tall") << QRect(1100, 100, 1024, 768) << QRect(1024, 32, 1024, 736);
+        QTest::newRow("past the right edge") << QRect(1900, 40, 800, 600) << QRect(1248, 40, 800, 600);
+        QTest::newRow("above the panel") << QRect(1100, 0, 800, 600) << QRect(1100, 32, 800, 600);
+        QTest::newRow("on the other screen") << QRect(-500, 100, 800, 600) << QRect(1024, 100, 800, 600);
+        QTest::newRow("below the minimum size") << QRect(1024, 32, 300, 300) << QRect(1024, 32, 512, 600);
+    }
+    void fittingAPlace()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, expected);
+        QCOMPARE(Cellwright::WindowPlacement::fitted(wanted, QRect(1024, 32, 1024, 736), QSize(512, 600)), expected);
     }
 
     // The stored theme is replaced at every start; Fusion is never offered and
