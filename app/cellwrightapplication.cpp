@@ -161,6 +161,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("saveFolderPathKey"), saveFolderPathKey);
     context->setContextProperty(QStringLiteral("frameNameKey"), frameNameKey);
     context->setContextProperty(QStringLiteral("frameRectKey"), frameRectKey);
+    context->setContextProperty(QStringLiteral("numberWidthKey"), numberWidthKey);
     context->setContextProperty(QStringLiteral("saveFileDialogFormats"), saveFileDialogFormats);
     context->setContextProperty(QStringLiteral("saveFileDialogFormatsExt"), saveFileDialogFormatsExt);
     context->setContextProperty(QStringLiteral("saveFileDialogFormatsAllSupported"),

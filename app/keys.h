@@ -17,6 +17,9 @@ static const QString saveFolderPathKey = QStringLiteral("saveFolderPath");
 static const QString frameNameKey = QStringLiteral("frameName");
 static const QString frameRectKey = QStringLiteral("frameRect");
 static const QString fileExtKey = QStringLiteral("fileExt");
+// The fewest digits of a frame file's number, padded with zeros (2 to 6); 0
+// or missing for numbers as they are.
+static const QString numberWidthKey = QStringLiteral("numberWidth");
 static const QString fileExtMovieKey = QStringLiteral("fileExtMovie");
 static const QString saveFileDialogFormats = QStringLiteral("saveFileFormtsString");
 static const QString saveFileDialogFormatsExt = QStringLiteral("saveFileFormtsStringExt");

@@ -1,5 +1,6 @@
 #include "cli/commandlineoptions.h"
 
+#include "export/framefiles.h"
 #include "export/sheetatlas.h"
 #include "formats/bitmapdecoding.h"
 
@@ -121,6 +122,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
          }},
         {QStringLiteral("--format"), text(QStringLiteral("--format"), o.framesFormat)},
         {QStringLiteral("--bit-depth"), count(QStringLiteral("--bit-depth"), 1, 128, o.bitDepth)},
+        {QStringLiteral("--digits"),
+         count(QStringLiteral("--digits"), FrameFiles::kNarrowestPaddedNumber, FrameFiles::kWidestNumber, o.digits)},
         {QStringLiteral("--movie"), text(QStringLiteral("--movie"), o.movie)},
         {QStringLiteral("--fps"), count(QStringLiteral("--fps"), 1, 1000, o.fps)},
         {QStringLiteral("--project"), text(QStringLiteral("--project"), o.project)},
@@ -190,6 +193,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         !needs(QStringLiteral("--prefix"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--format"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--bit-depth"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
+        !needs(QStringLiteral("--digits"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--embed-all"), QStringLiteral("--project"), !o.project.isEmpty()))
         return parsed;
     if (o.prefix.contains(QLatin1Char('/'))) {
@@ -248,6 +252,8 @@ QString commandLineHelp()
                           "    --prefix P           file names start with P (default: Frame)\n"
                           "    --format EXT         file format (default: png)\n"
                           "    --bit-depth N        bits per pixel (default: the format's first)\n"
+                          "    --digits N           pad frame numbers with zeros to N digits, 2 to 6: with 3,\n"
+                          "                         frame 7 is Frame007.png (default: no padding, Frame7.png)\n"
                           "  --movie OUT.mp4|.mov|.gif|.apng   a movie or animated picture, through ffmpeg\n"
                           "  --fps N                frames per second of the movie and of the atlas data's\n"
                           "                         frame durations (default: 32)\n"
@@ -271,7 +277,7 @@ QString commandLineHelp()
                           "Examples:\n"
                           "  cellwright-cli --sheet walk.png --data walk.json walk.gif\n"
                           "  cellwright-cli --trim all --columns 8 --sheet run.png --data run.tres run_*.png\n"
-                          "  cellwright-cli --range 0-11 --frames out --prefix idle_ idle.mp4\n"
+                          "  cellwright-cli --range 0-11 --frames out --prefix idle_ --digits 3 idle.mp4\n"
                           "  cellwright-cli --movie preview.gif --fps 12 --project walk.cellwright walk.gif\n");
 }
 

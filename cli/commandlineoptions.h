@@ -33,6 +33,9 @@ struct CommandLineOptions
     QString framesFormat = QStringLiteral("png");
     // 0: the format's first bit depth, as the export dialog offers it.
     int bitDepth = 0;
+    // The fewest digits of a frame file's number, padded with zeros; 0 for
+    // numbers as they are.
+    int digits = 0;
 
     QString movie;
     int fps = 32;

@@ -238,7 +238,7 @@ bool CommandLineRun::writeFrames(QObject* document, int first, int last)
     progress(
         QStringLiteral("writing frames %1 to %2 into %3").arg(first).arg(last).arg(QDir::toNativeSeparators(folder)));
     const std::optional<QVariant> record =
-        exportRecord(document, "framesRecord", {first, last, ext, bitDepth, folder, mOptions.prefix});
+        exportRecord(document, "framesRecord", {first, last, ext, bitDepth, folder, mOptions.prefix, mOptions.digits});
     return record &&
            exportWith([&](ImageUtil& exporter) { exporter.processAsFiles(*record, QUrl::fromLocalFile(folder)); });
 }

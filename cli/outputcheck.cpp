@@ -72,7 +72,8 @@ QString outputProblem(const CommandLineOptions& options)
     }
     if (options.framesFolder.isEmpty())
         return {};
-    // The frames are named prefix0.ext, prefix1.ext, ... in their folder.
+    // The frames are named prefix0.ext, prefix1.ext, ... in their folder, or
+    // prefix000.ext, ... with --digits: any number may be one of them.
     const QString folder = QFileInfo(options.framesFolder).absoluteFilePath();
     const QRegularExpression frameName(QStringLiteral("^") + QRegularExpression::escape(options.prefix) +
                                            QStringLiteral("[0-9]+\\.") +

@@ -139,11 +139,17 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
                                QString::number(cell.height()) + tr(" pixels"));
         return outcome;
     }
+    const std::optional<int> numberWidth = FrameFiles::numberWidthOf(record);
+    if (!numberWidth) {
+        reportError(title, tr("Could not number the frame files with ") + record.text(numberWidthKey) +
+                               tr(" digits: the number width is one of 2 to 6, or none"));
+        return outcome;
+    }
     const QString prefix = record.text(frameNameKey);
     const QString ext = record.text(fileExtKey);
     if (containsSeparator(prefix) || containsSeparator(ext)) {
-        reportError(title,
-                    tr("A frame file name cannot contain a folder separator: ") + prefix + QStringLiteral("0.") + ext);
+        reportError(title, tr("A frame file name cannot contain a folder separator: ") +
+                               FrameFiles::fileName(prefix, 0, *numberWidth, ext));
         return outcome;
     }
 

@@ -103,8 +103,12 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    const ExportRecord frameRecord =
-        record->with(frameNameKey, movieFrameName).with(fileExtKey, QStringLiteral("png")).with(bitDepthKey, 32);
+    // ffmpeg reads the frames by the pattern of unpadded numbers, whatever
+    // width a frames export of the same record would use.
+    const ExportRecord frameRecord = record->with(frameNameKey, movieFrameName)
+                                         .with(fileExtKey, QStringLiteral("png"))
+                                         .with(bitDepthKey, 32)
+                                         .with(numberWidthKey, 0);
     // The encoder reads each frame once: the fastest compression costs the
     // least, and the pixels ffmpeg decodes are the same.
     const FramesWritten written = writeFrames(

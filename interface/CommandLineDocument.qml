@@ -91,12 +91,13 @@ QtObject {
         return record
     }
 
-    function framesRecord(first, last, ext, bitDepth, folder, prefix) {
+    function framesRecord(first, last, ext, bitDepth, folder, prefix, numberWidth) {
         const record = ExportRecord.createJSONExportData(frames)
         record[startFrameKey] = first
         record[endFrameKey] = last
         record[saveFolderPathKey] = folder
         record[frameNameKey] = prefix
+        record[numberWidthKey] = numberWidth
         record[fileExtKey] = ext
         record[bitDepthKey] = bitDepth
         // The command names its output: files of the export's names are written over.

@@ -11,6 +11,9 @@ FilesOutDialogForm {
     readonly property int startFrame: startFrameBox.value
     readonly property int endFrame: endFrameBox.value
     readonly property string framePrefix: framePrefixField.text
+    // The fewest digits of the files' numbers, padded with zeros; 0 for none.
+    // The dialog stays for the session, and so does the choice.
+    readonly property int numberWidth: numberWidthBox.currentValue !== undefined ? numberWidthBox.currentValue : 0
     readonly property var folderPath: folderLabel
     property bool hasError: false
     // Set with the format lists when the dialog opens: extensions parallel to
@@ -18,6 +21,25 @@ FilesOutDialogForm {
     property var saveExt: null
     property var bitdepthMap: null
     property alias folderDialog: folderDialog
+
+    fileNames: privateFileNames(framePrefix, numberWidth, privateChosenExt, endFrame - startFrame + 1)
+
+    // The extension of the chosen format; empty until the formats are known.
+    readonly property string privateChosenExt: {
+        const index = formatBox.currentIndex
+        return saveExt && index >= 0 && index < saveExt.length ? saveExt[index] : ""
+    }
+
+    // The names of the first and the last file an export writes, as the
+    // export itself names them.
+    function privateFileNames(prefix, width, ext, count) {
+        if (ext === "" || count < 1)
+            return ""
+        // One arg(): a "%1" in the prefix is left as it is.
+        const first = CW.frameFileName(prefix, 0, width, ext)
+        const names = count === 1 ? first : first + " … " + CW.frameFileName(prefix, count - 1, width, ext)
+        return qsTr("Files: %1").arg(names)
+    }
 
     function setMinAndMaxFrame(minValue, maxValue) {
         startFrameBox.from = minValue

@@ -3,15 +3,19 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "ui/custom"
 
-// The frames export options: file name prefix, format, bit depth, frame range
-// and the folder to write into.
+// The frames export options: file name prefix, format, bit depth, width of
+// the file numbers, frame range and the folder to write into.
 Item {
     id: root
     objectName: "filesOutDialogForm"
     width: 352
-    height: 400
+    height: 480
+
+    // The names of the first and last files, as the dialog's owner words them.
+    property string fileNames: ""
 
     property alias framePrefixField: framePrefixField
+    property alias numberWidthBox: numberWidthBox
     property alias formatBox: formatBox
     property alias bitdeptBox: bitdeptBox
     property alias startFrameBox: startFrameBox
@@ -49,6 +53,35 @@ Item {
             id: bitdeptBox
             objectName: "frameSaveBitDepth"
             Layout.fillWidth: true
+        }
+        Label {
+            text: qsTr("Number Width")
+            color: root.privateTextColor
+        }
+        // Each entry shows frames 7 and 10 as they would be numbered; numbers
+        // with more digits than chosen are written whole.
+        ComboBox {
+            id: numberWidthBox
+            objectName: "frameNumberWidth"
+            textRole: "text"
+            valueRole: "width"
+            model: [
+                { "text": qsTr("No padding (7, 10)"), "width": 0 },
+                { "text": qsTr("2 digits (07, 10)"), "width": 2 },
+                { "text": qsTr("3 digits (007, 010)"), "width": 3 },
+                { "text": qsTr("4 digits (0007, 0010)"), "width": 4 },
+                { "text": qsTr("5 digits (00007, 00010)"), "width": 5 },
+                { "text": qsTr("6 digits (000007, 000010)"), "width": 6 }
+            ]
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "frameFileNames"
+            text: root.fileNames
+            color: root.privateTextColor
+            elide: Text.ElideMiddle
+            Layout.fillWidth: true
+            Layout.bottomMargin: 6
         }
         RowLayout {
             spacing: 10

@@ -60,6 +60,7 @@ function framesRecord(base, dialog, content) {
     record[endFrameKey] = content.endFrame
     record[saveFolderPathKey] = content.folderPath.text
     record[frameNameKey] = content.framePrefix
+    record[numberWidthKey] = content.numberWidth
     record[fileExtKey] = privateChosenExt(dialog, content)
     record[bitDepthKey] = content.bitdeptBox.currentText
     return record

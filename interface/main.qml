@@ -689,7 +689,9 @@ CWApplicationWindow {
         anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape
         width: filesOut.width + 100
-        height: Math.min(filesOut.height + 100, parent.height - 2 * root.dialogMargin)
+        // The title and the buttons take about 140 pixels: at 768 pixels high
+        // the whole form shows without scrolling.
+        height: Math.min(filesOut.height + 140, parent.height - 2 * root.dialogMargin)
 
         property var saveExt: null
         property var saveFormats: null

@@ -114,6 +114,10 @@ public:
     // With the record key "replaceExistingFiles" true the export replaces the
     // other ones; without it it refuses to write over any.
     Q_INVOKABLE QVariantMap existingFrameFiles(QVariant record);
+    // The name a frames export gives the frame numbered `number` (from 0),
+    // its number padded with zeros to `numberWidth` digits (0 for none): the
+    // frames dialog shows the names it will write.
+    Q_INVOKABLE QString frameFileName(const QString& prefix, int number, int numberWidth, const QString& ext);
     // Whether a movie in the format of `ext` ("mp4") gets one more column or
     // row of padding when its frames have an odd width or height.
     Q_INVOKABLE bool movieFormatPadsOddSides(QString ext);

@@ -17,6 +17,11 @@ QVariantMap CW::existingFrameFiles(QVariant record)
                        {QStringLiteral("notReplaceable"), taken.notReplaceable}};
 }
 
+QString CW::frameFileName(const QString& prefix, int number, int numberWidth, const QString& ext)
+{
+    return FrameFiles::fileName(prefix, number, numberWidth, ext);
+}
+
 bool CW::movieFormatPadsOddSides(QString ext)
 {
     return MovieCommand::needsEvenSides(QStringLiteral("movie.") + ext);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +137,14 @@ private slots:
             << QStringList{"--sheet", "s.xyz", "c.png"} << 1 << "sheets are not saved in the format \"xyz\"" << 1;
         QTest::newRow("a bit depth the format has not") << QStringList{"--frames", "out", "--bit-depth", "7", "c.png"}
                                                         << 1 << "--bit-depth 7: png frames are saved with" << 1;
+        QTest::newRow("digits below 2") << QStringList{"--frames", "out", "--digits", "1", "c.png"} << 1
+                                        << "--digits wants a whole number from 2 to 6, not \"1\"" << 1;
+        QTest::newRow("digits above 6") << QStringList{"--frames", "out", "--digits=7", "c.png"} << 1
+                                        << "--digits wants a whole number from 2 to 6, not \"7\"" << 1;
+        QTest::newRow("digits not a number") << QStringList{"--frames", "out", "--digits", "three", "c.png"} << 1
+                                             << "--digits wants a whole number from 2 to 6, not \"three\"" << 1;
+        QTest::newRow("digits without frames")
+            << QStringList{"--digits", "3", "--sheet", "s.png", "c.png"} << 1 << "--digits goes with --frames" << 1;
         QTest::newRow("a movie format not saved")
             << QStringList{"--movie", "m.png", "c.png"} << 1 << "--movie m.png: movies are saved as" << 1;
         QTest::newRow("a cell smaller than the frames")
@@ -404,6 +413,95 @@ private slots:
         const QSize size = QImage(path("one/s.png")).size();
         QVERIFY2((size.width() & (size.width() - 1)) == 0 && (size.height() & (size.height() - 1)) == 0,
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+
+    // --digits pads the frames' numbers with zeros, so that the files sort in
+    // frame order; the pictures are those of a run without it, frame for
+    // frame, counted from the range's start.
+    void digitsPadTheFrameNumbers_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        // The files in name order, which is the frames' order.
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("first");
+        QTest::newRow("no --digits") << QStringList{}
+                                     << QStringList{"Frame0.png", "Frame1.png", "Frame2.png", "Frame3.png"} << 0;
+        QTest::newRow("2") << QStringList{"--digits", "2"}
+                           << QStringList{"Frame00.png", "Frame01.png", "Frame02.png", "Frame03.png"} << 0;
+        QTest::newRow("3, with a prefix")
+            << QStringList{"--prefix", "walk_", "--digits=3"}
+            << QStringList{"walk_000.png", "walk_001.png", "walk_002.png", "walk_003.png"} << 0;
+        QTest::newRow("6, of a range") << QStringList{"--range", "1-3", "--digits", "6"}
+                                       << QStringList{"Frame000000.png", "Frame000001.png", "Frame000002.png"} << 1;
+    }
+
+    void digitsPadTheFrameNumbers()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        QFETCH(int, first);
+        const QString plain = path("digits/plain");
+        if (!QFileInfo::exists(plain)) {
+            const Run reference = run(QStringList{"--quiet", "--frames", plain} + mFrames);
+            QVERIFY2(reference.exitCode == 0, qPrintable(reference.errors));
+        }
+        const QString folder = path("digits/" + names.first());
+
+        const Run result = run(QStringList{"--quiet", "--frames", folder} + options + mFrames);
+
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(contentOf(folder + "/" + names.at(i)),
+                     contentOf(plain + QStringLiteral("/Frame%1.png").arg(first + i)));
+    }
+
+    // A number with more digits than --digits asks for is written whole.
+    void digitsNeverCutANumber()
+    {
+        // Files of their own: one file given twice is one frame.
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("digits/many")));
+        QStringList inputs;
+        for (int i = 0; i < 101; ++i) {
+            inputs << path(QStringLiteral("digits/many/%1.png").arg(i));
+            QVERIFY(QFile::copy(path("d.png"), inputs.last()));
+        }
+        const QString folder = path("digits/wide");
+
+        const Run result = run(QStringList{"--quiet", "--frames", folder, "--digits", "2"} + inputs);
+
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(written.size(), 101);
+        for (const char* name : {"Frame00.png", "Frame09.png", "Frame99.png", "Frame100.png"})
+            QVERIFY2(written.contains(QLatin1String(name)), name);
+        QCOMPARE(contentOf(folder + "/Frame100.png"), contentOf(folder + "/Frame00.png"));
+    }
+
+    // The README's command-line section names every option --help lists, and
+    // no other: the two are written by hand and kept in step.
+    void readmeNamesTheOptionsOfHelp()
+    {
+        QProcess help;
+        help.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"), {"--help"});
+        help.closeWriteChannel();
+        QVERIFY(help.waitForFinished(60000) && help.exitCode() == 0);
+        const QString helpText = QString::fromUtf8(help.readAllStandardOutput());
+        const QString readme = QString::fromUtf8(contentOf(QStringLiteral(CELLWRIGHT_SOURCE_DIR "/README.md")));
+        const int start = readme.indexOf(QStringLiteral("\n## Command line\n"));
+        QVERIFY(start >= 0);
+        const QString section = readme.mid(start, readme.indexOf(QStringLiteral("\n## "), start + 1) - start);
+        const auto optionsIn = [](const QString& text) {
+            static const QRegularExpression option(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"));
+            QStringList found;
+            for (auto match = option.globalMatch(text); match.hasNext();)
+                found << match.next().captured();
+            found.removeDuplicates();
+            found.sort();
+            return found;
+        };
+        QVERIFY(optionsIn(helpText).contains(QStringLiteral("--digits")));
+        QCOMPARE(optionsIn(section), optionsIn(helpText));
     }
 
     // Where a run would write is checked before any input is read: nothing

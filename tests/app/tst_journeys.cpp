@@ -194,8 +194,11 @@ private:
         return QImage(path(name));
     }
 
-    // Exports every frame through the frames dialog into `folder`, chosen in its folder dialog.
-    bool exportFramesInto(const QString& folder)
+    // Exports every frame through the frames dialog into `folder`, chosen in
+    // its folder dialog. `numberWidth`: the entry of the dialog's Number Width
+    // list to pick first ("3 digits"), or none; `fileNames` takes the names
+    // the dialog shows just before Export is clicked.
+    bool exportFramesInto(const QString& folder, const QString& numberWidth = {}, QString* fileNames = nullptr)
     {
         QObject* dialog = object(QStringLiteral("exportAsFileDialog"));
         if (!clickToolBarButton("exportFramesButton"))
@@ -205,6 +208,12 @@ private:
             return false;
         }
         QObject* content = dialog->property("contentItem").value<QObject*>();
+        if (!numberWidth.isEmpty() &&
+            !chooseInComboBox(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("frameNumberWidth"))),
+                              numberWidth)) {
+            qWarning() << "could not choose" << numberWidth;
+            return false;
+        }
         if (!clickItem(qobject_cast<QQuickItem*>(findByName(content, QStringLiteral("browseButton")))))
             return false;
         QFileDialog* folders = nullptr;
@@ -214,8 +223,11 @@ private:
         }
         folders->setDirectory(folder);
         QMetaObject::invokeMethod(folders, "accept");
-        return QTest::qWaitFor([&] { return !folders->isVisible(); })
-               && clickItem(footerButton(dialog, "exportButton"));
+        if (!QTest::qWaitFor([&] { return !folders->isVisible(); }))
+            return false;
+        if (fileNames)
+            *fileNames = findByName(content, QStringLiteral("frameFileNames"))->property("text").toString();
+        return clickItem(footerButton(dialog, "exportButton"));
     }
 
     // Clear, answering its question.
@@ -308,7 +320,10 @@ private:
             return false;
         if (!clickItem(row))
             return false;
-        return QTest::qWaitFor([&] { return comboBox->property("currentIndex").toInt() == found; });
+        // A list still fading out takes the next click, wherever it lands.
+        return QTest::qWaitFor([&] {
+            return comboBox->property("currentIndex").toInt() == found && !popup->property("visible").toBool();
+        });
     }
 
     // ffprobe's width, height and frame count of a movie's first video stream.
@@ -378,6 +393,9 @@ private Q_SLOTS:
         for (const char* dialog : {"progressDialog", "clearConfirmDialog", "errorDialog", "exportAsMovieDialog", "exportAsSheetDialog",
                                    "exportAsFileDialog", "sliceDialog", "replaceFilesDialog", "preferenceDialog"})
             js(QStringLiteral("%1.close()").arg(QLatin1String(dialog)));
+        // The frames dialog keeps its choice for the session: the next
+        // journey starts from unpadded numbers even when this one failed.
+        js(QStringLiteral("filesOut.numberWidthBox.currentIndex = 0"));
     }
 
     // Stills, an animated GIF and a movie imported together; a frame dragged
@@ -584,6 +602,55 @@ private Q_SLOTS:
         QVERIFY(clickItem(footerButton(question, "replaceFilesButton")));
         QTRY_VERIFY(!QImage(first).isNull());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), frames);
+    }
+
+    // The Number Width picked in the frames dialog: the dialog shows the
+    // names it will write, the files are padded with zeros, and files of an
+    // unpadded export in the folder are neither asked about nor touched. The
+    // dialog keeps the choice, and the question before the next export into
+    // the folder counts the padded names.
+    void exportFramesWithPaddedNumbers()
+    {
+        if (qEnvironmentVariableIsSet(restartedRun))
+            QSKIP("the restarted run checks what was remembered only");
+        clearDocument();
+        const QList<QColor> colours{QColor("#e53935"), QColor("#43a047"), QColor("#1e88e5")};
+        for (int i = 0; i < colours.size(); ++i)
+            QVERIFY(writeDisc(path(QStringLiteral("pad%1.png").arg(i)), QSize(20, 20), colours.at(i), 2));
+        QVERIFY(importThroughTheDialog({"pad0.png", "pad1.png", "pad2.png"}));
+        QVERIFY(waitForImport(3));
+        const QString folder = path(QStringLiteral("padded-out"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* earlier : {"Frame0.png", "Frame1.png"})
+            QVERIFY(Cellwright::Test::writeFile(QDir(folder).filePath(QLatin1String(earlier)), "an unpadded export"));
+        QObject* question = object(QStringLiteral("replaceFilesDialog"));
+        QObject* toast = object(QStringLiteral("exportToast"));
+
+        QString shown;
+        QVERIFY(exportFramesInto(folder, QStringLiteral("3 digits"), &shown));
+        // The format the dialog opened on.
+        const QString ext =
+            js(QStringLiteral("exportAsFileDialog.saveExt[filesOut.formatBox.currentIndex]")).toString();
+        QCOMPARE(shown, QStringLiteral("Files: Frame000.%1 … Frame002.%1").arg(ext));
+        const QStringList padded{"Frame000." + ext, "Frame001." + ext, "Frame002." + ext};
+        QTRY_COMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({"Frame0.png", "Frame000." + ext, "Frame001." + ext, "Frame002." + ext, "Frame1.png"}));
+        QTRY_VERIFY(toast->property("visible").toBool());
+        QVERIFY(!question->property("visible").toBool());
+        for (int i = 0; i < padded.size(); ++i)
+            QCOMPARE(QImage(QDir(folder).filePath(padded.at(i))).pixelColor(10, 10), colours.at(i));
+        QCOMPARE(Cellwright::Test::readFile(QDir(folder).filePath("Frame0.png")), QByteArray("an unpadded export"));
+
+        QVERIFY(Cellwright::Test::writeFile(QDir(folder).filePath(padded.first()), "edited by hand"));
+        QVERIFY(exportFramesInto(folder));
+        QTRY_VERIFY(question->property("opened").toBool());
+        QCOMPARE(findByName(question, QStringLiteral("replaceFilesText"))->property("text").toString(),
+                 QStringLiteral("Replace 3 existing files?\n") + padded.join(QStringLiteral(", ")));
+        QVERIFY(clickItem(footerButton(question, "replaceFilesButton")));
+        QTRY_VERIFY(!QImage(QDir(folder).filePath(padded.first())).isNull());
+        QCOMPARE(QImage(QDir(folder).filePath(padded.first())).pixelColor(10, 10), colours.first());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
     // The save dialog's answer names a picture the document is made of, and

@@ -395,9 +395,12 @@ Item {
 
         function test_framesRecord_data() {
             return [
-                { tag: "PNG 32, all frames", depth: "32", ext: "png", prefix: "Frame", start: 0, end: 7 },
-                { tag: "TGA 24, a range", depth: "24", ext: "tga", prefix: "walk_", start: 2, end: 5 },
-                { tag: "JPEG", depth: "24", ext: "jpeg", prefix: "", start: 7, end: 7 }
+                { tag: "PNG 32, all frames", depth: "32", ext: "png", prefix: "Frame", start: 0, end: 7,
+                  width: "No padding (7, 10)", numberWidth: 0, names: "Files: Frame0.png … Frame7.png" },
+                { tag: "TGA 24, a range", depth: "24", ext: "tga", prefix: "walk_", start: 2, end: 5,
+                  width: "3 digits (007, 010)", numberWidth: 3, names: "Files: walk_000.tga … walk_003.tga" },
+                { tag: "JPEG", depth: "24", ext: "jpeg", prefix: "", start: 7, end: 7,
+                  width: "6 digits (000007, 000010)", numberWidth: 6, names: "Files: 000000.jpeg" }
             ]
         }
 
@@ -410,6 +413,8 @@ Item {
             findChild(filesOut, "framePrefix").text = data.prefix
             findChild(filesOut, "startFrame").value = data.start
             findChild(filesOut, "endFrame").value = data.end
+            select(findChild(filesOut, "frameNumberWidth"), data.width)
+            compare(findChild(filesOut, "frameFileNames").text, data.names)
             clickFooterButton(exportAsFileDialog, "exportButton")
 
             compare(root.errors, [])
@@ -423,8 +428,10 @@ Item {
             compare(record[frameNameKey], data.prefix)
             compare(record[fileExtKey], data.ext)
             compare(record[bitDepthKey], data.depth)
+            compare(record[numberWidthKey], data.numberWidth)
             compare(Object.keys(record).sort(), ["Model", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame",
-                                                 "fileExt", "frameName", "rows", "saveFolderPath", "startFrame", "version"])
+                                                 "fileExt", "frameName", "numberWidth", "rows", "saveFolderPath",
+                                                 "startFrame", "version"])
         }
 
         function test_sheetRecord_data() {

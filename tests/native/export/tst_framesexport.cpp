@@ -1,5 +1,6 @@
 // Frames export: numbered files of one cell each, checked by decoding what was written.
 #include "app/keys.h"
+#include "export/framefiles.h"
 #include "export/imageutil.h"
 #include "exportfixtures.h"
 #include "services/cw.h"
@@ -83,6 +84,132 @@ private Q_SLOTS:
             QCOMPARE(contentBox(picture), QRect(2, 2, 4, 4));
             QCOMPARE(picture.pixelColor(4, 4), frameColour(frames.at(n)));
         }
+    }
+
+    // One name for a frame file, wherever it is made: the prefix, the number
+    // padded with zeros to the width, never cut, and the extension.
+    void fileNameOfAFrame_data()
+    {
+        QTest::addColumn<long long>("number");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("as it is") << 7LL << 0 << "Frame7.png";
+        QTest::newRow("as it is, past nine") << 10LL << 0 << "Frame10.png";
+        QTest::newRow("one digit is as it is") << 7LL << 1 << "Frame7.png";
+        QTest::newRow("frame 0 in 2") << 0LL << 2 << "Frame00.png";
+        QTest::newRow("frame 7 in 3") << 7LL << 3 << "Frame007.png";
+        QTest::newRow("exactly as wide") << 123LL << 3 << "Frame123.png";
+        QTest::newRow("wider than 3") << 1234LL << 3 << "Frame1234.png";
+        QTest::newRow("wider than 2") << 100LL << 2 << "Frame100.png";
+        QTest::newRow("6 digits") << 42LL << 6 << "Frame000042.png";
+        QTest::newRow("wider than 6") << 24999999LL << 6 << "Frame24999999.png";
+    }
+
+    void fileNameOfAFrame()
+    {
+        QFETCH(long long, number);
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        QCOMPARE(FrameFiles::fileName(QStringLiteral("Frame"), number, width, QStringLiteral("png")), name);
+    }
+
+    // The record's number width names the files written: counted from the
+    // range's start, padded, a number wider than the width written whole; a
+    // record without one (as every record before there was a choice) gives
+    // the numbers as they are.
+    void numberWidthNamesTheFiles_data()
+    {
+        QTest::addColumn<QVariant>("width");
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<long long>("start");
+        QTest::addColumn<long long>("end");
+        QTest::addColumn<int>("count");
+        // Names that must be among those written.
+        QTest::addColumn<QStringList>("names");
+        const QStringList twelve{"Frame0.png", "Frame1.png", "Frame2.png", "Frame3.png", "Frame4.png",  "Frame5.png",
+                                 "Frame6.png", "Frame7.png", "Frame8.png", "Frame9.png", "Frame10.png", "Frame11.png"};
+        QTest::newRow("no width") << QVariant() << 12 << 0LL << 11LL << 12 << twelve;
+        QTest::newRow("width 0") << QVariant(0) << 12 << 0LL << 11LL << 12 << twelve;
+        QTest::newRow("width 2") << QVariant(2) << 12 << 0LL << 11LL << 12
+                                 << QStringList{"Frame00.png", "Frame01.png", "Frame02.png", "Frame03.png",
+                                                "Frame04.png", "Frame05.png", "Frame06.png", "Frame07.png",
+                                                "Frame08.png", "Frame09.png", "Frame10.png", "Frame11.png"};
+        QTest::newRow("width 3 of a range")
+            << QVariant(3.0) << 12 << 4LL << 6LL << 3 << QStringList{"Frame000.png", "Frame001.png", "Frame002.png"};
+        QTest::newRow("width 6") << QVariant(6) << 2 << 0LL << 1LL << 2
+                                 << QStringList{"Frame000000.png", "Frame000001.png"};
+        QTest::newRow("width as text") << QVariant(QStringLiteral("4")) << 2 << 0LL << 1LL << 2
+                                       << QStringList{"Frame0000.png", "Frame0001.png"};
+        QTest::newRow("numbers wider than 2")
+            << QVariant(2) << 102 << 0LL << 101LL << 102
+            << QStringList{"Frame00.png", "Frame09.png", "Frame99.png", "Frame100.png", "Frame101.png"};
+    }
+
+    void numberWidthNamesTheFiles()
+    {
+        QFETCH(QVariant, width);
+        QFETCH(int, frameCount);
+        QFETCH(long long, start);
+        QFETCH(long long, end);
+        QFETCH(int, count);
+        QFETCH(QStringList, names);
+        // Frames beyond the ten fixtures show their pictures again.
+        const QVariantList ten = solidFrames(10);
+        QVariantList frames;
+        for (int i = 0; i < frameCount; ++i)
+            frames << ten.at(i % 10);
+        const QString folder = freshFolder();
+        QVariantMap record = framesRecord(frames, QSizeF(8, 8), start, end, folder);
+        if (width.isValid())
+            record.insert(numberWidthKey, width);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        exporter.processAsFiles(record);
+
+        QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
+        const QStringList found = written(folder);
+        QCOMPARE(found.size(), count);
+        for (const QString& name : names)
+            QVERIFY2(found.contains(name), qPrintable(name));
+        // The first file of the range holds the range's first frame, the last its last.
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/") + names.first()).pixelColor(4, 4),
+                 frameColour(int(start % 10)));
+        QCOMPARE(decodeWritten(folder + QStringLiteral("/") + names.last()).pixelColor(4, 4),
+                 frameColour(int(end % 10)));
+    }
+
+    // A width the dialog and the command line never give is refused with one
+    // record, and nothing is written.
+    void unknownNumberWidthWritesNothing_data()
+    {
+        QTest::addColumn<QVariant>("width");
+        QTest::newRow("too wide") << QVariant(7);
+        QTest::newRow("negative") << QVariant(-2);
+        QTest::newRow("not whole") << QVariant(2.5);
+        QTest::newRow("not a number") << QVariant(QStringLiteral("wide"));
+    }
+
+    void unknownNumberWidthWritesNothing()
+    {
+        QFETCH(QVariant, width);
+        const QString folder = freshFolder();
+        QVariantMap record = framesRecord(solidFrames(2), QSizeF(8, 8), 0, 1, folder);
+        record.insert(numberWidthKey, width);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+
+        ImageUtil exporter;
+        QSignalSpy finished(&exporter, &ImageUtil::exportFinished);
+        exporter.processAsFiles(record);
+
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 1);
+        const QString description = records.first().value(QStringLiteral("description")).toString();
+        QVERIFY2(description.startsWith(QStringLiteral("Could not number the frame files with ") + width.toString()),
+                 qPrintable(description));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(written(folder), QStringList{});
+        QCOMPARE(CW::getInstance()->existingFrameFiles(record).value(QStringLiteral("count")).toInt(), 0);
     }
 
     void frameSitsInTheMiddleOfItsCell_data()

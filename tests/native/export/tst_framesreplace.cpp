@@ -193,23 +193,38 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<long long>("start");
         QTest::addColumn<long long>("end");
+        // The record's number width; none when invalid.
+        QTest::addColumn<QVariant>("width");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("notReplaceable");
         const QStringList none;
-        QTest::newRow("empty folder") << none << none << 0LL << 2LL << none << none;
-        QTest::newRow("two of three") << QStringList{"Frame2.png", "Frame0.png"} << none << 0LL << 2LL
+        const QVariant noWidth;
+        QTest::newRow("empty folder") << none << none << 0LL << 2LL << noWidth << none << none;
+        QTest::newRow("two of three") << QStringList{"Frame2.png", "Frame0.png"} << none << 0LL << 2LL << noWidth
                                       << QStringList{"Frame0.png", "Frame2.png"} << none;
-        QTest::newRow("a folder among them") << QStringList{"Frame0.png"} << QStringList{"Frame1.png"} << 0LL << 2LL
-                                             << QStringList{"Frame0.png", "Frame1.png"} << QStringList{"Frame1.png"};
+        QTest::newRow("a folder among them")
+            << QStringList{"Frame0.png"} << QStringList{"Frame1.png"} << 0LL << 2LL << noWidth
+            << QStringList{"Frame0.png", "Frame1.png"} << QStringList{"Frame1.png"};
         QTest::newRow("outside the range, other names")
-            << QStringList{"Frame3.png", "Other0.png", "Frame0.jpeg", "frame0.png"} << none << 0LL << 2LL << none
-            << none;
-        QTest::newRow("numbered from the range's start")
-            << QStringList{"Frame0.png", "Frame5.png"} << none << 5LL << 7LL << QStringList{"Frame0.png"} << none;
+            << QStringList{"Frame3.png", "Other0.png", "Frame0.jpeg", "frame0.png"} << none << 0LL << 2LL << noWidth
+            << none << none;
+        QTest::newRow("numbered from the range's start") << QStringList{"Frame0.png", "Frame5.png"} << none << 5LL
+                                                         << 7LL << noWidth << QStringList{"Frame0.png"} << none;
         QTest::newRow("range cut to the document")
-            << QStringList{"Frame0.png", "Frame1.png", "Frame2.png", "Frame3.png"} << none << 8LL << 20LL
+            << QStringList{"Frame0.png", "Frame1.png", "Frame2.png", "Frame3.png"} << none << 8LL << 20LL << noWidth
             << QStringList{"Frame0.png", "Frame1.png"} << none;
-        QTest::newRow("start after end") << QStringList{"Frame0.png"} << none << 2LL << 1LL << none << none;
+        QTest::newRow("start after end") << QStringList{"Frame0.png"} << none << 2LL << 1LL << noWidth << none << none;
+        // Padded names are the ones counted, and only at their width.
+        QTest::newRow("padded to 3") << QStringList{"Frame000.png", "Frame002.png", "Frame0.png", "Frame01.png"}
+                                     << QStringList{"Frame001.png"} << 0LL << 2LL << QVariant(3)
+                                     << QStringList{"Frame000.png", "Frame001.png", "Frame002.png"}
+                                     << QStringList{"Frame001.png"};
+        QTest::newRow("padded names, no width")
+            << QStringList{"Frame00.png", "Frame000.png"} << none << 0LL << 2LL << noWidth << none << none;
+        QTest::newRow("no padding asked") << QStringList{"Frame1.png", "Frame01.png"} << none << 0LL << 2LL
+                                          << QVariant(0) << QStringList{"Frame1.png"} << none;
+        QTest::newRow("a width of no export")
+            << QStringList{"Frame0.png"} << none << 0LL << 2LL << QVariant(9) << none << none;
     }
 
     void existingFrameFilesNamesWhatIsInTheWay()
@@ -218,6 +233,7 @@ private Q_SLOTS:
         QFETCH(QStringList, folders);
         QFETCH(long long, start);
         QFETCH(long long, end);
+        QFETCH(QVariant, width);
         QFETCH(QStringList, names);
         QFETCH(QStringList, notReplaceable);
         const QString folder = freshFolder();
@@ -225,9 +241,11 @@ private Q_SLOTS:
             QVERIFY(Test::writeFile(folder + QStringLiteral("/") + name, "there already"));
         for (const QString& name : folders)
             QVERIFY(QDir().mkpath(folder + QStringLiteral("/") + name));
+        QVariantMap record = framesRecord(solidFrames(10), QSizeF(8, 8), start, end, folder);
+        if (width.isValid())
+            record.insert(numberWidthKey, width);
 
-        const QVariantMap answer =
-            CW::getInstance()->existingFrameFiles(framesRecord(solidFrames(10), QSizeF(8, 8), start, end, folder));
+        const QVariantMap answer = CW::getInstance()->existingFrameFiles(record);
 
         QCOMPARE(answer.value(QStringLiteral("count")).toInt(), names.size());
         QCOMPARE(answer.value(QStringLiteral("names")).toStringList(), names);

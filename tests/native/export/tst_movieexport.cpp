@@ -319,6 +319,35 @@ private Q_SLOTS:
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.mp4")});
     }
 
+    // The movie's own frames keep the numbers ffmpeg's pattern reads, even
+    // from a record that asks a frames export for padded ones (or for a width
+    // no export takes): every frame reaches the movie.
+    void paddedNumberWidthLeavesTheMovieWhole_data()
+    {
+        QTest::addColumn<QVariant>("width");
+        QTest::newRow("3 digits") << QVariant(3);
+        QTest::newRow("a width no export takes") << QVariant(9);
+    }
+
+    void paddedNumberWidthLeavesTheMovieWhole()
+    {
+        QFETCH(QVariant, width);
+        const QString folder = freshFolder();
+        const QString path = folder + QStringLiteral("/clip.gif");
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QSignalSpy finished(CW::getInstance(), &CW::progressFinished);
+        QVariantMap record = movieRecord(QStringLiteral("gif"), 12);
+        record.insert(numberWidthKey, width);
+
+        ImageUtil exporter;
+        exporter.processAsMovie(record, path);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(texts(errors), QStringList{});
+        QCOMPARE(probe(path).value(QStringLiteral("nb_read_frames")), QStringLiteral("3"));
+        QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("clip.gif")});
+    }
+
     void oddFramesKeepOrEvenTheirSides_data()
     {
         QTest::addColumn<QString>("ext");
