@@ -58,7 +58,7 @@ CWApplicationWindow {
     signal exportFinished(var summary)
 
     function openHelp() {
-        Qt.openUrlExternally(root.helpUrl)
+        CW.openHelpPage(root.helpUrl)
     }
 
     // What the import dialog does with the files the user chose.

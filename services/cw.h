@@ -124,6 +124,10 @@ public:
     // The folder of a frame's local source file when it exists as a folder;
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);
+    // Opens the help page in the desktop's browser (services/cwdesktop.cpp).
+    // When nothing opens it, an error record says so and where the page is,
+    // instead of nothing happening.
+    Q_INVOKABLE void openHelpPage(const QUrl& page);
 
     // Projects (services/cwprojects.cpp). Saving and opening run on the
     // thread pool; each answers with a map:

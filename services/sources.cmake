@@ -10,6 +10,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cwimagequeries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwprojects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwdesktop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.h
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.h

@@ -389,6 +389,38 @@ private Q_SLOTS:
         clearDocument();
     }
 
+    // Online Help on a desktop that cannot open it says so, and where the page is.
+    void helpThatNoBrowserOpens_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no browser") << QByteArray("BROWSER") << QByteArray("false")
+                                    << QStringLiteral("no method available");
+        QTest::newRow("no xdg-open") << QByteArray("PATH") << QByteArray("/nonexistent")
+                                     << QStringLiteral("xdg-open is not installed");
+    }
+    void helpThatNoBrowserOpens()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, reason);
+        const QByteArray before = qgetenv(variable.constData());
+        qputenv(variable.constData(), value);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        QMetaObject::invokeMethod(menuItem(QStringLiteral("helpMenuItem")), "triggered");
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
+        qputenv(variable.constData(), before);
+        const QVariantMap record = errors.first().first().toMap();
+        QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Online Help"));
+        const QString description = record.value(QStringLiteral("description")).toString();
+        QVERIFY2(description.contains(reason), qPrintable(description));
+        QVERIFY2(description.endsWith(QUrl(mWindow->property("helpUrl").toString()).toLocalFile()),
+                 qPrintable(description));
+        QTRY_VERIFY(js(QStringLiteral("errorDialog.visible")).toBool());
+        js(QStringLiteral("errorDialog.close()"));
+    }
+
     // Clear empties the document and its history, and hands the previews their empty state.
     void clearByKey()
     {
