@@ -239,9 +239,12 @@ Rectangle {
         readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
 
         ToolTip.delay: 1500
-        ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid
+        // Gone by itself after a while, and while the grid scrolls under the pointer.
+        ToolTip.timeout: 5000
+        ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid && !(root.view && root.view.moving === true)
+        // The picture named as its user knows it: a path, or the frame of an animation.
         ToolTip.text: root.privateElement && root.view
-                      ? root.privateElement.imageFrame + "\n"
+                      ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
                         + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
                         + root.privateElement.frameRect.height + "\n"
                         + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight

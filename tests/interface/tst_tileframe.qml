@@ -366,17 +366,19 @@ Item {
                 { tag: "mouse leaves", hide: function () { mouseMove(root, 5, 295) } },
                 { tag: "button pressed", hide: function () { mousePress(grid, 60, 28) },
                   after: function () { mouseRelease(grid, 60, 28) } },
-                { tag: "file drag over the grid", hide: function () { grid.containsFileDrag = true } }
+                { tag: "file drag over the grid", hide: function () { grid.containsFileDrag = true } },
+                { tag: "pointer rests", hide: function () {}, wait: 8000 }
             ]
         }
 
         function test_toolTip(data) {
             addFrames([root.redUrl, root.greenUrl], 2)
             showToolTipOver(60, 28)
-            compare(toolTip().text, root.greenUrl + "\nImage Size: 24 X 16\nFrame Size: 48 X 32")
+            // The file as its user knows it, not its URL: a copy in the temporary folder by its name.
+            compare(toolTip().text, "tileframe-green.png" + "\nImage Size: 24 X 16\nFrame Size: 48 X 32")
             compare(toolTip().delay, 1500)
             data.hide()
-            tryCompare(toolTip(), "visible", false)
+            tryCompare(toolTip(), "visible", false, data.wait || 5000)
             if (data.after)
                 data.after()
             mouseMove(root, 5, 295)
