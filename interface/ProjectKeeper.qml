@@ -281,7 +281,10 @@ Item {
                 root.privateKeepCurrentState()
                 root.privateRemember(result.path)
             }
-            const missing = ProjectRecords.picturesMissing(result)
+            // A restored copy is the program's own file: the user knows the work
+            // by the project it belonged to, if any.
+            const missing = ProjectRecords.picturesMissing(
+                              result, recovered ? (recovered.projectPath || qsTr("the restored work")) : "")
             if (missing)
                 CW.emitError(missing)
         })

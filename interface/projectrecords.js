@@ -37,13 +37,14 @@ function openFailed(result) {
     }
 }
 
-// Null when every picture of the opened project was found.
-function picturesMissing(result) {
+// Null when every picture of the opened project was found. `shownName`: how
+// the project is named to the user when not by its file (a restored copy).
+function picturesMissing(result, shownName) {
     if (result.missing.length === 0)
         return null
     return {
         "title": qsTr("Open Project"),
         "description": qsTr("%n picture(s) of %1 could not be found or read; their frames are kept and show where each picture was:\n%2",
-                            "", result.missing.length).arg(result.path).arg(result.missing.join("\n"))
+                            "", result.missing.length).arg(shownName || result.path).arg(result.missing.join("\n"))
     }
 }

@@ -5,6 +5,7 @@
 #include "app/cellwrightapplication.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
+#include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QSignalSpy>
 #include <QSizeF>
 #include <QTest>
 #include <QTimer>
@@ -254,6 +256,8 @@ private Q_SLOTS:
         // The oldest copy's note is a named pipe: passed by, never waited on.
         const QString pipe = copies.at(0).left(copies.at(0).size() - int(qstrlen("cellwright"))) + "json";
         QVERIFY(QFile::remove(pipe) && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        // The copy restored first names a picture that has gone since.
+        QVERIFY(QFile::remove(still(1)));
 
         runPhase("answer", QStringLiteral("discardOneRestoreOne"), copies);
         QVERIFY(QFileInfo::exists(copies.at(0)));
@@ -288,8 +292,17 @@ private Q_SLOTS:
                      QUrl::fromLocalFile(copies.at(1)).toString());
         QVERIFY(recoveryQuestion());
         QVERIFY(QFileInfo::exists(copies.at(0)) && QFileInfo::exists(copies.at(1)));
+        QSignalSpy errors(Cellwright::V1::CW::getInstance(), &Cellwright::V1::CW::postError);
         QVERIFY(clickItem(footerButton(question, "recoveryRestoreButton")));
         QTRY_COMPARE_WITH_TIMEOUT(frameCount(), 2, 20000);
+        // The missing picture is told of as the project's, never as the program's own copy's.
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toMap().value(QStringLiteral("description")).toString(),
+                 QStringLiteral("1 picture of %1 could not be found or read; its frame is kept and shows where the "
+                                "picture was:\n%2")
+                     .arg(suggestedProject(), still(1)));
+        QTRY_VERIFY(js(QStringLiteral("errorDialog.visible")).toBool());
+        js(QStringLiteral("errorDialog.close()"));
         QTRY_VERIFY(mWindow->title().startsWith(QLatin1String("Untitled * - ")));
         QCOMPARE(js(QStringLiteral("projectKeeper.filePath")).toString(), QString());
         // Gone once this run keeps the work itself; the oldest copy stays.
