@@ -347,7 +347,10 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: qsTr("Unsaved Changes")
-        width: Math.max(360, unsavedChangesText.implicitWidth + leftPadding + rightPadding)
+        // As wide as its question, but never wider than the window: a long
+        // project name wraps.
+        width: Math.min(parent ? parent.width - 40 : 480,
+                        Math.max(360, unsavedChangesText.implicitWidth + leftPadding + rightPadding))
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
@@ -355,6 +358,8 @@ Item {
         Label {
             id: unsavedChangesText
             objectName: "unsavedChangesText"
+            width: parent.width
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: qsTr("Save the changes to %1 first?").arg(root.displayName)
             color: root.darkMode ? "white" : "black"
         }
@@ -415,7 +420,8 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: qsTr("Recover Unsaved Work")
-        width: Math.max(360, recoveryText.implicitWidth + leftPadding + rightPadding)
+        width: Math.min(parent ? parent.width - 40 : 480,
+                        Math.max(360, recoveryText.implicitWidth + leftPadding + rightPadding))
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
@@ -423,6 +429,8 @@ Item {
         Label {
             id: recoveryText
             objectName: "recoveryText"
+            width: parent.width
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: root.privateRecoveryOffer
                   ? qsTr("Restore unsaved work from %1?").arg(root.privateRecoveryOffer.written) : ""
             color: root.darkMode ? "white" : "black"

@@ -976,16 +976,27 @@ CWApplicationWindow {
         focus: true
         anchors.centerIn: parent
         closePolicy: Popup.CloseOnEscape
+        // As wide as its texts, but never wider than the window: a long
+        // project name wraps.
+        width: Math.min(root.width - 40, Math.max(implicitFooterWidth, leftPadding + rightPadding
+                                                  + Math.max(clearConfirmText.implicitWidth, clearUnsavedText.implicitWidth)))
 
         Column {
+            width: clearConfirmDialog.availableWidth
             spacing: 8
             Label {
+                id: clearConfirmText
                 objectName: "clearConfirmText"
+                width: parent.width
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 text: qsTr("Clear all frames? This cannot be undone.")
                 color: root.isdarkMode ? "white" : "black"
             }
             Label {
+                id: clearUnsavedText
                 objectName: "clearUnsavedText"
+                width: parent.width
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 visible: clearSaveButton.visible
                 text: qsTr("The changes to %1 are not saved.").arg(projectKeeper.displayName)
                 color: root.isdarkMode ? "white" : "black"

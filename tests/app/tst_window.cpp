@@ -893,18 +893,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("formName");
         QTest::addColumn<QString>("last");
         QTest::addColumn<int>("windowHeight");
-        const QList<std::array<const char*, 5>> dialogs{
-            {"exportAsFileDialog", "exportButton", "", "filesOut", "browseButton"},
+        // What the test leaves as it found it, once the dialog is closed.
+        QTest::addColumn<QString>("after");
+        // The questions say the project's name: a long one, so that they must wrap.
+        const char* longProject = "projectKeeper.filePath = '/tmp/' + 'a-long-project-name-'.repeat(12) + '.cellwright'";
+        const QList<std::array<const char*, 6>> dialogs{
+            {"exportAsFileDialog", "exportButton", "", "filesOut", "browseButton", ""},
             {"exportAsSheetDialog", "sheetExportButton", "sheetsOut.paddingBox.visible = true", "sheetsOut",
-             "finalHeight"},
+             "finalHeight", ""},
             {"exportAsMovieDialog", "movieExportButton", "movieOut.paddingNote = 'a note of two lines\\nabout padding'",
-             "movieOut", "paddingNote"},
-            {"preferenceDialog", "preferenceDialogApply", "", "", ""},
-            {"sliceDialog", "sliceDialogOKButton", "", "", ""}};
+             "movieOut", "paddingNote", ""},
+            {"preferenceDialog", "preferenceDialogApply", "", "", "", ""},
+            {"sliceDialog", "sliceDialogOKButton", "", "", "", ""},
+            {"replaceFilesDialog", "replaceFilesButton",
+             "replaceFilesDialog.ask({}, {count: 40, names: Array.from({length: 40},"
+             " function (_, i) { return 'a-rather-long-frame-file-name-' + i + '.png' })})",
+             "", "", ""},
+            {"clearConfirmDialog", "clearConfirmButton", longProject, "", "", "projectKeeper.filePath = ''"},
+            {"unsavedChangesDialog", "unsavedSaveButton", longProject, "", "", "projectKeeper.filePath = ''"},
+            {"recoveryDialog", "recoveryRestoreButton",
+             "projectKeeper.privateRecoveryOffer = {url: '', written: 'Thursday, 17 December 2026 13:58:01 '"
+             " + 'Coordinated Universal Time, by a run of the program that ended without saving'}",
+             "", "", "projectKeeper.privateRecoveryOffer = null"},
+            {"progressDialog", "progressOKButton",
+             "progressDialog.progressView.details = 'one line of progress\\n'.repeat(30);"
+             " progressDialog.progressView.detailsShown = true", "", "", "progressDialog.progressView.detailsShown = false"},
+            {"aboutDialog", "closeAbout", "", "", "", ""}};
         for (const int height : {768, 700}) {
             for (const auto& dialog : dialogs)
                 QTest::addRow("%s, %d high", dialog[0], height)
-                    << dialog[0] << dialog[1] << dialog[2] << dialog[3] << dialog[4] << height;
+                    << dialog[0] << dialog[1] << dialog[2] << dialog[3] << dialog[4] << height << dialog[5];
         }
     }
 
@@ -916,21 +934,28 @@ private Q_SLOTS:
         QFETCH(QString, formName);
         QFETCH(QString, last);
         QFETCH(int, windowHeight);
+        QFETCH(QString, after);
         const QSize before = mWindow->size();
         mWindow->resize(1024, windowHeight);
         QTRY_COMPARE(mWindow->height(), windowHeight);
         clearDocument();
         QVERIFY(importPictures({QSize(21, 21), QSize(21, 21)}));
         js(QStringLiteral("documentView.selectItem(documentView.repeaterGrid.itemAt(0))"));
-        QObject* popup = object(dialog);
+        QObject* popup = findByName(mWindow, dialog);
         QVERIFY(popup);
-        if (dialog == QLatin1String("sliceDialog"))
-            QTest::keyClick(mWindow, Qt::Key_K, Qt::ControlModifier);
-        else
-            QMetaObject::invokeMethod(popup, "open");
-        QTRY_VERIFY(popup->property("opened").toBool());
+        // The expression may open the dialog itself (the replace question);
+        // otherwise it runs again once the dialog is open, past what opening resets.
         if (!open.isEmpty())
             js(open);
+        if (!popup->property("opened").toBool()) {
+            if (dialog == QLatin1String("sliceDialog"))
+                QTest::keyClick(mWindow, Qt::Key_K, Qt::ControlModifier);
+            else
+                QMetaObject::invokeMethod(popup, "open");
+            QTRY_VERIFY(popup->property("opened").toBool());
+            if (!open.isEmpty())
+                js(open);
+        }
         auto* button = qobject_cast<QQuickItem*>(findByName(popup, accept));
         QVERIFY(button);
         QTRY_VERIFY(button->isVisible());
@@ -963,6 +988,8 @@ private Q_SLOTS:
         js(QStringLiteral("mainSettings.isDarkMode = false"));
         QMetaObject::invokeMethod(popup, "close");
         QTRY_VERIFY(!popup->property("visible").toBool());
+        if (!after.isEmpty())
+            js(after);
         mWindow->resize(before);
     }
 
