@@ -15,7 +15,9 @@
 #include <QItemSelectionModel>
 #include <QStyleHints>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -999,6 +1001,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("road");
         QTest::newRow("Open Project") << "dialog";
         QTest::newRow("Open Recent") << "recent";
+        QTest::newRow("dropped on the grid") << "drop";
     }
 
     void customSizeSurvivesEveryRoadIn()
@@ -1022,6 +1025,20 @@ private Q_SLOTS:
             SaveDialogAnswer answer(project);
             press(Qt::Key_O);
             QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+        } else if (road == QLatin1String("drop")) {
+            // As a file manager drops it: enter, move and drop over the grid.
+            QMimeData dragged;
+            dragged.setUrls({QUrl::fromLocalFile(project)});
+            auto* grid = qobject_cast<QQuickItem*>(object(QStringLiteral("documentView")));
+            QVERIFY(grid);
+            const QPoint at = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2)).toPoint();
+            QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(mWindow, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(mWindow, &move);
+            QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(mWindow, &drop);
+            QVERIFY(drop.isAccepted());
         } else {
             // As an earlier opening leaves it in the list.
             js(QStringLiteral("mainSettings.recentProjects = ['%1']").arg(project));

@@ -418,6 +418,14 @@ private Q_SLOTS:
         QVERIFY2(description.endsWith(QUrl(mWindow->property("helpUrl").toString()).toLocalFile()),
                  qPrintable(description));
         QTRY_VERIFY(js(QStringLiteral("errorDialog.visible")).toBool());
+        for (const bool dark : {false, true}) {
+            js(QStringLiteral("mainSettings.isDarkMode = %1").arg(dark ? "true" : "false"));
+            Cellwright::Test::saveWindowGrabOnRequest(
+                qobject_cast<QQuickItem*>(object(QStringLiteral("errorDialog.contentItem"))),
+                QStringLiteral("dialog-errorDialog-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))
+                    .arg(dark ? "dark" : "light"));
+        }
+        js(QStringLiteral("mainSettings.isDarkMode = false"));
         js(QStringLiteral("errorDialog.close()"));
     }
 
