@@ -79,8 +79,8 @@ void WindowPlacement::follow()
             mNormal = now;
             mSinceNormalChanged.start();
         }
-    } else if (now == mNormal && mPreviousNormal.isValid() && mSinceNormalChanged.isValid()
-               && mSinceNormalChanged.elapsed() < 250) {
+    } else if (now == mNormal && mPreviousNormal.isValid() && mSinceNormalChanged.isValid() &&
+               mSinceNormalChanged.elapsed() < 250) {
         // A window manager may report the maximised size a moment before the
         // state: that size was never the window's own.
         mNormal = mPreviousNormal;
