@@ -1,7 +1,7 @@
 #include "app/cellwrightapplication.h"
 
-#include "app/errorreporting.h"
-#include "app/keys.h"
+#include "core/errorreporting.h"
+#include "core/keys.h"
 #include "app/pluralforms.h"
 #include "app/windowplacement.h"
 #include "formats/ffmpegdiscovery.h"

@@ -1,8 +1,4 @@
 target_sources(cellwright_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/keys.h
-  ${CMAKE_CURRENT_LIST_DIR}/limits.h
-  ${CMAKE_CURRENT_LIST_DIR}/errorreporting.h
-  ${CMAKE_CURRENT_LIST_DIR}/errorreporting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.h
   ${CMAKE_CURRENT_LIST_DIR}/cellwrightapplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pluralforms.h

@@ -1,6 +1,6 @@
 #include "app/cellwrightapplication.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "services/cw.h"
 
 #include <QQuickStyle>

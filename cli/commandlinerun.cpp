@@ -1,7 +1,7 @@
 #include "cli/commandlinerun.h"
 
 #include "app/cellwrightapplication.h"
-#include "app/keys.h"
+#include "core/keys.h"
 #include "cli/outputcheck.h"
 #include "export/imageutil.h"
 #include "services/cw.h"

@@ -1,6 +1,6 @@
 #include "export/atlasdata.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 #include <QFileInfo>
 #include <QHash>

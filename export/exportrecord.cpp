@@ -1,6 +1,6 @@
 #include "export/exportrecord.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "export/exportsteps.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
 #include "formats/unreadablepicture.h"

@@ -1,6 +1,6 @@
 #include "export/framefiles.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/exportrecord.h"
 
 #include <QDir>

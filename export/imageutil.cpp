@@ -1,7 +1,8 @@
 #include "export/imageutil.h"
 
-#include "app/errorreporting.h"
-#include "app/keys.h"
+#include "core/errorreporting.h"
+#include "core/keys.h"
+#include "core/programhost.h"
 #include "export/exportrecord.h"
 #include "export/exportsteps.h"
 #include "export/framefiles.h"
@@ -15,7 +16,6 @@
 #include "formats/getfic.h"
 #include "image/bufferfile.h"
 #include "image/image.h"
-#include "services/cw.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -205,7 +205,8 @@ ImageUtil::FramesWritten ImageUtil::writeFrames(const ExportRecord& record, cons
         }
         const QString& path = files.paths().at(int(n));
         qCDebug(lcExport) << "frame" << range.first + n << "to" << path;
-        if (!writer.add(path, [source, frame, cell] { return cellPicture(source, frame, cell); }, std::move(records)))
+        if (!writer.add(
+                path, [source, frame, cell] { return cellPicture(source, frame, cell); }, std::move(records)))
             break;
     }
     if (!outcome.unreadable.empty())
@@ -231,9 +232,8 @@ QString ImageUtil::chosenPath(std::optional<QString> givenPath, const QString& e
         return *givenPath;
     // Only a plain name: the dialog starts in the last folder saved to.
     const QString suggested = QFileInfo(record.text(suggestedNameKey)).fileName();
-    return V1::CW::getInstance()->getSaveFileNameFromDialog(
-        ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
-        suggested.isEmpty() ? tr("UntitledAnimation") : suggested);
+    return askSavePath(ext.toUpper() + QStringLiteral(" ( *.") + ext.toLower() + QStringLiteral(")"),
+                       suggested.isEmpty() ? tr("UntitledAnimation") : suggested);
 }
 
 QString ImageUtil::withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title)

@@ -1,7 +1,8 @@
 #include "export/imageutil.h"
 
-#include "app/errorreporting.h"
-#include "app/keys.h"
+#include "core/errorreporting.h"
+#include "core/keys.h"
+#include "core/programhost.h"
 #include "export/exportrecord.h"
 #include "export/exportsteps.h"
 #include "export/moviecommand.h"
@@ -12,7 +13,6 @@
 #include "formats/filereplacement.h"
 #include "formats/getfic.h"
 #include "platform/ownedtemporaries.h"
-#include "services/cw.h"
 
 #include <FreeImage.h>
 #include <QDir>
@@ -145,9 +145,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     mEncoderErrors.clear();
     mPollTimer.start(100);
 
-    V1::CW* cw = V1::CW::getInstance();
-    Q_EMIT cw->progressStatus(tr("Exporting Movie: ") + path);
-    Q_EMIT cw->progressDetails(tr("Starting Exporting of Movie"));
+    reportProgressStatus(tr("Exporting Movie: ") + path);
+    reportProgressDetails(tr("Starting Exporting of Movie"));
 }
 
 void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameName)
@@ -182,7 +181,7 @@ void ImageUtil::updateProgress()
     mEncoderErrors += errors;
     const QString shown = FfmpegOutput::readable(output + errors);
     if (!shown.isEmpty())
-        Q_EMIT V1::CW::getInstance()->progressDetails(shown);
+        reportProgressDetails(shown);
 
     if (ended)
         finishEncoding();
@@ -213,11 +212,10 @@ void ImageUtil::finishEncoding()
     mEncoderErrors.clear();
 
     mPollTimer.stop();
-    V1::CW* cw = V1::CW::getInstance();
     // The status line is the last thing the progress dialog shows: it must
     // not read as a success when the movie was not made.
-    Q_EMIT cw->progressStatus(problem ? tr("Export Failed") : tr("Finished"));
-    Q_EMIT cw->progressFinished();
+    reportProgressStatus(problem ? tr("Export Failed") : tr("Finished"));
+    reportProgressFinished();
     if (!problem)
         announceFinished(QStringLiteral("movie"), target, 1);
 }

@@ -1,6 +1,6 @@
 #include "export/orderedframewriter.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/filereplacement.h"
 #include "image/image.h"
 

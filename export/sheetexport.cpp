@@ -1,7 +1,7 @@
 #include "export/imageutil.h"
 
-#include "app/errorreporting.h"
-#include "app/keys.h"
+#include "core/errorreporting.h"
+#include "core/keys.h"
 #include "export/exportrecord.h"
 #include "export/exportsteps.h"
 #include "export/framepicture.h"

@@ -1,6 +1,6 @@
 #include "formats/decodedahead.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/freeimageconverter.h"
 
 #include <algorithm>

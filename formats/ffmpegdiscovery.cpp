@@ -1,7 +1,6 @@
 #include "formats/ffmpegdiscovery.h"
 
-#include "app/errorreporting.h"
-#include "services/cw.h"
+#include "core/errorreporting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +10,8 @@ namespace Cellwright {
 
 bool checkForProgram(QString name)
 {
-    const QFileInfo program(V1::CW::getInstance()->getBinaryPath() + QDir::separator() + name);
+    // Beside the program, where the build and the installation put its helpers.
+    const QFileInfo program(QCoreApplication::applicationDirPath() + QDir::separator() + name);
     return program.exists() && program.isExecutable();
 }
 

@@ -1,6 +1,6 @@
 #include "formats/freeimageconverter.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/bitmapdecoding.h"
 #include "formats/bitmapfromimage.h"
 #include "formats/bitmapwriting.h"

@@ -1,13 +1,13 @@
 #include "project/projectfile.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "formats/filereplacement.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "project/picturecheck.h"
 #include "project/projectarchive.h"
 #include "project/projectkeys.h"
-#include "services/framepaste.h"
+#include "project/framepaste.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/limits.h"
+#include "core/limits.h"
 
 #include <QList>
 #include <QString>

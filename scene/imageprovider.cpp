@@ -1,6 +1,6 @@
 #include "scene/imageprovider.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"

@@ -1,6 +1,6 @@
 #include "services/cw.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -10,9 +10,40 @@
 
 namespace Cellwright::V1 {
 
-CW::CW() = default;
+CW::CW()
+{
+    setProgramHost(this);
+}
 
-CW::~CW() = default;
+CW::~CW()
+{
+    setProgramHost(nullptr);
+}
+
+void CW::postErrorRecord(const QVariantMap& record)
+{
+    emitError(record);
+}
+
+void CW::tellProgressStatus(const QString& status)
+{
+    Q_EMIT progressStatus(QVariant(status));
+}
+
+void CW::tellProgressDetails(const QString& details)
+{
+    Q_EMIT progressDetails(QVariant(details));
+}
+
+void CW::tellProgressFinished()
+{
+    Q_EMIT progressFinished();
+}
+
+QString CW::chooseSavePath(const QString& filter, const QString& suggestedName)
+{
+    return getSaveFileNameFromDialog(filter, suggestedName);
+}
 
 CW* CW::getInstance()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/limits.h"
+#include "core/limits.h"
+#include "core/programhost.h"
 
 #include <QFuture>
 #include <QFutureInterface>
@@ -29,8 +30,9 @@ namespace Cellwright::V1 {
 // The one native object interface scripts call for everything that is not an
 // image operation: paths, remembered folders, settings, temporary storage,
 // clipboard, the error/log/progress channel and the theme queries.
-// One instance per process, created on first use by getInstance().
-class CW : public QObject
+// One instance per process, created on first use by getInstance(); while it
+// lives it is the program's host for the lower rooms (core/programhost.h).
+class CW : public QObject, private ProgramHost
 {
     Q_OBJECT
     Q_PROPERTY(bool canUpdate READ getCanUpdate WRITE setCanUpdate NOTIFY canUpdateChanged)
@@ -180,6 +182,14 @@ Q_SIGNALS:
 
 private:
     CW();
+
+    // The host's side: records and progress become this object's signals,
+    // the save question its save dialog.
+    void postErrorRecord(const QVariantMap& record) override;
+    void tellProgressStatus(const QString& status) override;
+    void tellProgressDetails(const QString& details) override;
+    void tellProgressFinished() override;
+    QString chooseSavePath(const QString& filter, const QString& suggestedName) override;
 
     // Animated-file import: one step at a time from the event loop, so the
     // interface never waits on ffmpeg. A step is due at the start, after each

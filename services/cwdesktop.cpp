@@ -1,7 +1,7 @@
 // The service object's road to the desktop's own programs.
 #include "services/cw.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 
 #include <QDir>
 #include <QProcess>

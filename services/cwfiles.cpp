@@ -2,7 +2,7 @@
 // temporary storage, writability probes and random names.
 #include "services/cw.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"

@@ -2,7 +2,7 @@
 // built from what the two converters report.
 #include "services/cw.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"

@@ -2,7 +2,7 @@
 // from the clipboard, and the folder a frame's file lies in.
 #include "services/cw.h"
 
-#include "services/framepaste.h"
+#include "project/framepaste.h"
 
 namespace Cellwright::V1 {
 

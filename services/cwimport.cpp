@@ -2,7 +2,7 @@
 // per step on the interface thread.
 #include "services/cw.h"
 
-#include "app/limits.h"
+#include "core/limits.h"
 #include "formats/ffmpegconverter.h"
 #include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"

@@ -11,7 +11,5 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cwframeitem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwprojects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwdesktop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/framepaste.h
-  ${CMAKE_CURRENT_LIST_DIR}/framepaste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.h
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.cpp)

@@ -9,8 +9,8 @@
 // SETDIR is a set made by the reference's make_sets.sh: frame_0000.png, ... and
 // set.info (N, W, H, COLS, ROWS). Error records go to standard error, and any
 // makes the run fail, so a timing never hides a broken job.
-#include "app/errorreporting.h"
-#include "app/keys.h"
+#include "core/errorreporting.h"
+#include "core/keys.h"
 #include "export/imageutil.h"
 #include "platform/heapreuse.h"
 #include "scene/qdeadspace.h"

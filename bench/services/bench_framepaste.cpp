@@ -2,7 +2,7 @@
 // Copy writes them (rectangles in the script engine's form), checked and
 // turned into frame values.
 // Run: bench_framepaste --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "services/framepaste.h"
+#include "project/framepaste.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "formats/isolation/isolateddecoding.h"
 
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/inputfile.h"
 #include "formats/isolation/decoderpool.h"
 #include "formats/isolation/sparebuffers.h"

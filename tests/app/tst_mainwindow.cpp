@@ -1,7 +1,7 @@
 // The real start-up and the real "qrc:/main": what scripts see, the settings
 // element, and the error, progress and about dialogs driven by native signals.
 #include "app/cellwrightapplication.h"
-#include "app/keys.h"
+#include "core/keys.h"
 #include "app/windowplacement.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"

@@ -1,7 +1,7 @@
 // Runs QML TestCase suites with the same root-context properties and types the
 // program publishes, and the program's resource bundle compiled in.
 #include "app/cellwrightapplication.h"
-#include "app/keys.h"
+#include "core/keys.h"
 #include "scene/imageprovider.h"
 #include "services/cw.h"
 

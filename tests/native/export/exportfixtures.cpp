@@ -1,6 +1,6 @@
 #include "exportfixtures.h"
 
-#include "app/keys.h"
+#include "core/keys.h"
 #include "services/cw.h"
 
 #include <FreeImage.h>

@@ -2,7 +2,7 @@
 // fills up, and the kernel's limit on file size. Every failed export posts one
 // error record naming the user's file and the system's reason, leaves the file
 // it would have replaced byte for byte as it was, and leaves no temporary file.
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/imageutil.h"
 #include "exportfixtures.h"
 #include "services/cw.h"

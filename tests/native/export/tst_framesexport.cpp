@@ -1,5 +1,5 @@
 // Frames export: numbered files of one cell each, checked by decoding what was written.
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/framefiles.h"
 #include "export/imageutil.h"
 #include "exportfixtures.h"

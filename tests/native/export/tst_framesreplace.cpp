@@ -1,6 +1,6 @@
 // A frames export into a folder that has files of its files' names already:
 // the question the window asks first, and what the export then replaces.
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/imageutil.h"
 #include "exportfixtures.h"
 #include "services/cw.h"

@@ -1,6 +1,6 @@
 // Movie export with the real ffmpeg: the command lines, the movies it makes,
 // the progress it reports, and its failures.
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/imageutil.h"
 #include "export/moviecommand.h"
 #include "exportfixtures.h"

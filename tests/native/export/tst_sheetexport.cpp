@@ -1,6 +1,6 @@
 // Sheet export: frames placed in the document's grid on one picture, checked
 // by decoding the written sheet.
-#include "app/keys.h"
+#include "core/keys.h"
 #include "export/imageutil.h"
 #include "exportfixtures.h"
 #include "savedialoganswer.h"

@@ -2,7 +2,7 @@
 // files, the one-entry cache, and bad files that must never crash or pass for
 // a picture.
 #include "fixtures.h"
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/colourbitmap.h"
 #include "formats/filebuffer.h"
 #include "formats/freeimageconverter.h"

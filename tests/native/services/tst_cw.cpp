@@ -1,7 +1,7 @@
 // The service object's error channel, settings access without a settings
 // element, update hook, theme queries, clipboard and program discovery.
 #include "app/cellwrightapplication.h"
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 #include "formats/ffmpegdiscovery.h"
 #include "services/cw.h"
 

@@ -1,5 +1,5 @@
 // Breaking animations into frames with the real ffmpeg, on files the test makes.
-#include "app/limits.h"
+#include "core/limits.h"
 #include "services/cw.h"
 #include "shared/childprocesses.h"
 #include "shared/faultydisk.h"

@@ -1,4 +1,4 @@
-#include "services/framepaste.h"
+#include "project/framepaste.h"
 
 #include "formats/jsonscan.h"
 

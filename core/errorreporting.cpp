@@ -1,9 +1,10 @@
-#include "app/errorreporting.h"
+#include "core/errorreporting.h"
 
-#include "services/cw.h"
+#include "core/programhost.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
+#include <QtDebug>
 
 #include <utility>
 
@@ -39,8 +40,14 @@ void postErrorRecords(const QList<QVariantMap>& records)
         tHeld->mRecords.append(records);
         return;
     }
-    for (const QVariantMap& record : records)
-        V1::CW::getInstance()->emitError(record);
+    ProgramHost* host = programHost();
+    for (const QVariantMap& record : records) {
+        if (host)
+            host->postErrorRecord(record);
+        else
+            qWarning().noquote() << record.value(QStringLiteral("title")).toString() << ":"
+                                 << record.value(QStringLiteral("description")).toString();
+    }
 }
 
 void freeImageHandeler(FREE_IMAGE_FORMAT, const char* message)

@@ -7,8 +7,8 @@
 
 namespace Cellwright {
 
-// Posts an error record {"title", "description"} through the service object.
-// Safe to call from any thread.
+// Posts an error record {"title", "description"} to the program's host
+// (core/programhost.h). Safe to call from any thread.
 void reportError(QString title, QString description);
 
 // FreeImage's output-message callback: every message becomes an error record.

@@ -1,7 +1,7 @@
 // cellwright-cli: the window's import, layout and exports, run from a command
 // line or a build script without a window (see --help).
 #include "app/cellwrightapplication.h"
-#include "app/keys.h"
+#include "core/keys.h"
 #include "cli/commandlineoptions.h"
 #include "cli/commandlinerun.h"
 #include "platform/ownedtemporaries.h"
