@@ -1042,7 +1042,7 @@ private Q_SLOTS:
         } else {
             // As an earlier opening leaves it in the list.
             js(QStringLiteral("mainSettings.recentProjects = ['%1']").arg(project));
-            QObject* entry = object(QStringLiteral("(function () { const menu = recentProjectsMenu;"
+            QObject* entry = object(QStringLiteral("(function () { const menu = cwMenuBar.recentProjectsMenu;"
                                                    " for (let i = 0; i < menu.count; ++i)"
                                                    "  if (menu.itemAt(i).text.indexOf('%1') >= 0) return menu.itemAt(i);"
                                                    " return null })()")
