@@ -34,6 +34,10 @@ CWApplicationWindow {
     property color sBackgroundColor: isdarkMode ? "#383838" : "white"
     property var qApp: root
     property alias settings: mainSettings
+    // The export dialogs' forms, by the names scripts and tests know them.
+    readonly property alias filesOut: exportAsFileDialog.form
+    readonly property alias sheetsOut: exportAsSheetDialog.form
+    readonly property alias movieOut: exportAsMovieDialog.form
     // The least room kept between a dialog and the window's edges.
     readonly property int dialogMargin: 12
     property alias mainView: rootView
@@ -419,249 +423,20 @@ CWApplicationWindow {
         id: sliceDialog
     }
 
-    Dialog {
+    FramesExportDialog {
         id: exportAsFileDialog
-        objectName: "exportAsFileDialog"
-        title: qsTr("Export Frames Options")
-        modal: true
-        focus: true
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        closePolicy: Popup.CloseOnEscape
-        width: filesOut.width + 100
-        // The title and the buttons take about 140 pixels: at 768 pixels high
-        // the whole form shows without scrolling.
-        height: Math.min(filesOut.height + 140, parent.height - 2 * root.dialogMargin)
-
-        property var saveExt: null
-        property var saveFormats: null
-        property var bitdepthMap: null
-
-        FormScroller {
-            anchors.fill: parent
-            dialog: exportAsFileDialog
-            contentWidth: filesOut.width
-            contentHeight: filesOut.height
-
-            FilesOutDialog {
-                id: filesOut
-            }
-        }
-
-        footer: CWDialogButtonBox {
-            Button {
-                objectName: "exportButton"
-                text: qsTr("Export")
-                enabled: !filesOut.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-
-        onAboutToShow: ExportRecord.loadSaveFormats(exportAsFileDialog, filesOut)
-        onAccepted: {
-            const record = ExportRecord.framesRecord(root.createJSONExportData(), exportAsFileDialog, filesOut)
-            if (!record) {
-                root.errorEmitted(ExportRecord.missingFormatError(filesOut))
-                return
-            }
-            // Files of an earlier export in the folder: replaced only once the
-            // user says so. Folders and links in the way are refused by the
-            // export itself, so there is nothing to ask.
-            const existing = CW.existingFrameFiles(record)
-            if (existing.count === 0 || existing.notReplaceable.length > 0) {
-                root.exportAsFile(record)
-                return
-            }
-            replaceFilesDialog.ask(record, existing)
-        }
     }
 
-    Dialog {
+    SheetExportDialog {
         id: exportAsSheetDialog
-        objectName: "exportAsSheetDialog"
-        title: qsTr("Export Sheet Options")
-        modal: true
-        focus: true
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        width: sheetsOut.width + 100
-        height: Math.min(sheetsOut.height + 120, parent.height - 2 * root.dialogMargin)
-
-        property var saveExt: null
-        property var saveFormats: null
-        property var bitdepthMap: null
-        property string testFileName: "null"
-        // Frame durations in the atlas data follow the preview's frame rate.
-        property int previewFPS: rootView.previewFPS
-
-        FormScroller {
-            anchors.fill: parent
-            dialog: exportAsSheetDialog
-            contentWidth: sheetsOut.width
-            contentHeight: sheetsOut.height
-
-            SheetsOutDialog {
-                id: sheetsOut
-            }
-        }
-
-        footer: CWDialogButtonBox {
-            Button {
-                objectName: "sheetExportButton"
-                text: qsTr("Export")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-
-        onAboutToShow: {
-            ExportRecord.loadSaveFormats(exportAsSheetDialog, sheetsOut)
-            sheetsOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
-            sheetsOut.canvasSize = documentView.viewModel.canvasSize
-        }
-        onAccepted: {
-            const record = ExportRecord.sheetRecord(root.createJSONExportData(), exportAsSheetDialog, sheetsOut)
-            if (record) {
-                record[suggestedNameKey] = projectKeeper.exportName
-                root.exportAsSheet(record)
-            }
-            else
-                root.errorEmitted(ExportRecord.missingFormatError(sheetsOut))
-        }
     }
 
-    Dialog {
+    MovieExportDialog {
         id: exportAsMovieDialog
-        objectName: "exportAsMovieDialog"
-        title: qsTr("Export Movie Options")
-        modal: true
-        focus: true
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        closePolicy: Popup.CloseOnEscape
-        width: movieOut.width + 100
-        height: Math.min(movieOut.height + 150, parent.height - 2 * root.dialogMargin)
-
-        property var saveExt: null
-        property var saveFormats: null
-        property string testFileName: "null"
-        property int previewFPS: rootView.previewFPS
-
-        FormScroller {
-            anchors.fill: parent
-            dialog: exportAsMovieDialog
-            contentWidth: movieOut.width
-            contentHeight: movieOut.height
-
-            MovieExport {
-                id: movieOut
-                onFilterChanged: ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
-            }
-        }
-
-        Connections {
-            target: movieOut.formatBox
-            function onCurrentIndexChanged() {
-                exportAsMovieDialog.privateUpdatePaddingNote()
-            }
-        }
-
-        function privateUpdatePaddingNote() {
-            const ext = saveExt ? saveExt[movieOut.formatBox.currentIndex] : ""
-            const frames = documentView.viewModel
-            movieOut.updatePaddingNote(ext, Qt.size(frames.cellWidth, frames.cellHeight))
-        }
-
-        footer: CWDialogButtonBox {
-            Button {
-                objectName: "movieExportButton"
-                text: qsTr("Export")
-                enabled: !movieOut.hasError
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-
-        onAboutToShow: {
-            ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
-            movieOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
-            movieOut.setFrameRate(previewFPS)
-            privateUpdatePaddingNote()
-        }
-        onAccepted: {
-            const record = ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut)
-            record[suggestedNameKey] = projectKeeper.exportName
-            // ffmpeg tells no fraction done: the bar runs until it ends.
-            progressDialog.title = qsTr("Exporting Movie: ")
-            progressDialog.cancelFunction = null
-            progressDialog.progressView.indeterminate = true
-            progressDialog.progressView.value = 0
-            progressDialog.progressView.details = ""
-            root.exportAsMovie(record)
-        }
     }
 
-    Dialog {
+    ReplaceFilesDialog {
         id: replaceFilesDialog
-        objectName: "replaceFilesDialog"
-        title: qsTr("Export Frames")
-        modal: true
-        focus: true
-        anchors.centerIn: parent
-        closePolicy: Popup.CloseOnEscape
-
-        property var privateRecord: null
-
-        function ask(record, existing) {
-            privateRecord = record
-            const shown = existing.names.slice(0, 5).join(", ")
-            replaceText.text = qsTr("Replace %n existing file(s)?", "", existing.count) + "\n"
-                    + (existing.names.length > 5 ? qsTr("%1 and %2 more").arg(shown).arg(existing.names.length - 5)
-                                                 : shown)
-            open()
-        }
-
-        width: Math.min(480, root.width - 40)
-
-        Label {
-            id: replaceText
-            objectName: "replaceFilesText"
-            width: parent.width
-            wrapMode: Text.Wrap
-            color: root.isdarkMode ? "white" : "black"
-        }
-
-        footer: CWDialogButtonBox {
-            Button {
-                objectName: "replaceFilesButton"
-                text: qsTr("Replace")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            Button {
-                objectName: "keepFilesButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
-
-        onAccepted: {
-            const record = privateRecord
-            privateRecord = null
-            record[replaceExistingFilesKey] = true
-            root.exportAsFile(record)
-        }
-        onRejected: privateRecord = null
     }
 
     // What an export wrote, shown for a few seconds; it needs no click.

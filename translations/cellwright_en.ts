@@ -22,19 +22,22 @@
         </message>
     </context>
     <context>
+        <name>ReplaceFilesDialog</name>
+        <message numerus="yes">
+            <source>Replace %n existing file(s)?</source>
+            <translation>
+                <numerusform>Replace %n existing file?</numerusform>
+                <numerusform>Replace %n existing files?</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>main</name>
         <message numerus="yes">
             <source>Saved %n frame(s) in %1</source>
             <translation>
                 <numerusform>Saved %n frame in %1</numerusform>
                 <numerusform>Saved %n frames in %1</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>Replace %n existing file(s)?</source>
-            <translation>
-                <numerusform>Replace %n existing file?</numerusform>
-                <numerusform>Replace %n existing files?</numerusform>
             </translation>
         </message>
     </context>
