@@ -466,7 +466,7 @@ Rectangle {
 
     function privateCopy() {
         const objects = getObjectsToCopy()
-        CW.setClipboardText(JSON.stringify(objects.map(function (entry) { return entry.model })))
+        CW.setClipboardText(CW.framesToClipboardText(objects.map(function (entry) { return entry.model })))
         hasCopy = true
         return objects
     }

@@ -252,6 +252,27 @@ std::optional<QVariantMap> frameFromRecord(const QJsonValue& record)
     return frameOf(record);
 }
 
+namespace {
+
+QRectF rectangleValue(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QRectF || value.userType() == QMetaType::QRect)
+        return value.toRectF();
+    const QVariantMap numbers = value.toMap();
+    return {numbers.value(QStringLiteral("x")).toReal(), numbers.value(QStringLiteral("y")).toReal(),
+            numbers.value(QStringLiteral("width")).toReal(), numbers.value(QStringLiteral("height")).toReal()};
+}
+
+QSizeF sizeValue(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QSizeF || value.userType() == QMetaType::QSize)
+        return value.toSizeF();
+    const QVariantMap numbers = value.toMap();
+    return {numbers.value(QStringLiteral("width")).toReal(), numbers.value(QStringLiteral("height")).toReal()};
+}
+
+} // namespace
+
 QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource)
 {
     const auto rectangleJson = [](const QRectF& rect) {
@@ -260,7 +281,7 @@ QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource)
                            {QStringLiteral("width"), rect.width()},
                            {QStringLiteral("height"), rect.height()}};
     };
-    const QSizeF imageSize = frame.value(imageSizeKey).toSizeF();
+    const QSizeF imageSize = sizeValue(frame.value(imageSizeKey));
     QJsonObject record{
         {nameKey, frame.value(nameKey).toString()},
         {colorCodeKey, frame.value(colorCodeKey).toString()},
@@ -271,8 +292,20 @@ QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource)
     if (withSource)
         record.insert(imageFrameKey, frame.value(imageFrameKey).toString());
     for (const QString& key : rectangleKeys)
-        record.insert(key, rectangleJson(frame.value(key).toRectF()));
+        record.insert(key, rectangleJson(rectangleValue(frame.value(key))));
+    // A frame still waiting for its picture's size keeps what it asked for.
+    const QVariant addRect = frame.value(addRectKey);
+    if (addRect.isValid() && !addRect.isNull())
+        record.insert(addRectKey, rectangleJson(rectangleValue(addRect)));
     return record;
+}
+
+QString textFromFrames(const QVariantList& frames)
+{
+    QJsonArray records;
+    for (const QVariant& frame : frames)
+        records.append(recordFromFrame(frame.toMap(), true));
+    return QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
 }
 
 std::optional<QString> localFileOf(const QString& frameSource)

@@ -39,9 +39,16 @@ QVariantMap framesFromText(const QString& text, int most = INT_MAX);
 // the frame model stores, or nothing when the record is not a frame.
 std::optional<QVariantMap> frameFromRecord(const QJsonValue& record);
 
-// The record Copy writes for a frame in the frame model's form (the reverse
-// of frameFromRecord), without its "imageFrame" when `withSource` is false.
+// The record of a frame in the frame model's form (the reverse of
+// frameFromRecord), without its "imageFrame" when `withSource` is false, and
+// with its "addRect" when it has one. Rectangles and sizes may be rect and
+// size values or maps of their numbers, as scripts hand them over.
 QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource = true);
+
+// The text Copy puts on the clipboard: the records of `frames` (each a
+// frame in the frame model's form) as one JSON array, which framesFromText
+// reads back.
+QString textFromFrames(const QVariantList& frames);
 
 // The local path a frame's source URL names, when it is a local file URL as
 // above; nothing otherwise.

@@ -108,6 +108,9 @@ public:
     // records that were not frames, "leftOut": records past the first `most`
     // frames, not read}. See FramePaste::framesFromText.
     Q_INVOKABLE QVariantMap framesFromClipboardText(const QString& text, int most = INT_MAX);
+    // The clipboard text of `frames` (frame model elements), as the
+    // projects write their records.
+    Q_INVOKABLE QString framesToClipboardText(const QVariantList& frames);
     // What a frames export of `record` (the record the frames dialog builds)
     // would find in its folder under the names of its files:
     // {"count": how many of the names are taken, "names": those names in

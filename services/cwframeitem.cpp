@@ -16,6 +16,11 @@ QVariantMap CW::framesFromClipboardText(const QString& text, int most)
     return FramePaste::framesFromText(text, most);
 }
 
+QString CW::framesToClipboardText(const QVariantList& frames)
+{
+    return FramePaste::textFromFrames(frames);
+}
+
 QUrl CW::folderToOpenForFrame(const QString& frameSource)
 {
     return FramePaste::folderToOpen(frameSource);

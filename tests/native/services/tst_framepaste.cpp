@@ -218,20 +218,35 @@ private Q_SLOTS:
         QCOMPARE(result.value("skipped").toInt(), 0);
     }
 
-    // The clipboard text the grid's Copy makes with the script engine, read
-    // back by a script: rectangles and sizes arrive as values again.
+    // The clipboard text the grid's Copy makes, read back by a script:
+    // rectangles and sizes arrive as values again, whether Copy was handed
+    // rect values or maps of their numbers; text made by JSON.stringify (as
+    // earlier versions copied) still pastes.
+    void scriptsCopyAndPasteRealValues_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QString>("rects");
+        QTest::newRow("rect values") << "CW.framesToClipboardText(copied)"
+                                     << "Qt.rect(%1, %2, %3, %4)";
+        QTest::newRow("maps of numbers") << "CW.framesToClipboardText(copied)"
+                                         << "({x: %1, y: %2, width: %3, height: %4})";
+        QTest::newRow("earlier versions' text") << "JSON.stringify(copied)" << "Qt.rect(%1, %2, %3, %4)";
+    }
     void scriptsCopyAndPasteRealValues()
     {
+        QFETCH(QString, copy);
+        QFETCH(QString, rects);
+        const auto r = [&](int x, int y, int width, int height) { return rects.arg(x).arg(y).arg(width).arg(height); };
         QQmlEngine engine;
         QQmlEngine::setObjectOwnership(CW::getInstance(), QQmlEngine::CppOwnership);
         engine.globalObject().setProperty("CW", engine.newQObject(CW::getInstance()));
         const QJSValue outcome = engine.evaluate(
             "(function() {"
             "  const copied = [{ name: 'Green', colorCode: 'green', imageFrame: 'file:///tmp/walk.png', objID: 9,"
-            "    frameRect: Qt.rect(1, 2, 30, 40), imageSize: Qt.size(64, 48),"
-            "    imageSheetClippingRect: Qt.rect(1, 2, 30, 40), imageClippingRect: Qt.rect(0, 0, 0, 0),"
-            "    imageTrimRect: Qt.rect(0, 0, 30, 40), addRect: Qt.rect(1, 2, -1, -1) }];"
-            "  const pasted = CW.framesFromClipboardText(JSON.stringify(copied));"
+            "    frameRect: " + r(1, 2, 30, 40) + ", imageSize: Qt.size(64, 48),"
+            "    imageSheetClippingRect: " + r(1, 2, 30, 40) + ", imageClippingRect: " + r(0, 0, 0, 0) + ","
+            "    imageTrimRect: " + r(0, 0, 30, 40) + ", addRect: " + r(1, 2, -1, -1) + " }];"
+            "  const pasted = CW.framesFromClipboardText(" + copy + ");"
             "  const frame = pasted.frames[0];"
             "  return [pasted.valid, pasted.skipped, pasted.frames.length, frame.frameRect.y + frame.frameRect.width,"
             "          frame.imageSize.height, frame.addRect.width, frame.frameRect.right].join(',');"
