@@ -3,6 +3,7 @@
 #include "core/errorreporting.h"
 #include "core/keys.h"
 #include "app/pluralforms.h"
+#include "app/startupfiles.h"
 #include "app/windowplacement.h"
 #include "formats/ffmpegdiscovery.h"
 #include "platform/heapreuse.h"
@@ -16,7 +17,6 @@
 #include "services/cw.h"
 #include "services/qmlutil.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -79,6 +79,9 @@ void CellwrightApplication::main(int& argc, char** argv, std::optional<int> scen
     QCoreApplication::setApplicationVersion(applicationVersion);
     QCoreApplication::setOrganizationName(organizationName);
     QCoreApplication::setOrganizationDomain(organizationDomain);
+    // The installed desktop entry (desktop/), by which desktops match the
+    // window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("studio.quillmere.Cellwright"));
 
     setupStyle();
 
@@ -189,14 +192,15 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("buildVersion"), getBuldNumber());
     context->setContextProperty(QStringLiteral("CW"), V1::CW::getInstance());
     // A project named on the command line ("cellwright walk.cellwright") is
-    // opened once the window is up; Qt has taken its own options out already.
-    QString startupProject;
-    for (int i = 1; i < mArguments.size() && startupProject.isEmpty(); ++i) {
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(mArguments.at(i)).absoluteFilePath());
-        if (!mArguments.at(i).startsWith(QLatin1Char('-')) && V1::CW::getInstance()->isProjectFile(url))
-            startupProject = url.toString();
-    }
-    context->setContextProperty(QStringLiteral("startupProjectFile"), startupProject);
+    // opened once the window is up, else the pictures named there are
+    // imported; Qt has taken its own options out already.
+    const StartupFiles startup = startupFiles(mArguments);
+    QVariantList startupPictures;
+    for (const QUrl& picture : startup.pictures)
+        startupPictures.append(picture);
+    context->setContextProperty(QStringLiteral("startupProjectFile"),
+                                startup.project.isEmpty() ? QString() : startup.project.toString());
+    context->setContextProperty(QStringLiteral("startupPictureFiles"), startupPictures);
 }
 
 QObject* CellwrightApplication::findSettingsElement(QObject* window)

@@ -4,5 +4,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/limits.h
   ${CMAKE_CURRENT_LIST_DIR}/errorreporting.h
   ${CMAKE_CURRENT_LIST_DIR}/errorreporting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installlayout.h
+  ${CMAKE_CURRENT_LIST_DIR}/installlayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/programhost.h
   ${CMAKE_CURRENT_LIST_DIR}/programhost.cpp)

@@ -1,5 +1,7 @@
 #include "formats/ffmpeglaunch.h"
 
+#include "core/installlayout.h"
+
 #include "sandbox/landlock.h"
 #include "sandbox/launcherprotocol.h"
 
@@ -37,10 +39,8 @@ QString ffmpegProgram()
 
 QString launcherProgram()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-ffmpeg-launcher");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(CELLWRIGHT_FFMPEG_LAUNCHER_BUILD_PATH);
+    return InstallLayout::helperProgram(QStringLiteral("cellwright-ffmpeg-launcher"),
+                                        QStringLiteral(CELLWRIGHT_FFMPEG_LAUNCHER_BUILD_PATH));
 }
 
 void prepare(QProcess& process, const QStringList& arguments, const Access& access)

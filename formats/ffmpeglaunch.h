@@ -21,7 +21,8 @@ struct Access
 // whose search then fails in the launcher with the system's reason.
 QString ffmpegProgram();
 
-// The launcher beside the program, else where the build put it.
+// The launcher beside the program, else in an installation's helpers'
+// folder, else where the build put it.
 QString launcherProgram();
 
 // Sets `process` up to run ffmpeg with `arguments` through the launcher,

@@ -109,6 +109,8 @@ CWApplicationWindow {
             root.menuBar = cwMenuBar
         if (typeof startupProjectFile !== "undefined" && startupProjectFile !== "")
             projectKeeper.openFile(startupProjectFile)
+        else if (typeof startupPictureFiles !== "undefined" && startupPictureFiles.length > 0)
+            documentView.importUrls(startupPictureFiles, -1)
         projectKeeper.offerRecovery()
     }
 

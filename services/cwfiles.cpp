@@ -2,6 +2,7 @@
 // temporary storage, writability probes and random names.
 #include "services/cw.h"
 
+#include "core/installlayout.h"
 #include "core/keys.h"
 #include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
@@ -86,7 +87,7 @@ QString CW::getBinaryPath()
 
 QString CW::getResourcesPath()
 {
-    return getBinaryPath();
+    return InstallLayout::resourcesFolder();
 }
 
 QUrl CW::getResourcesUrl(QString suffix)

@@ -1,7 +1,7 @@
 #include "formats/isolation/decoderpool.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "core/installlayout.h"
+
 #include <QThread>
 
 namespace Cellwright::Isolation {
@@ -54,10 +54,8 @@ void DecoderPool::giveBack(std::unique_ptr<DecoderProcess> process)
 
 QString DecoderPool::programPath()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-decoder");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(CELLWRIGHT_DECODER_BUILD_PATH);
+    return InstallLayout::helperProgram(QStringLiteral("cellwright-decoder"),
+                                        QStringLiteral(CELLWRIGHT_DECODER_BUILD_PATH));
 }
 
 Clock::duration DecoderPool::answerTimeout()

@@ -34,7 +34,8 @@ public:
 
     // An idle decoder, or a newly started one; false when none can start.
     Lease acquire();
-    // The decoder program: beside the executable, else where the build put it.
+    // The decoder program: beside the executable, else in an installation's
+    // helpers' folder, else where the build put it.
     static QString programPath();
     // How long one answer may take before the decoder is ended.
     static Clock::duration answerTimeout();
