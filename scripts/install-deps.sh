@@ -13,7 +13,7 @@ packages=(
   qml-module-qttest qml-module-qtgraphicaleffects
   libfreeimage-dev libzip-dev libseccomp-dev ffmpeg libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core xdg-utils
-  desktop-file-utils appstream shared-mime-info
+  desktop-file-utils appstream shared-mime-info help2man man-db
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -32,6 +32,16 @@ done
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 
+# Both manual pages render without a warning and tell what --help tells.
+for page in cellwright cellwright-cli; do
+  file="$prefix/share/man/man1/$page.1"
+  [[ -f "$file" ]] || fail "share/man/man1/$page.1 is not installed"
+  warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/$page.txt") || fail "man $page"
+  [[ -z "$warnings" ]] || fail "man $page warns: $warnings"
+done
+grep -q -- "--digits" "$work/cellwright-cli.txt" || fail "the cellwright-cli page lacks --digits"
+grep -q "CELLWRIGHT_DEBUG" "$work/cellwright.txt" || fail "the cellwright page lacks its environment"
+
 # The newest release described is the version being built.
 version=$(sed -nE 's/^project\(Cellwright VERSION ([0-9.]+).*/\1/p' "$source/CMakeLists.txt")
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" \
