@@ -21,7 +21,8 @@ for file in bin/cellwright bin/cellwright-cli libexec/cellwright/cellwright-deco
 done
 for file in share/cellwright/help/index.html share/applications/$app_id.desktop \
             share/metainfo/$app_id.metainfo.xml share/mime/packages/$app_id.xml \
-            share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png; do
+            share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
+            share/bash-completion/completions/cellwright-cli; do
   [[ -f "$prefix/$file" ]] || fail "$file is not installed"
 done
 # The helpers and ffmpeg are not beside the installed programs.
