@@ -1,11 +1,11 @@
 #include "formats/ffmpegdiscovery.h"
 
 #include "core/errorreporting.h"
+#include "formats/ffmpeglaunch.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Cellwright {
 
@@ -19,9 +19,8 @@ bool checkForProgram(QString name)
 bool isFfmpegInstalled()
 {
     // The build links the system's ffmpeg beside the program; an installed
-    // program has none beside it and runs the one on the PATH.
-    const bool found = checkForProgram(QStringLiteral("ffmpeg"))
-                       || !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+    // program has none beside it and runs the one the launcher finds on the PATH.
+    const bool found = checkForProgram(QStringLiteral("ffmpeg")) || QDir::isAbsolutePath(FfmpegLaunch::ffmpegProgram());
     if (!found) {
         reportError(QCoreApplication::translate("Cellwright", "Ffmpeg could not be found"),
                     QCoreApplication::translate(
