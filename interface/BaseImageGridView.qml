@@ -65,8 +65,11 @@ Item {
         id: undoManager
     }
 
+    // Bound here rather than by a later assignment: whatever reaches the
+    // document from a Component.onCompleted finds its history already there.
     ImageTileModel {
         id: frames
+        undoStack: undoManager
     }
 
     DelegateModel {

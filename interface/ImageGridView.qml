@@ -80,7 +80,6 @@ Rectangle {
 
     Component.onCompleted: {
         deselectAllItems()
-        grid.model.undoStack = grid.undoStack
         forceActiveFocus()
     }
 

@@ -107,6 +107,13 @@ CWApplicationWindow {
             cwMenuBar.removeMenu(cwMenuBar.windowsMenu)
         if (Qt.platform.os === "linux")
             root.menuBar = cwMenuBar
+        // Once every part of the window has completed: a project read before
+        // then (its reading may already be over when asked) would reach a
+        // document whose parts are still being put together.
+        Qt.callLater(privateOpenStartupFiles)
+    }
+
+    function privateOpenStartupFiles() {
         if (typeof startupProjectFile !== "undefined" && startupProjectFile !== "")
             projectKeeper.openFile(startupProjectFile)
         else if (typeof startupPictureFiles !== "undefined" && startupPictureFiles.length > 0)
