@@ -2,6 +2,8 @@
 
 #include "core/errorreporting.h"
 #include "core/keys.h"
+#include "document/imagetilemodel.h"
+#include "document/scriptundomanager.h"
 #include "app/pluralforms.h"
 #include "app/startupfiles.h"
 #include "app/windowplacement.h"
@@ -142,6 +144,11 @@ void CellwrightApplication::registerTypes()
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
     qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
     qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
+    // The document and its history; the interface's ImageTileModel.qml and
+    // UndoManager.qml are these, with the window's error channel.
+    qmlRegisterType<ImageTileModel>("Cellwright.Document", 1, 0, "ImageTileModel");
+    qmlRegisterType<ScriptUndoManager>("Cellwright.Document", 1, 0, "UndoManager");
+    qmlRegisterAnonymousType<UndoHistory>("Cellwright.Document", 1);
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
     QuickFuture::registerType<QVariantMap>([](const QVariantMap& map) { return QVariant(map); });
 }

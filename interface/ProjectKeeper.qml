@@ -332,7 +332,7 @@ Item {
 
     Connections {
         target: root.undoStack
-        function onPrivateRevisionChanged() { root.markModified() }
+        function onHistoryChanged() { root.markModified() }
     }
 
     Connections {

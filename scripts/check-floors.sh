@@ -9,9 +9,10 @@ declare -A floor=(
   [image]=1
   [formats]=2
   [scene]=3 [export]=3 [project]=3
-  [services]=4
-  [app]=5
-  [cli]=6
+  [document]=4
+  [services]=5
+  [app]=6
+  [cli]=7
 )
 status=0
 for room in "${!floor[@]}"; do

@@ -4,7 +4,7 @@
 # With --update, adds the new texts to the file for their forms to be written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sources=(interface app services export project formats scene cli image)
+sources=(interface app services export project formats scene cli image document)
 if [[ "${1:-}" == "--update" ]]; then
   lupdate -silent -pluralonly -no-obsolete -locations none "${sources[@]}" -ts translations/cellwright_en.ts
   exit 0

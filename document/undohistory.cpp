@@ -1,0 +1,187 @@
+#include "document/undohistory.h"
+
+#include <QUndoCommand>
+
+namespace Cellwright {
+
+namespace {
+
+// Commands collected by a group, performed first to last and undone last first.
+class GroupCommand : public QUndoCommand
+{
+public:
+    GroupCommand(const QString& text, std::vector<std::unique_ptr<QUndoCommand>> commands)
+        : QUndoCommand(text), mCommands(std::move(commands))
+    {}
+
+    void redo() override
+    {
+        for (const auto& command : mCommands)
+            command->redo();
+    }
+
+    void undo() override
+    {
+        for (auto it = mCommands.rbegin(); it != mCommands.rend(); ++it)
+            (*it)->undo();
+    }
+
+private:
+    std::vector<std::unique_ptr<QUndoCommand>> mCommands;
+};
+
+// A command whose edit has been made already: the stack's push, which
+// performs what it is given, passes over it once.
+class AlreadyDoneCommand : public QUndoCommand
+{
+public:
+    explicit AlreadyDoneCommand(std::unique_ptr<QUndoCommand> command)
+        : QUndoCommand(command->text()), mCommand(std::move(command))
+    {}
+
+    void redo() override
+    {
+        if (mSkipNextRedo) {
+            mSkipNextRedo = false;
+            return;
+        }
+        mCommand->redo();
+    }
+
+    void undo() override { mCommand->undo(); }
+
+private:
+    std::unique_ptr<QUndoCommand> mCommand;
+    bool mSkipNextRedo = true;
+};
+
+} // namespace
+
+UndoHistory::UndoHistory(QObject* parent) : QObject(parent)
+{
+    connect(&mStack, &QUndoStack::indexChanged, this, &UndoHistory::historyChanged);
+    // Clearing an empty stack, or one at index 0, moves no index.
+    connect(&mStack, &QUndoStack::canRedoChanged, this, &UndoHistory::historyChanged);
+}
+
+UndoHistory::~UndoHistory() = default;
+
+void UndoHistory::record(std::unique_ptr<QUndoCommand> command)
+{
+    if (!mGroupOpen) {
+        recordFinished(std::move(command));
+        return;
+    }
+    if (!mEnabled) {
+        command->redo();
+        return;
+    }
+    if (mAutoCallRedoGroup)
+        command->redo();
+    mGroup.push_back(std::move(command));
+}
+
+void UndoHistory::recordFinished(std::unique_ptr<QUndoCommand> command)
+{
+    if (!mEnabled) {
+        if (mAutoCallRedo)
+            command->redo();
+        return;
+    }
+    if (mAutoCallRedo)
+        mStack.push(command.release());
+    else
+        mStack.push(new AlreadyDoneCommand(std::move(command)));
+}
+
+void UndoHistory::beginGroup(const QString& undoText)
+{
+    // Groups do not nest: what an open group collected is dropped, performed or not.
+    mGroup.clear();
+    mGroupText = undoText;
+    if (!mGroupOpen) {
+        mGroupOpen = true;
+        emit isCreatingGroupChanged();
+    }
+}
+
+bool UndoHistory::closeGroup()
+{
+    if (!mGroupOpen)
+        return false;
+    mGroupOpen = false;
+    emit isCreatingGroupChanged();
+    auto group = std::make_unique<GroupCommand>(mGroupText, std::move(mGroup));
+    mGroup.clear();
+    // What was collected while autoCallRedoGroup was on has been performed already.
+    const bool autoCallRedoOnEntry = mAutoCallRedo;
+    if (mAutoCallRedoGroup)
+        mAutoCallRedo = false;
+    recordFinished(std::move(group));
+    mAutoCallRedo = autoCallRedoOnEntry;
+    return true;
+}
+
+void UndoHistory::undo()
+{
+    if (canUndo())
+        mStack.undo();
+}
+
+void UndoHistory::redo()
+{
+    if (canRedo())
+        mStack.redo();
+}
+
+bool UndoHistory::canUndo() const
+{
+    return mStack.index() > 0;
+}
+
+bool UndoHistory::canRedo() const
+{
+    return mStack.index() < mStack.count();
+}
+
+QString UndoHistory::undoString() const
+{
+    return canUndo() ? mStack.command(mStack.index() - 1)->text() : QString();
+}
+
+QString UndoHistory::redoString() const
+{
+    return canRedo() ? mStack.command(mStack.index())->text() : QString();
+}
+
+void UndoHistory::clear()
+{
+    mStack.clear();
+    emit historyChanged();
+}
+
+void UndoHistory::setEnabled(bool enabled)
+{
+    if (mEnabled == enabled)
+        return;
+    mEnabled = enabled;
+    emit enabledChanged();
+}
+
+void UndoHistory::setAutoCallRedo(bool value)
+{
+    if (mAutoCallRedo == value)
+        return;
+    mAutoCallRedo = value;
+    emit autoCallRedoChanged();
+}
+
+void UndoHistory::setAutoCallRedoGroup(bool value)
+{
+    if (mAutoCallRedoGroup == value)
+        return;
+    mAutoCallRedoGroup = value;
+    emit autoCallRedoGroupChanged();
+}
+
+} // namespace Cellwright
