@@ -3,6 +3,7 @@
 #include "core/errorreporting.h"
 #include "core/keys.h"
 #include "document/imagetilemodel.h"
+#include "document/importqueue.h"
 #include "document/scriptundomanager.h"
 #include "app/pluralforms.h"
 #include "app/startupfiles.h"
@@ -148,6 +149,7 @@ void CellwrightApplication::registerTypes()
     // UndoManager.qml are these, with the window's error channel.
     qmlRegisterType<ImageTileModel>("Cellwright.Document", 1, 0, "ImageTileModel");
     qmlRegisterType<ScriptUndoManager>("Cellwright.Document", 1, 0, "UndoManager");
+    qmlRegisterType<ImportQueue>("Cellwright.Document", 1, 0, "ImportQueue");
     qmlRegisterAnonymousType<UndoHistory>("Cellwright.Document", 1);
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
     QuickFuture::registerType<QVariantMap>([](const QVariantMap& map) { return QVariant(map); });

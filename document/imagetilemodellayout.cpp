@@ -187,9 +187,11 @@ bool ImageTileModel::setColumns(const QVariant& column)
         }
         value = *snapped;
     }
-    setColumnsChosen(true);
+    // A field that puts back the value it shows chooses nothing: an import
+    // still laying its frames out near square goes on doing so.
     if (value == mColumns)
         return false;
+    setColumnsChosen(true);
     if (mAddColumnToUndo)
         record(FrameCommands::setColumns(*this, value));
     else

@@ -11,5 +11,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagetilemodel.h
   ${CMAKE_CURRENT_LIST_DIR}/imagetilemodel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagetilemodellayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/importqueue.h
+  ${CMAKE_CURRENT_LIST_DIR}/importqueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scriptundomanager.h
   ${CMAKE_CURRENT_LIST_DIR}/scriptundomanager.cpp)

@@ -60,8 +60,6 @@ private:
 UndoHistory::UndoHistory(QObject* parent) : QObject(parent)
 {
     connect(&mStack, &QUndoStack::indexChanged, this, &UndoHistory::historyChanged);
-    // Clearing an empty stack, or one at index 0, moves no index.
-    connect(&mStack, &QUndoStack::canRedoChanged, this, &UndoHistory::historyChanged);
 }
 
 UndoHistory::~UndoHistory() = default;
@@ -156,8 +154,11 @@ QString UndoHistory::redoString() const
 
 void UndoHistory::clear()
 {
+    // Clearing a history whose commands are all undone moves no index.
+    const bool indexMoves = mStack.index() != 0;
     mStack.clear();
-    emit historyChanged();
+    if (!indexMoves)
+        emit historyChanged();
 }
 
 void UndoHistory::setEnabled(bool enabled)

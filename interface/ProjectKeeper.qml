@@ -72,7 +72,7 @@ Item {
         if (!privateCheckPending)
             return
         privateCheckPending = false
-        modified = privateFingerprint(documentForm()) !== privateSavedState
+        modified = privateFingerprint() !== privateSavedState
         privateKeepForRecovery()
     }
 
@@ -141,22 +141,17 @@ Item {
 
     // Everything a project keeps, in one text; frame ids change with every
     // insertion and are left out.
-    function privateFingerprint(form) {
-        const rect = function (r) { return [r.x, r.y, r.width, r.height].join(",") }
-        const parts = [form.columns, form.cellWidth, form.cellHeight, form.customCellSize, form.powerOfTwo,
-                       form.widthPadding, form.heightPadding, form.sheetPadding.width, form.sheetPadding.height]
-        for (let i = 0; i < form.frames.length; ++i) {
-            const f = form.frames[i]
-            parts.push(f.imageFrame, rect(f.frameRect), rect(f.imageSheetClippingRect), rect(f.imageClippingRect),
-                       rect(f.imageTrimRect), f.imageSize.width + "x" + f.imageSize.height)
-        }
-        return parts.join("|")
+    // What a project keeps of the document now, in a few characters: the
+    // frames and layout as the document sums them up, and the sheet padding.
+    function privateFingerprint() {
+        return frames.fingerprint() + "|" + (sheetPadding ? sheetPadding.paddingWidth : 0) + "x"
+                + (sheetPadding ? sheetPadding.paddingHeight : 0)
     }
 
     // What the document now is counts as kept.
     function privateKeepCurrentState() {
         privateCheckPending = false
-        privateSavedState = privateFingerprint(documentForm())
+        privateSavedState = privateFingerprint()
         modified = false
         privateKeepForRecovery()
     }
@@ -227,7 +222,7 @@ Item {
     function privateWrite(url, embedAll, andThen) {
         busy = true
         const form = documentForm()
-        const state = privateFingerprint(form)
+        const state = privateFingerprint()
         Future.onFinished(CW.saveProject(url, form, embedAll), function (result) {
             root.busy = false
             const records = ProjectRecords.afterSave(result)

@@ -18,6 +18,10 @@ Rectangle {
     width: frameWidth
     height: frameHeight
     color: "transparent"
+    // A cell off screen has nothing in it: the grid keeps whole rows of cells,
+    // most of which lie beside the window in a wide sheet. Its content is
+    // made when it comes on screen, and stays while its frame is dragged.
+    visible: privateOnScreen || privateDragging
 
     property int frameWidth: 0
     property int frameHeight: 0
@@ -40,6 +44,7 @@ Rectangle {
     // the drag closes only its own group and never one that is still collecting
     // someone else's edits (an import running in the background).
     property bool privateOwnsMoveGroup: false
+    readonly property bool privateDragging: content.item !== null && content.item.dragging
 
     // The tile follows its own row's roles, so a change to one frame touches
     // one tile; this puts the row's values in again by hand.
@@ -137,7 +142,7 @@ Rectangle {
                                        : Qt.rect(0, 0, 0, 0)
         imageSource: root.privateElement ? root.privateElement.imageFrame : ""
 
-        Drag.active: mouseArea.drag.active
+        Drag.active: root.privateDragging
         Drag.source: root
         // The tile is centred in the cell, so its centre is the cell's centre.
         Drag.hotSpot.x: width / 2
@@ -179,75 +184,85 @@ Rectangle {
         source: visible ? "qrc:/images/placeHolder.svg" : ""
     }
 
-    DropArea {
-        id: dropArea
-        objectName: "tileDropArea"
+    // Everything else of the cell, made while it is on screen.
+    Loader {
+        id: content
         anchors.fill: parent
-        anchors.margins: 15
-        onEntered: function (drag) {
-            root.privateMoveHere(drag.source)
+        active: root.privateOnScreen || root.privateDragging
+        sourceComponent: Item {
+            readonly property bool dragging: mouseArea.drag.active
+
+            DropArea {
+                id: dropArea
+                objectName: "tileDropArea"
+                anchors.fill: parent
+                anchors.margins: 15
+                onEntered: function (drag) {
+                    root.privateMoveHere(drag.source)
+                }
+            }
+
+            Rectangle {
+                id: border
+                objectName: "tileBorder"
+                anchors.fill: parent
+                color: "transparent"
+                border.width: root.isOutlined ? 8 : 2
+                border.color: root.isOutlined ? "#7f000000" : "black"
+            }
+
+            // White with a dark outline: readable on light and dark frames alike.
+            Text {
+                id: number
+                objectName: "tileNumber"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.leftMargin: 3
+                anchors.topMargin: 1
+                text: root.visualIndex
+                color: "white"
+                style: Text.Outline
+                styleColor: "black"
+            }
+
+            Rectangle {
+                id: highlight
+                objectName: "tileHighlight"
+                anchors.fill: parent
+                color: root.privateHighlightColor
+                opacity: 0.3
+                visible: root.isHighlighted
+            }
+
+            // Presses start drags; clicks go on to the grid view below, which selects.
+            MouseArea {
+                id: mouseArea
+                objectName: "tileMouseArea"
+                anchors.fill: parent
+                hoverEnabled: true
+                propagateComposedEvents: true
+                drag.target: root.view ? tile : null
+                onClicked: function (mouse) {
+                    mouse.accepted = false
+                }
+                onDoubleClicked: function (mouse) {
+                    mouse.accepted = false
+                }
+
+                readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
+
+                ToolTip.delay: 1500
+                // Gone by itself after a while, and while the grid scrolls under the pointer.
+                ToolTip.timeout: 5000
+                ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid && !(root.view && root.view.moving === true)
+                // The picture named as its user knows it: a path, or the frame of an animation.
+                ToolTip.text: root.privateElement && root.view
+                              ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
+                                + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
+                                + root.privateElement.frameRect.height + "\n"
+                                + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
+                              : ""
+            }
         }
-    }
-
-    Rectangle {
-        id: border
-        objectName: "tileBorder"
-        anchors.fill: parent
-        color: "transparent"
-        border.width: root.isOutlined ? 8 : 2
-        border.color: root.isOutlined ? "#7f000000" : "black"
-    }
-
-    // White with a dark outline: readable on light and dark frames alike.
-    Text {
-        id: number
-        objectName: "tileNumber"
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.leftMargin: 3
-        anchors.topMargin: 1
-        text: root.visualIndex
-        color: "white"
-        style: Text.Outline
-        styleColor: "black"
-    }
-
-    Rectangle {
-        id: highlight
-        objectName: "tileHighlight"
-        anchors.fill: parent
-        color: root.privateHighlightColor
-        opacity: 0.3
-        visible: root.isHighlighted
-    }
-
-    // Presses start drags; clicks go on to the grid view below, which selects.
-    MouseArea {
-        id: mouseArea
-        objectName: "tileMouseArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        propagateComposedEvents: true
-        drag.target: root.view ? tile : null
-        onClicked: function (mouse) {
-            mouse.accepted = false
-        }
-        onDoubleClicked: function (mouse) {
-            mouse.accepted = false
-        }
-
-        readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
-
-        ToolTip.delay: 1500
-        // Gone by itself after a while, and while the grid scrolls under the pointer.
-        ToolTip.timeout: 5000
-        ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid && !(root.view && root.view.moving === true)
-        // The picture named as its user knows it: a path, or the frame of an animation.
-        ToolTip.text: root.privateElement && root.view
-                      ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
-                        + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
-                        + root.privateElement.frameRect.height + "\n"
-                        + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
-                      : ""
     }
 }

@@ -5,7 +5,9 @@
 #include "scene/imageprovider.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrent>
 
 namespace Cellwright {
 
@@ -29,6 +31,31 @@ PictureMeasure measurePicture(const QString& id)
     }
     measure.failure = unreadablePictureReason(file.filePath());
     return measure;
+}
+
+namespace {
+
+std::vector<PictureMeasure> measureRange(const QStringList& ids, int from, int to)
+{
+    std::vector<PictureMeasure> measures;
+    measures.reserve(size_t(to - from));
+    for (int i = from; i < to; ++i)
+        measures.push_back(measurePicture(ids.at(i)));
+    return measures;
+}
+
+} // namespace
+
+std::vector<PictureMeasure> measurePictures(const QStringList& ids, QThreadPool* pool)
+{
+    const int half = ids.size() / 2;
+    QFuture<std::vector<PictureMeasure>> first =
+        QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), measureRange, ids, 0, half);
+    std::vector<PictureMeasure> measures = measureRange(ids, half, ids.size());
+    std::vector<PictureMeasure> firstHalf = first.result();
+    measures.insert(measures.begin(), std::make_move_iterator(firstHalf.begin()),
+                    std::make_move_iterator(firstHalf.end()));
+    return measures;
 }
 
 } // namespace Cellwright

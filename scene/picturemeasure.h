@@ -2,6 +2,11 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QThreadPool;
 
 namespace Cellwright {
 
@@ -18,5 +23,10 @@ struct PictureMeasure
 
 // `id` is an image provider id: the text of a local file URL. Any thread.
 PictureMeasure measurePicture(const QString& id);
+
+// The pictures of `ids` measured in their order, half of them on a thread of
+// `pool` (the global one when none is given): headers are cheap, but pictures
+// read through a decoder take long enough to share. Any thread.
+std::vector<PictureMeasure> measurePictures(const QStringList& ids, QThreadPool* pool = nullptr);
 
 } // namespace Cellwright

@@ -31,15 +31,6 @@ QVariant answerFor(const QString& id)
     return measure.failure.isEmpty() ? QVariant(measure.size) : QVariant(measure.failure);
 }
 
-QList<QVariant> measureAll(const QStringList& ids, int from, int to)
-{
-    QList<QVariant> answers;
-    answers.reserve(to - from);
-    for (int i = from; i < to; ++i)
-        answers.append(answerFor(ids.at(i)));
-    return answers;
-}
-
 } // namespace
 
 QVariant CW::measurePicture(const QString& id)
@@ -54,13 +45,9 @@ QFuture<QList<QVariant>> CW::measurePictures(QVariantList ids)
     for (const QVariant& id : ids)
         texts.append(id.toString());
     return QtConcurrent::run(QThreadPool::globalInstance(), [texts] {
-        // Two halves, one on another pool thread: headers are cheap, but
-        // pictures read through a decoder take long enough to share.
-        const int half = texts.size() / 2;
-        QFuture<QList<QVariant>> first = QtConcurrent::run(QThreadPool::globalInstance(), measureAll, texts, 0, half);
-        QList<QVariant> second = measureAll(texts, half, texts.size());
-        QList<QVariant> answers = first.result();
-        answers.append(second);
+        QList<QVariant> answers;
+        for (const PictureMeasure& measure : Cellwright::measurePictures(texts))
+            answers.append(measure.failure.isEmpty() ? QVariant(measure.size) : QVariant(measure.failure));
         return answers;
     });
 }

@@ -1,11 +1,12 @@
 // What a user does with many frames, timed in the real main window with its
 // own event loop: importing 1000 stills of 128 x 128, pasting 2000 frame
-// records, deleting 1000 frames, and importing a 240-frame movie. A benchmark,
-// run by hand, never by CTest:
+// records, deleting 1000 frames, and importing a 240-frame movie; with
+// --scale instead, ten thousand stills of 32 x 32, a paste of 20,000 records
+// and a delete of 10,000 frames. A benchmark, run by hand, never by CTest:
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCELLWRIGHT_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_window cellwright-decoder
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/bench_window
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/bench_window [--scale [--import-only]]
 //
 // The pictures are written to a folder in $HOME, removed at the end; HOME must
 // not lie inside TMPDIR.
@@ -120,9 +121,11 @@ QVariantList writeStills(const QString& folder, int count, int side)
     return urls;
 }
 
-void importStills(const QString& folder)
+// Imports `count` stills of `side` x `side` into an empty window and prints
+// when they were drawn and how fast the first and the last tenth came in.
+void importStills(const QString& folder, int count, int side)
 {
-    const QVariantList urls = writeStills(folder, 1000, 128);
+    const QVariantList urls = writeStills(folder, count, side);
     QElapsedTimer clock;
     qint64 queueStarted = -1;
     QVector<QPair<qint64, int>> marks;
@@ -135,11 +138,13 @@ void importStills(const QString& folder)
         if (marks.isEmpty() || marks.last().second != count)
             marks.append({clock.elapsed(), count});
     });
+    if (qEnvironmentVariableIsSet("BENCH_EXPERIMENT"))
+        js(qEnvironmentVariable("BENCH_EXPERIMENT"));
     clock.start();
     sampler.start();
     QMetaObject::invokeMethod(gWindow, "importChosenFiles", Q_ARG(QVariant, QVariant(urls)),
                               Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
-    const qint64 drawn = waitUntilDrawn(clock, [] { return frameCount() == 1000 && !importRunning(); });
+    const qint64 drawn = waitUntilDrawn(clock, [count] { return frameCount() == count && !importRunning(); });
     sampler.stop();
 
     // The time at which the document first held at least `frames` frames.
@@ -149,12 +154,13 @@ void importStills(const QString& folder)
                 return mark.first;
         return qint64(-1);
     };
-    const qint64 firstHundred = reached(100) - queueStarted;
-    const qint64 lastHundred = reached(1000) - reached(900);
-    std::printf("import 1000 stills 128x128: drawn %lld ms after the files were chosen; adding began at %lld ms;"
-                " first 100 frames %lld ms, last 100 frames %lld ms\n",
-                static_cast<long long>(drawn), static_cast<long long>(queueStarted),
-                static_cast<long long>(firstHundred), static_cast<long long>(lastHundred));
+    const int tenth = count / 10;
+    const qint64 firstTenth = reached(tenth) - queueStarted;
+    const qint64 lastTenth = reached(count) - reached(count - tenth);
+    std::printf("import %d stills %dx%d: drawn %lld ms after the files were chosen; adding began at %lld ms;"
+                " first %d frames %lld ms, last %d frames %lld ms\n",
+                count, side, side, static_cast<long long>(drawn), static_cast<long long>(queueStarted), tenth,
+                static_cast<long long>(firstTenth), tenth, static_cast<long long>(lastTenth));
     closeProgress();
 }
 
@@ -195,9 +201,11 @@ void grabAfterImport()
     js(QStringLiteral("rootView.sidebarPlayback.playbackControls.play()"));
 }
 
-void pasteAndDelete()
+// Copies the document's frames, pastes them twice over, then deletes every
+// third of `deleted` frames: as many separate runs as frames, the most work
+// for a removal.
+void pasteAndDelete(int toDelete)
 {
-    // 2000 records: the 1000 frames, copied, twice over.
     js(QStringLiteral("documentView.selectAllItems()"));
     js(QStringLiteral("documentView.copyAction.trigger()"));
     js(QStringLiteral("documentView.deselectAllItems()"));
@@ -207,13 +215,14 @@ void pasteAndDelete()
     QElapsedTimer clock;
     clock.start();
     js(QStringLiteral("documentView.pasteAction.trigger()"));
-    const qint64 pasted = waitUntilDrawn(clock, [&] { return frameCount() == before + 2000; });
-    std::printf("paste 2000 records into %d frames: drawn after %lld ms\n", before, static_cast<long long>(pasted));
+    const qint64 pasted = waitUntilDrawn(clock, [&] { return frameCount() == before * 3; });
+    std::printf("paste %d records into %d frames: drawn after %lld ms\n", before * 2, before,
+                static_cast<long long>(pasted));
 
-    // Every third frame: a thousand separate runs, the most work for a removal.
-    js(QStringLiteral("(function () { for (let i = 0; i < 1000; ++i)"
+    js(QStringLiteral("(function () { for (let i = 0; i < %1; ++i)"
                       " documentView.privateAddToSelection(String(documentView.viewModel.get(i * 3).objID), null);"
-                      " documentView.privateRefreshSelection() })()"));
+                      " documentView.privateRefreshSelection() })()")
+           .arg(toDelete));
     const int selected = js(QStringLiteral("documentView.selectedItemCount")).toInt();
     const int beforeDelete = frameCount();
     clock.restart();
@@ -322,12 +331,29 @@ int main(int argc, char** argv)
     // The user's files lie in their home folder: files in a temporary location
     // are copied into the program's own folder first, which this leaves out.
     QTemporaryDir folder(QDir::home().filePath(QStringLiteral("cellwright-bench-XXXXXX")));
+    const bool scale = QCoreApplication::arguments().contains(QStringLiteral("--scale"));
     QTimer::singleShot(500, [&] {
-        std::printf("empty window: resident %ld KiB\n", procKiB("VmRSS:"));
-        importStills(folder.path());
+        std::printf("empty window: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
+        if (scale) {
+            importStills(folder.path(), 10000, 32);
+            std::printf("after the import: resident %ld KiB, peak %ld KiB (the pictures hold %d KiB)\n",
+                        procKiB("VmRSS:"), procKiB("VmHWM:"), 10000 * 32 * 32 * 4 / 1024);
+            if (qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
+                gWindow->grabWindow().save(QStringLiteral("bench-10000.png"));
+            if (QCoreApplication::arguments().contains(QStringLiteral("--import-only"))) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            pasteAndDelete(10000);
+            std::printf("after paste and delete: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"),
+                        procKiB("VmHWM:"));
+            QCoreApplication::exit(0);
+            return;
+        }
+        importStills(folder.path(), 1000, 128);
         std::printf("after the import: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
         grabAfterImport();
-        pasteAndDelete();
+        pasteAndDelete(1000);
         importMovie(folder.path());
         projectOfExtractedFrames(folder.path());
         zoomedOutLargeFrames(folder.path());

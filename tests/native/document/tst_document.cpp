@@ -1,0 +1,463 @@
+// The document in native code: the power-of-two arithmetic, the layout rules,
+// the undo history with its groups and switches, and every edit as a command
+// that undo takes back exactly and redo makes again.
+#include "document/imagetilemodel.h"
+#include "document/poweroftwo.h"
+#include "document/undohistory.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoCommand>
+
+#include <functional>
+#include <memory>
+
+using namespace Cellwright;
+
+namespace {
+
+// A command that writes what it does into a log.
+class LoggedCommand : public QUndoCommand
+{
+public:
+    LoggedCommand(const QString& name, QStringList& log) : QUndoCommand(name), mLog(log) {}
+    void redo() override { mLog << QStringLiteral("redo ") + text(); }
+    void undo() override { mLog << QStringLiteral("undo ") + text(); }
+
+private:
+    QStringList& mLog;
+};
+
+// Everything of the document a user could tell apart.
+QString snapshot(const ImageTileModel& model)
+{
+    QStringList parts{QStringLiteral("columns %1 rows %2 cell %3x%4 canvas %5x%6 p2 %7 custom %8")
+                          .arg(model.columns())
+                          .arg(model.rows())
+                          .arg(model.cellWidth())
+                          .arg(model.cellHeight())
+                          .arg(model.canvasSize().width())
+                          .arg(model.canvasSize().height())
+                          .arg(model.powerOftwo())
+                          .arg(model.overideLargestFrameSize())};
+    const auto rect = [](const QRectF& r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const FrameRecord& frame : model.frames())
+        parts << QStringLiteral("%1 [%2] [%3] [%4] [%5] %6x%7")
+                     .arg(frame.source, rect(frame.frameRect), rect(frame.sheetRect), rect(frame.clipRect),
+                          rect(frame.trimRect))
+                     .arg(frame.imageSize.width())
+                     .arg(frame.imageSize.height());
+    return parts.join(QLatin1Char('\n'));
+}
+
+QStringList sources(int count, const QString& prefix = QStringLiteral("f"))
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("file:///frames/%1%2.png").arg(prefix).arg(i);
+    return list;
+}
+
+void addSized(ImageTileModel& model, int count, double width, double height)
+{
+    model.addMeasured(sources(count, QStringLiteral("s%1_").arg(model.count())),
+                      std::vector<QSizeF>(size_t(count), QSizeF(width, height)));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void powerOfTwoValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("isPowerOfTwo");
+        QTest::addColumn<double>("next");
+        QTest::newRow("0") << 0.0 << false << 0.0;
+        QTest::newRow("1") << 1.0 << true << 1.0;
+        QTest::newRow("3") << 3.0 << false << 4.0;
+        QTest::newRow("1000") << 1000.0 << false << 1024.0;
+        // Judged by the integer part, as the interface's scripts judge it.
+        QTest::newRow("0.5") << 0.5 << true << 0.5;
+        QTest::newRow("64.5") << 64.5 << true << 64.5;
+        QTest::newRow("129") << 129.0 << false << 256.0;
+    }
+
+    void powerOfTwoValues()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, isPowerOfTwo);
+        QFETCH(double, next);
+        QCOMPARE(PowerOfTwo::isPowerOfTwo(value), isPowerOfTwo);
+        QCOMPARE(PowerOfTwo::nextPowerOfTwo(value), next);
+    }
+
+    void powerOfTwoPlans_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QSizeF>("frameSize");
+        QTest::addColumn<bool>("canDo");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSizeF>("cell");
+        QTest::addColumn<std::vector<int>>("valid");
+        QTest::newRow("5 of 30x20") << 5 << QSizeF(30, 20) << true << 4 << QSizeF(32, 32) << std::vector<int>{4};
+        QTest::newRow("8 of 100x50") << 8 << QSizeF(100, 50) << true << 1 << QSizeF(128, 64)
+                                     << std::vector<int>{1, 2, 4, 8};
+        QTest::newRow("3 of 30x20") << 3 << QSizeF(30, 20) << true << 2 << QSizeF(32, 32) << std::vector<int>{2};
+        QTest::newRow("no frames") << 0 << QSizeF(30, 20) << false << 0 << QSizeF(30, 20) << std::vector<int>{};
+        QTest::newRow("fractional frames") << 2 << QSizeF(0.5, 64.5) << false << 0 << QSizeF(0.5, 64.5)
+                                           << std::vector<int>{1, 2};
+    }
+
+    void powerOfTwoPlans()
+    {
+        QFETCH(int, frames);
+        QFETCH(QSizeF, frameSize);
+        QFETCH(bool, canDo);
+        QFETCH(int, columns);
+        QFETCH(QSizeF, cell);
+        QFETCH(std::vector<int>, valid);
+        const PowerOfTwo::Plan plan = PowerOfTwo::planFor(frames, frameSize.width(), frameSize.height());
+        QCOMPARE(plan.canDo, canDo);
+        QCOMPARE(plan.columns, columns);
+        QCOMPARE(QSizeF(plan.cellWidth, plan.cellHeight), cell);
+        QCOMPARE(plan.validColumns, valid);
+    }
+
+    // Operations, one letter each: "A"/"B"/... push that command, "u" undo,
+    // "r" redo, "g" begin a group "G", "e" end it, "d"/"D" recording off/on,
+    // "a"/"A!" (written "n"/"N") autoCallRedo off/on, "p"/"P" autoCallRedoGroup on/off,
+    // "c" clear.
+    void history_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("performed");
+        QTest::addColumn<QString>("undoText");
+        QTest::addColumn<QString>("redoText");
+        QTest::newRow("push performs") << "A" << QStringList{"redo A"} << "A" << "";
+        QTest::newRow("undo and redo") << "Aur" << QStringList{"redo A", "undo A", "redo A"} << "A" << "";
+        QTest::newRow("push after undo drops the redo history")
+            << "ABuC" << QStringList{"redo A", "redo B", "undo B", "redo C"} << "C" << "";
+        QTest::newRow("ends do nothing") << "uArru" << QStringList{"redo A", "undo A"} << "" << "A";
+        QTest::newRow("a group performs at its end, undoes last first")
+            << "gABeu" << QStringList{"redo A", "redo B", "undo B", "undo A"} << "" << "G";
+        QTest::newRow("a group performing at once does not again at its end")
+            << "pgABePu" << QStringList{"redo A", "redo B", "undo B", "undo A"} << "" << "G";
+        QTest::newRow("an empty group is one command") << "ge" << QStringList{} << "G" << "";
+        QTest::newRow("recording off performs without recording")
+            << "AdBD" << QStringList{"redo A", "redo B"} << "A" << "";
+        QTest::newRow("recording off without performing does nothing") << "dnAND" << QStringList{} << "" << "";
+        QTest::newRow("recording off inside a group performs at once")
+            << "gdADBe" << QStringList{"redo A", "redo B"} << "G" << "";
+        QTest::newRow("without performing, kept for undo")
+            << "nANur" << QStringList{"undo A", "redo A"} << "A" << "";
+        QTest::newRow("a second group drops the first one's commands")
+            << "gAgBeu" << QStringList{"redo B", "undo B"} << "" << "G";
+        QTest::newRow("clear keeps an open group") << "AgBce" << QStringList{"redo A", "redo B"} << "G" << "";
+    }
+
+    void history()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, performed);
+        QFETCH(QString, undoText);
+        QFETCH(QString, redoText);
+        UndoHistory history;
+        QStringList log;
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'u': history.undo(); break;
+            case 'r': history.redo(); break;
+            case 'g': history.beginGroup(QStringLiteral("G")); break;
+            case 'e': QVERIFY(history.closeGroup()); break;
+            case 'd': history.setEnabled(false); break;
+            case 'D': history.setEnabled(true); break;
+            case 'n': history.setAutoCallRedo(false); break;
+            case 'N': history.setAutoCallRedo(true); break;
+            case 'p': history.setAutoCallRedoGroup(true); break;
+            case 'P': history.setAutoCallRedoGroup(false); break;
+            case 'c': history.clear(); break;
+            default: history.record(std::make_unique<LoggedCommand>(QString(step), log));
+            }
+        }
+        QCOMPARE(log, performed);
+        QCOMPARE(history.undoString(), undoText);
+        QCOMPARE(history.redoString(), redoText);
+        QCOMPARE(history.canUndo(), !undoText.isEmpty());
+        QVERIFY(!history.isCreatingGroup());
+        QVERIFY(!history.closeGroup()); // no group open: nothing to close
+    }
+
+    void historyTellsItsReaders()
+    {
+        UndoHistory history;
+        QStringList log;
+        QSignalSpy changed(&history, &UndoHistory::historyChanged);
+        const auto toldAfter = [&](const std::function<void()>& step) {
+            changed.clear();
+            step();
+            return changed.count() > 0;
+        };
+        QVERIFY(toldAfter([&] { history.record(std::make_unique<LoggedCommand>(QStringLiteral("A"), log)); }));
+        QVERIFY(toldAfter([&] { history.undo(); }));
+        QVERIFY(toldAfter([&] { history.redo(); }));
+        QVERIFY(toldAfter([&] { history.clear(); }));
+        QVERIFY(!history.canUndo() && !history.canRedo());
+        history.record(std::make_unique<LoggedCommand>(QStringLiteral("B"), log));
+        history.undo();
+        QVERIFY(toldAfter([&] { history.clear(); })); // nothing left to redo either
+        QVERIFY(!history.canRedo());
+    }
+
+    // Every edit is one command: undo gives back the document as it was,
+    // redo the document as the edit made it, whatever the switches.
+    void editsUndoAndRedo_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("undoText");
+        QTest::newRow("add one") << "add" << "Add";
+        QTest::newRow("add measured") << "addMeasured" << "Add";
+        QTest::newRow("insert in the middle") << "insert" << "Insert Model";
+        QTest::newRow("remove scattered") << "removeScattered" << "Remove";
+        QTest::newRow("remove all") << "removeAll" << "Remove";
+        QTest::newRow("columns") << "columns" << "Set Columns To 3";
+        QTest::newRow("trim some") << "trim" << "FrameSet";
+        QTest::newRow("columns with power of two") << "powerOfTwoColumns" << "Set Columns To 2";
+    }
+
+    void editsUndoAndRedo()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, undoText);
+        UndoHistory history;
+        ImageTileModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setUndoStack(&history);
+        addSized(model, 8, 40, 30);
+        model.setRects({1}, {QRectF(5, 5, 20, 20)}, QStringLiteral("imageTrimRect"));
+        if (edit == QLatin1String("powerOfTwoColumns"))
+            QVERIFY(model.setPowerOfTwo(true));
+        const QString before = snapshot(model);
+
+        if (edit == QLatin1String("add"))
+            model.addImagesWithRect({QStringLiteral("file:///sheet.png")}, -1, {QRectF(64, 0, 32, 32)});
+        else if (edit == QLatin1String("addMeasured"))
+            addSized(model, 3, 100, 10);
+        else if (edit == QLatin1String("insert"))
+            model.insertRecords({model.frameAt(0), model.frameAt(1)}, 2);
+        else if (edit == QLatin1String("removeScattered"))
+            model.removeFrames({5, 0, 2, 2, 3});
+        else if (edit == QLatin1String("removeAll"))
+            model.removeFrames({0, 1, 2, 3, 4, 5, 6, 7});
+        else if (edit == QLatin1String("columns"))
+            QVERIFY(model.setColumns(3));
+        else if (edit == QLatin1String("trim"))
+            model.setRects({0, 4}, {QRectF(-1, -1, 10, 12), QRectF(2, 3, 4, 5)}, QStringLiteral("imageTrimRect"));
+        else if (edit == QLatin1String("powerOfTwoColumns"))
+            QVERIFY(model.setColumns(2));
+        const QString after = snapshot(model);
+        QVERIFY(after != before);
+        QCOMPARE(history.undoString(), undoText);
+
+        history.undo();
+        QCOMPARE(snapshot(model), before);
+        history.redo();
+        QCOMPARE(snapshot(model), after);
+        history.undo();
+        QCOMPARE(snapshot(model), before);
+    }
+
+    // A removal of every frame takes the columns along, and its undo gives them back.
+    void removingEverythingTakesTheColumns()
+    {
+        UndoHistory history;
+        ImageTileModel model;
+        model.setUndoStack(&history);
+        addSized(model, 4, 10, 10);
+        QVERIFY(model.setColumns(2));
+        model.removeFrames({0, 1, 2, 3});
+        QCOMPARE(model.columns(), 0);
+        QCOMPARE(model.rows(), 0);
+        QCOMPARE(model.canvasSize(), QSizeF(0, 0));
+        history.undo();
+        QCOMPARE(model.columns(), 2);
+        QCOMPARE(model.canvasSize(), QSizeF(20, 20));
+    }
+
+    void insertedRecordsTakeFreshIds()
+    {
+        UndoHistory history;
+        ImageTileModel model;
+        model.setUndoStack(&history);
+        addSized(model, 2, 10, 10);
+        QCOMPARE(model.frameAt(0).id, -1999999999);
+        model.insertRecords({model.frameAt(0)}, 1);
+        const int inserted = model.frameAt(1).id;
+        QVERIFY(inserted != model.frameAt(0).id);
+        history.undo();
+        history.redo();
+        QVERIFY(model.frameAt(1).id != inserted);
+        QCOMPARE(model.indexOfId(model.frameAt(2).id), 2);
+        QCOMPARE(model.indexOfId(12345), -1);
+    }
+
+    // The layout rules, from a document of `frames` frames of `frameSize`:
+    // columns asked for, power of two, a custom cell.
+    void layout_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QSizeF>("frameSize");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("powerOfTwo");
+        QTest::addColumn<QSizeF>("customCell");
+        QTest::addColumn<int>("wantColumns");
+        QTest::addColumn<QSizeF>("wantCell");
+        QTest::addColumn<QSizeF>("wantCanvas");
+        QTest::addColumn<QVariantList>("wantValid");
+        QTest::newRow("one column by default")
+            << 3 << QSizeF(40, 30) << 0 << false << QSizeF() << 1 << QSizeF(40, 30) << QSizeF(40, 90) << QVariantList{};
+        QTest::newRow("columns") << 5 << QSizeF(10, 10) << 2 << false << QSizeF() << 2 << QSizeF(10, 10)
+                                 << QSizeF(20, 30) << QVariantList{};
+        QTest::newRow("power of two") << 5 << QSizeF(30, 20) << 0 << true << QSizeF() << 4 << QSizeF(32, 32)
+                                      << QSizeF(128, 64) << QVariantList{4};
+        QTest::newRow("power of two keeps valid columns")
+            << 8 << QSizeF(100, 50) << 4 << true << QSizeF() << 4 << QSizeF(128, 64) << QSizeF(512, 128)
+            << QVariantList{1, 2, 4, 8};
+        QTest::newRow("custom cell") << 3 << QSizeF(40, 30) << 3 << false << QSizeF(64, 50) << 3 << QSizeF(64, 50)
+                                     << QSizeF(192, 50) << QVariantList{};
+        QTest::newRow("custom cell and power of two")
+            << 5 << QSizeF(30, 20) << 0 << true << QSizeF(40, 40) << 4 << QSizeF(64, 64) << QSizeF(256, 128)
+            << QVariantList{4};
+    }
+
+    void layout()
+    {
+        QFETCH(int, frames);
+        QFETCH(QSizeF, frameSize);
+        QFETCH(int, columns);
+        QFETCH(bool, powerOfTwo);
+        QFETCH(QSizeF, customCell);
+        QFETCH(int, wantColumns);
+        QFETCH(QSizeF, wantCell);
+        QFETCH(QSizeF, wantCanvas);
+        QFETCH(QVariantList, wantValid);
+        ImageTileModel model;
+        addSized(model, frames, frameSize.width(), frameSize.height());
+        if (columns > 0)
+            QVERIFY(model.setColumns(columns));
+        if (customCell.isValid()) {
+            model.setOverideLargestFrameSize(true);
+            QVERIFY(model.updateCellWidth(customCell.width()));
+            QVERIFY(model.updateCellHeight(customCell.height()));
+        }
+        if (powerOfTwo)
+            QVERIFY(model.setPowerOfTwo(true));
+        QCOMPARE(model.columns(), wantColumns);
+        QCOMPARE(QSizeF(model.cellWidth(), model.cellHeight()), wantCell);
+        QCOMPARE(model.canvasSize(), wantCanvas);
+        QCOMPARE(model.validColumns(), wantValid);
+        QCOMPARE(model.json().size(), frames);
+    }
+
+    // What the layout refuses, each with its reason.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("errorTitle");
+        QTest::newRow("no columns") << "columns 0" << false << "";
+        QTest::newRow("a fraction of a column") << "columns 1.5" << false << "";
+        QTest::newRow("a column power of two cannot keep") << "p2 columns 3" << false
+                                                           << "Invaild Column From Keep Power";
+        QTest::newRow("a cell below the largest frame") << "custom 29" << false << "";
+        QTest::newRow("no cell at all") << "custom 0" << false << "";
+        QTest::newRow("a custom cell") << "custom 31" << true << "";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, request);
+        QFETCH(bool, accepted);
+        QFETCH(QString, errorTitle);
+        ImageTileModel model;
+        QSignalSpy errors(&model, &ImageTileModel::errorReported);
+        addSized(model, 5, 30, 20);
+        const QStringList words = request.split(QLatin1Char(' '));
+        bool answer = false;
+        if (words.first() == QLatin1String("columns")) {
+            answer = model.setColumns(words.at(1).toDouble());
+        } else if (words.first() == QLatin1String("p2")) {
+            QVERIFY(model.setPowerOfTwo(true));
+            answer = model.setColumns(words.at(2).toInt());
+        } else {
+            model.setOverideLargestFrameSize(true);
+            answer = model.updateCellWidth(words.at(1).toDouble());
+        }
+        QCOMPARE(answer, accepted);
+        QCOMPARE(errors.count(), errorTitle.isEmpty() ? 0 : 1);
+        if (!errorTitle.isEmpty())
+            QCOMPARE(errors.first().first().toMap().value(QStringLiteral("title")).toString(), errorTitle);
+    }
+
+    // Moves and raw removals keep the views' picture of the list right.
+    void movesKeepTheViewsRight()
+    {
+        ImageTileModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        addSized(model, 5, 10, 10);
+        const int first = model.frameAt(0).id;
+        model.move(0, 3, 1);
+        QCOMPARE(model.frameAt(3).id, first);
+        model.move(3, 0, 1);
+        QCOMPARE(model.frameAt(0).id, first);
+        model.move(1, 3, 2);
+        model.remove(0, 2);
+        QCOMPARE(model.count(), 3);
+        model.move(0, 9, 1); // out of range: nothing moves
+        QCOMPARE(model.count(), 3);
+    }
+
+    void clearingEmptiesAndKeepsIds()
+    {
+        ImageTileModel model;
+        addSized(model, 4, 30, 20);
+        QVERIFY(model.setColumns(2));
+        model.setOverideLargestFrameSize(true);
+        const int last = model.iDNum();
+        model.resetToDefaults();
+        QCOMPARE(model.count(), 0);
+        QCOMPARE(model.canvasSize(), QSizeF(0, 0));
+        QCOMPARE(model.largestFrameSize(), QSizeF(-1, -1));
+        QVERIFY(!model.overideLargestFrameSize());
+        addSized(model, 1, 30, 20);
+        QCOMPARE(model.frameAt(0).id, last + 1);
+    }
+
+    // A project's form read back gives the same document, fingerprint and all.
+    void documentFormRoundTrip()
+    {
+        ImageTileModel model;
+        addSized(model, 6, 30, 20);
+        QVERIFY(model.setColumns(3));
+        model.setRects({2}, {QRectF(1, 2, 10, 12)}, QStringLiteral("imageTrimRect"));
+        model.setOverideLargestFrameSize(true);
+        QVERIFY(model.updateCellWidth(50));
+        ImageTileModel copy;
+        copy.loadDocumentForm(model.documentFormMap());
+        QCOMPARE(snapshot(copy), snapshot(model));
+        QCOMPARE(copy.fingerprint(), model.fingerprint());
+        copy.setRects({0}, {QRectF(0, 0, 5, 5)}, QStringLiteral("imageTrimRect"));
+        QVERIFY(copy.fingerprint() != model.fingerprint());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_document.moc"
