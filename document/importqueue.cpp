@@ -112,7 +112,8 @@ void ImportQueue::start(const QVariantList& urls, const QVariant& position, cons
         mUndo->setAutoCallRedoGroup(true);
         mUndo->beginGroup(groupName);
     }
-    measureNext(mFirstBatchSize);
+    mStepSize = qMax(1, mFirstBatchSize);
+    measureNext(mStepSize);
 }
 
 void ImportQueue::cancel()
@@ -139,8 +140,10 @@ void ImportQueue::measureNext(int size)
             return;
         mMeasured[number] = {batch, watcher->result()};
         // The next batch is measured while this one is added.
-        if (number == mSent - 1 && !mToImport.isEmpty())
-            measureNext(mBatchSize);
+        if (number == mSent - 1 && !mToImport.isEmpty()) {
+            mStepSize = qMax(1, qMin(mStepSize * 2, mBatchSize));
+            measureNext(mStepSize);
+        }
         addMeasured();
     });
     QThreadPool* pool = &mMeasuring;

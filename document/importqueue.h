@@ -37,8 +37,10 @@ class ImportQueue : public QObject
     Q_PROPERTY(int averageTime READ averageTime NOTIFY processedChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
     // Frames measured and added per step: a few at first, so that the first
-    // frames show at once, then more; each step stays short enough for Cancel
-    // to take effect at once.
+    // frames show at once, then twice as many each step up to `batchSize`.
+    // Every step the window draws again, which costs what the screen shows,
+    // not the frames added: steps of many frames make a large import fast,
+    // and each stays short enough for Cancel to take effect at once.
     Q_PROPERTY(int firstBatchSize MEMBER mFirstBatchSize NOTIFY batchSizesChanged)
     Q_PROPERTY(int batchSize MEMBER mBatchSize NOTIFY batchSizesChanged)
 
@@ -109,7 +111,9 @@ private:
     int mEndValue = 1;
     bool mRunning = false;
     int mFirstBatchSize = 16;
-    int mBatchSize = 128;
+    int mBatchSize = 1024;
+    // The size of the step being measured.
+    int mStepSize = 16;
     // Answers for an earlier import (cancelled, or finished) are dropped.
     int mGeneration = 0;
     // Batches are numbered as they are sent to be measured and added in that

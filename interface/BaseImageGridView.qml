@@ -5,8 +5,9 @@ import QtQml.Models 2.15
 // over the document and its undo history, which live here.
 //
 // Only cells on screen have delegates: a GridView looks at the rows that the
-// grid view's `visibleArea` covers (all rows while that area is empty), so a
-// document of thousands of frames costs what a screenful of them costs.
+// grid view shows (`shownFirstRow` to `shownLastRow`; all rows while it knows
+// no visible area), so a document of thousands of frames costs what a
+// screenful of rows of them costs.
 Item {
     id: root
     objectName: "baseImageGridView"
@@ -34,12 +35,15 @@ Item {
     // The outline stays where it was while the preview's index is outside the document.
     property int privateOutlinedIndex: 0
 
-    readonly property rect privateArea: gridView && gridView.visibleArea ? gridView.visibleArea : Qt.rect(0, 0, 0, 0)
-    readonly property bool privateWindowed: privateArea.width > 0 && privateArea.height > 0
-    readonly property real privateTop: privateWindowed ? Math.max(0, Math.min(height, privateArea.y)) : 0
+    // The rows of cells on screen, as the grid view settles them.
+    readonly property bool privateWindowed: gridView !== null && gridView.shownLastRow !== undefined
+                                            && gridView.shownLastRow < 2147483647
+    readonly property real privateTop: privateWindowed
+                                       ? Math.max(0, Math.min(height, gridView.shownFirstRow * privateCellHeight)) : 0
     onPrivateTopChanged: cells.privateFollow()
     readonly property real privateBottom: privateWindowed
-                                          ? Math.max(privateTop, Math.min(height, privateArea.y + privateArea.height))
+                                          ? Math.max(privateTop, Math.min(height, (gridView.shownLastRow + 1)
+                                                                                  * privateCellHeight))
                                           : height
 
     onCurrentPreviewtIndexChanged: {

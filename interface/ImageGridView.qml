@@ -40,6 +40,19 @@ Rectangle {
     // The part of the cells that is on screen, in the cells' coordinates; tiles
     // outside it load and draw nothing. Empty: every tile counts as shown.
     property rect visibleArea: Qt.rect(0, 0, 0, 0)
+    // The cells on screen, as whole columns and rows of the cells' grid (all of
+    // them while the area is empty). Tiles and the grid's window of cells
+    // follow these rather than the area: they change only as the view crosses
+    // a cell's edge, and are settled once per turn of the event loop, since a
+    // canvas being laid out again passes through places it does not stay in.
+    property int shownFirstColumn: 0
+    property int shownLastColumn: 2147483647
+    property int shownFirstRow: 0
+    property int shownLastRow: 2147483647
+    onVisibleAreaChanged: Qt.callLater(privateSettleShownCells)
+    onCellWidthChanged: Qt.callLater(privateSettleShownCells)
+    onCellHeightChanged: Qt.callLater(privateSettleShownCells)
+    onScaleFactorChanged: Qt.callLater(privateSettleShownCells)
     // Tiles keep their tool tips away while files are dragged over the grid.
     readonly property bool containsFileDrag: fileDropArea.containsDrag
 
@@ -250,6 +263,24 @@ Rectangle {
         Future.onFinished(future, function (frameUrls) {
             root.privateFramesExtracted(frameUrls, position)
         })
+    }
+
+    function privateSettleShownCells() {
+        const area = visibleArea
+        if (!(area.width > 0 && area.height > 0)) {
+            shownFirstColumn = 0
+            shownLastColumn = 2147483647
+            shownFirstRow = 0
+            shownLastRow = 2147483647
+            return
+        }
+        const width = Math.max(1, Math.floor(cellWidth * scaleFactor))
+        const height = Math.max(1, Math.floor(cellHeight * scaleFactor))
+        // A cell whose edge touches the area counts as shown.
+        shownFirstColumn = Math.ceil(area.x / width) - 1
+        shownLastColumn = Math.floor((area.x + area.width) / width)
+        shownFirstRow = Math.ceil(area.y / height) - 1
+        shownLastRow = Math.floor((area.y + area.height) / height)
     }
 
     function privateNativePaths(urls) {

@@ -57,20 +57,20 @@ Rectangle {
         tile.imageSource = element.imageFrame
     }
 
-    // Only a tile on screen loads and draws its picture; the grid tells its
-    // visible area (`visibleArea`, in the cells' coordinates) when it knows it.
-    // The cell's place there follows from its index: the delegate's own x and
-    // y are the grid view's, whose origin moves when the model is replaced
-    // while it is scrolled (a project opened over another document).
+    // Only a tile on screen loads and draws its picture; the grid tells which
+    // columns and rows of cells are on screen (`shownFirstColumn` ...). The
+    // cell's place follows from its index: the delegate's own x and y are the
+    // grid view's, whose origin moves when the model is replaced while it is
+    // scrolled (a project opened over another document).
     readonly property bool privateOnScreen: {
-        const area = root.view ? root.view.visibleArea : undefined
-        if (!area || area.width <= 0 || area.height <= 0)
+        const view = root.view
+        if (!view || view.shownFirstRow === undefined)
             return true
-        const columns = Math.max(1, root.view.columns || 1)
-        const left = (visualIndex % columns) * frameWidth
-        const top = Math.floor(visualIndex / columns) * frameHeight
-        return left + frameWidth >= area.x && left <= area.x + area.width && top + frameHeight >= area.y
-                && top <= area.y + area.height
+        const columns = Math.max(1, view.columns || 1)
+        const column = visualIndex % columns
+        const row = Math.floor(visualIndex / columns)
+        return column >= view.shownFirstColumn && column <= view.shownLastColumn && row >= view.shownFirstRow
+                && row <= view.shownLastRow
     }
 
     function privateWholeRect(rect) {

@@ -35,8 +35,10 @@ public:
     // far larger than any one picture (a thousand frames in a column, ten
     // times zoomed). Positions up to 2^24 are exact in the scene graph's floats.
     static constexpr double kLargestSide = 16777216;
-    // Beyond this many squares one repeating texture draws them.
-    static constexpr long long kMostSquareNodes = 4096;
+    // Beyond this many squares one repeating texture draws them: a node per
+    // square is a draw call per square, which a canvas of thousands of
+    // squares pays for on every frame.
+    static constexpr long long kMostSquareNodes = 256;
 
     explicit CheckerFill(QQuickItem* parent = nullptr);
 
