@@ -242,9 +242,7 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (mPicture.image.isNull())
         return nodeWithContent(node);
     if (delivered || !mTexture) {
-        // Small pictures share an atlas texture, so that the tiles on screen
-        // are drawn together rather than one by one.
-        QSGTexture* texture = window()->createTextureFromImage(mPicture.image, QQuickWindow::TextureCanUseAtlas);
+        QSGTexture* texture = window()->createTextureFromImage(mPicture.image);
         if (!texture || texture->textureSize() == QSize(-1, -1)) {
             // The node keeps what it showed until a texture can be made.
             delete texture;
