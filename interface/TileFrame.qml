@@ -45,12 +45,17 @@ Rectangle {
     // someone else's edits (an import running in the background).
     property bool privateOwnsMoveGroup: false
     readonly property bool privateDragging: content.item !== null && content.item.dragging
+    // The frame's picture (a `Tile`), while the cell is on screen; null otherwise.
+    readonly property Item tileItem: content.item ? content.item.tile : null
 
     // The tile follows its own row's roles, so a change to one frame touches
     // one tile; this puts the row's values in again by hand.
     function refreshTile() {
         const element = privateElement
         if (!element)
+            return
+        const tile = tileItem
+        if (!tile)
             return
         tile.trimRect = privateWholeRect(element.imageTrimRect)
         tile.imageRect = privateWholeRect(element.imageSheetClippingRect)
@@ -128,69 +133,71 @@ Rectangle {
         }
     }
 
-    Tile {
-        id: tile
-        objectName: "tileImage"
-        anchors.horizontalCenter: root.horizontalCenter
-        anchors.verticalCenter: root.verticalCenter
-        scale: root.view ? root.view.scaleFactor : 1
-        displayScale: scale
-        smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
-        visible: root.privateOnScreen || Drag.active
-        trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect) : Qt.rect(0, 0, 0, 0)
-        imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
-                                       : Qt.rect(0, 0, 0, 0)
-        imageSource: root.privateElement ? root.privateElement.imageFrame : ""
-
-        Drag.active: root.privateDragging
-        Drag.source: root
-        // The tile is centred in the cell, so its centre is the cell's centre.
-        Drag.hotSpot.x: width / 2
-        Drag.hotSpot.y: height / 2
-        Drag.onActiveChanged: {
-            if (!Drag.active)
-                root.privateEndDrag()
-        }
-
-        onImageSizeChanged: function (newImageSize) {
-            if (root.view && !root.privateMissing)
-                root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
-        }
-
-        states: State {
-            name: "drag"
-            when: tile.Drag.active
-            ParentChange {
-                target: tile
-                parent: root.view
-            }
-            AnchorChanges {
-                target: tile
-                anchors.horizontalCenter: undefined
-                anchors.verticalCenter: undefined
-            }
-        }
-    }
-
-    // A frame whose picture is gone (a project opened without it) shows where it is.
-    Image {
-        objectName: "missingPicturePlaceholder"
-        anchors.centerIn: root
-        // Above the tile, which draws nothing for a missing picture.
-        width: Math.min(root.width, root.height) * 0.6
-        height: width
-        sourceSize: Qt.size(64, 64)
-        visible: root.privateOnScreen && root.privateMissing
-        source: visible ? "qrc:/images/placeHolder.svg" : ""
-    }
-
-    // Everything else of the cell, made while it is on screen.
+    // What the cell shows, made while it is on screen and kept while its frame is dragged.
     Loader {
         id: content
         anchors.fill: parent
         active: root.privateOnScreen || root.privateDragging
         sourceComponent: Item {
             readonly property bool dragging: mouseArea.drag.active
+            readonly property alias tile: tile
+
+            Tile {
+                id: tile
+                objectName: "tileImage"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: parent.verticalCenter
+                scale: root.view ? root.view.scaleFactor : 1
+                displayScale: scale
+                smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
+                visible: root.privateOnScreen || Drag.active
+                trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect)
+                                              : Qt.rect(0, 0, 0, 0)
+                imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
+                                               : Qt.rect(0, 0, 0, 0)
+                imageSource: root.privateElement ? root.privateElement.imageFrame : ""
+
+                Drag.active: mouseArea.drag.active
+                Drag.source: root
+                // The tile is centred in the cell, so its centre is the cell's centre.
+                Drag.hotSpot.x: width / 2
+                Drag.hotSpot.y: height / 2
+                Drag.onActiveChanged: {
+                    if (!Drag.active)
+                        root.privateEndDrag()
+                }
+
+                onImageSizeChanged: function (newImageSize) {
+                    if (root.view && !root.privateMissing)
+                        root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
+                }
+
+                states: State {
+                    name: "drag"
+                    when: tile.Drag.active
+                    ParentChange {
+                        target: tile
+                        parent: root.view
+                    }
+                    AnchorChanges {
+                        target: tile
+                        anchors.horizontalCenter: undefined
+                        anchors.verticalCenter: undefined
+                    }
+                }
+            }
+
+            // A frame whose picture is gone (a project opened without it) shows where it is.
+            Image {
+                objectName: "missingPicturePlaceholder"
+                anchors.centerIn: parent
+                // Above the tile, which draws nothing for a missing picture.
+                width: Math.min(root.width, root.height) * 0.6
+                height: width
+                sourceSize: Qt.size(64, 64)
+                visible: root.privateOnScreen && root.privateMissing
+                source: visible ? "qrc:/images/placeHolder.svg" : ""
+            }
 
             DropArea {
                 id: dropArea

@@ -873,11 +873,14 @@ private Q_SLOTS:
         // Its frame shows the placeholder; the others do not.
         const auto placeholdersShown = [&] {
             return js(QStringLiteral("(function () { let shown = 0; const cells = documentView.repeaterGrid;"
+                                     " const count = function (item) {"
+                                     "  for (let j = 0; j < item.children.length; ++j) {"
+                                     "   const child = item.children[j];"
+                                     "   if (child.objectName === 'missingPicturePlaceholder' && child.visible) ++shown;"
+                                     "   count(child) } };"
                                      " for (let i = 0; i < cells.count; ++i) {"
                                      "  const cell = cells.itemAt(i);"
-                                     "  for (let j = 0; cell && j < cell.children.length; ++j) {"
-                                     "   const child = cell.children[j];"
-                                     "   if (child.objectName === 'missingPicturePlaceholder' && child.visible) ++shown } }"
+                                     "  if (cell) count(cell) }"
                                      " return shown })()"))
                 .toInt();
         };
@@ -1091,7 +1094,7 @@ private Q_SLOTS:
                 QStringList blank;
                 for (int i = 0; i < 20; ++i) {
                     auto* tile = qobject_cast<QQuickItem*>(
-                        object(QStringLiteral("documentView.repeaterGrid.itemAt(%1).children[0]").arg(i)));
+                        object(QStringLiteral("documentView.repeaterGrid.itemAt(%1).tileItem").arg(i)));
                     if (!tile)
                         return QStringList{QStringLiteral("no tile %1").arg(i)};
                     const QRect box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height())).toRect();

@@ -554,7 +554,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Cellwright::Test::frameTilesShown(mWindow));
         js(QStringLiteral("documentView.resetScroll(10)"));
         QQuickItem* tile = qobject_cast<QQuickItem*>(
-            object(QStringLiteral("documentView.repeaterGrid.itemAt(0).children[0]")));
+            object(QStringLiteral("documentView.repeaterGrid.itemAt(0).tileItem")));
         QVERIFY(tile);
         // The colours along one row across the bottom half of the tile (the
         // top left holds the frame's number), where the light square meets the

@@ -176,6 +176,15 @@ Item {
             return findChild(delegate, "tileImage")
         }
 
+        // The cell an item is drawn in: its nearest visual ancestor that is a cell.
+        function cellOf(item) {
+            for (let up = item ? item.parent : null; up; up = up.parent) {
+                if (String(up.objectName).startsWith("tileRoot_"))
+                    return up
+            }
+            return null
+        }
+
         function order() {
             const ids = []
             for (let i = 0; i < grid.viewModel.count; ++i)
@@ -471,7 +480,7 @@ Item {
             compare(findChild(dragged, "tileNumber").text, "3")
             // Back in its cell, centred again.
             compare(tile.state, "")
-            compare(tile.parent, dragged)
+            compare(cellOf(tile), dragged)
             tryCompare(tile, "x", (100 - tile.width) / 2)
 
             grid.undoMangerStack.undo()

@@ -112,7 +112,7 @@ bool frameTilesShown(QQuickWindow* window)
     return evaluateInWindow(window, QStringLiteral("(function () { const cells = documentView.repeaterGrid;"
                                                    " for (let i = 0; i < cells.count; ++i) {"
                                                    "  const cell = cells.itemAt(i);"
-                                                   "  const tile = cell ? cell.children[0] : null;"
+                                                   "  const tile = cell ? cell.tileItem : null;"
                                                    "  if (tile && tile.visible && (tile.loading || tile.width <= 1))"
                                                    "   return false }"
                                                    " return true })()"))
