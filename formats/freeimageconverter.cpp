@@ -10,8 +10,10 @@
 #include "formats/freeimagehandles.h"
 #include "formats/getfic.h"
 #include "formats/isolation/isolateddecoding.h"
+#include "formats/pngfromimage.h"
 #include "formats/saveplaceproblem.h"
 #include "image/image.h"
+#include "platform/processors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <limits>
 
 namespace Cellwright {
 
@@ -69,6 +72,21 @@ QString writeErrorTitle()
 SaveFailure failedSave(const QString& path, const QString& title, const QString& reason, const QString& explained)
 {
     return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
+}
+
+// A PNG file large enough to be encoded in stripes on every processor, as
+// FreeImage would write it otherwise; nothing for every other save, which
+// FreeImage does (and refuses with its own records).
+std::optional<PngOfImage> stripedPng(const QString& path, const Image& source,
+                                     const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags)
+{
+    if (getFIF(QFile::encodeName(path).constData()) != FIF_PNG)
+        return std::nullopt;
+    std::optional<PngOfImage> png = pngOfImage(source, bitDepth, order, flags);
+    if (!png || !isWorthStriping(png->picture))
+        return std::nullopt;
+    png->encoding.threads = usableProcessors();
+    return png;
 }
 
 } // namespace
@@ -183,6 +201,13 @@ FreeImageConverter::StagedFile FreeImageConverter::stageSaveQuietly(const QUrl& 
                                                                    ChannelOrder order) const
 {
     const QString path = nativePath(targetUrl);
+    if (const std::optional<PngOfImage> png = stripedPng(path, source, bitDepth, order, 0)) {
+        return stageFile(path, [&](FileReplacement& replacement) {
+            return encodePng(png->picture, png->encoding, [&replacement](const char* data, std::size_t size) {
+                return replacement.write(data, qint64(size));
+            });
+        });
+    }
     PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
     if (prepared.failure)
         return StagedFile{nullptr, prepared.failure};
@@ -196,6 +221,19 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
                                                  int flags)
 {
     const QString path = nativePath(targetUrl);
+    if (const std::optional<PngOfImage> png = stripedPng(path, source, bitDepth, order, flags)) {
+        QByteArray bytes;
+        const bool encoded = encodePng(png->picture, png->encoding, [&bytes](const char* data, std::size_t size) {
+            // A QByteArray holds at most 2 GiB.
+            if (qint64(bytes.size()) + qint64(size) > qint64(std::numeric_limits<int>::max()))
+                return false;
+            bytes.append(data, int(size));
+            return true;
+        });
+        if (!encoded)
+            return EncodedPicture{{}, failedSave(path, writeErrorTitle(), {}, {})};
+        return EncodedPicture{std::move(bytes), std::nullopt};
+    }
     PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
     if (prepared.failure)
         return EncodedPicture{{}, prepared.failure};

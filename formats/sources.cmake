@@ -42,6 +42,12 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.h
   ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngstripes.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngstripes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.h

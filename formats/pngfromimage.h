@@ -1,0 +1,30 @@
+#pragma once
+
+#include "formats/channelorder.h"
+#include "formats/pngstripes.h"
+
+#include <optional>
+
+namespace Cellwright {
+
+class Image;
+
+// An image as the PNG file FreeImage would write for it, for the striped
+// encoder: the same colour type (an RGBA picture whose every pixel is opaque
+// is written as RGB, as FreeImage does; 8 bits are FreeImage's greyscale of
+// the colours), the same pixels, and libpng's settings as FreeImage makes
+// them (its compression level from `flags`, filters and strategy by depth).
+struct PngOfImage
+{
+    PngPicture picture;
+    PngEncoding encoding;
+};
+
+// Only for what the encoder writes the way FreeImage would: RGBA_U8 images
+// at 8, 24 or 32 bits (or their own 32), RGB_U8 ones at 24 (or their own),
+// with pixels, not interlaced. Nothing otherwise: FreeImage saves those. The
+// picture reads `image`'s rows, which must stay as they are until encoded.
+std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<unsigned int>& bitDepth,
+                                     ChannelOrder order, int flags);
+
+} // namespace Cellwright
