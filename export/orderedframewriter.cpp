@@ -3,28 +3,28 @@
 #include "core/errorreporting.h"
 #include "formats/filereplacement.h"
 #include "image/image.h"
+#include "platform/processors.h"
 
 #include <QUrl>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace Cellwright {
 
 namespace {
 
-// Files being encoded and flushed at once: waiting on the disk takes no
-// processor, so more of them than processors keeps both the processors and
-// the disk busy.
+// Files being encoded and written at once: creating and writing a file
+// waits on the file system, so more of them than processors keeps the
+// processors busy.
 constexpr int kFilesPerProcessor = 2;
 
 } // namespace
 
 OrderedFrameWriter::OrderedFrameWriter(unsigned int bitDepth, int flags) : mBitDepth(bitDepth), mFlags(flags)
 {
-    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int processors = usableProcessors();
     mEncoders.setMaxThreadCount(processors * kFilesPerProcessor);
     // One picture waiting beyond those being worked on keeps every worker
     // busy while few pictures are held at a time.
@@ -53,7 +53,7 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
             const std::shared_ptr<const Image> picture = makePicture();
             const EncodedPicture encoded =
                 FreeImageConverter::encodeQuietly(url, *picture, bitDepth, ChannelOrder::AsDecoded, flags);
-            result.file = FreeImageConverter::stageQuietly(url, encoded);
+            result.file = FreeImageConverter::stageQuietly(url, encoded, FileReplacement::DataSync::Deferred);
         }
         result.records = held.take();
         return result;

@@ -2,6 +2,7 @@
 
 #include "core/errorreporting.h"
 #include "formats/freeimageconverter.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,7 +31,7 @@ DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageCon
         mDecoded.front() = Decoded{Picture{true, mShared->getImage(), {}}, nullptr};
         mNextToClaim = 1;
     }
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = unsigned(usableProcessors());
     const std::size_t workers = std::min<std::size_t>(std::min(processors, kMostWorkers), mRuns.size() - mNextToClaim);
     // Each worker may be one picture ahead of the one the caller waits for:
     // enough to keep them busy, while holding few pictures at a time.

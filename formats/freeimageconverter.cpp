@@ -74,18 +74,19 @@ SaveFailure failedSave(const QString& path, const QString& title, const QString&
     return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
 }
 
-// A PNG file large enough to be encoded in stripes on every processor, as
-// FreeImage would write it otherwise; nothing for every other save, which
-// FreeImage does (and refuses with its own records).
-std::optional<PngOfImage> stripedPng(const QString& path, const Image& source,
+// A PNG file that the program's own encoder writes as FreeImage would (the
+// same pixels, filters and compression): in stripes on every processor when
+// it is large, on the calling thread otherwise, where it still beats
+// FreeImage's encoder by its faster row filters. Nothing for every other
+// save, which FreeImage does (and refuses with its own records).
+std::optional<PngOfImage> encodedPng(const QString& path, const Image& source,
                                      const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags)
 {
     if (getFIF(QFile::encodeName(path).constData()) != FIF_PNG)
         return std::nullopt;
     std::optional<PngOfImage> png = pngOfImage(source, bitDepth, order, flags);
-    if (!png || !isWorthStriping(png->picture))
-        return std::nullopt;
-    png->encoding.threads = usableProcessors();
+    if (png)
+        png->encoding.threads = isWorthStriping(png->picture) ? usableProcessors() : 1;
     return png;
 }
 
@@ -201,7 +202,7 @@ FreeImageConverter::StagedFile FreeImageConverter::stageSaveQuietly(const QUrl& 
                                                                    ChannelOrder order) const
 {
     const QString path = nativePath(targetUrl);
-    if (const std::optional<PngOfImage> png = stripedPng(path, source, bitDepth, order, 0)) {
+    if (const std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, 0)) {
         return stageFile(path, [&](FileReplacement& replacement) {
             return encodePng(png->picture, png->encoding, [&replacement](const char* data, std::size_t size) {
                 return replacement.write(data, qint64(size));
@@ -221,7 +222,7 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
                                                  int flags)
 {
     const QString path = nativePath(targetUrl);
-    if (const std::optional<PngOfImage> png = stripedPng(path, source, bitDepth, order, flags)) {
+    if (const std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, flags)) {
         QByteArray bytes;
         const bool encoded = encodePng(png->picture, png->encoding, [&bytes](const char* data, std::size_t size) {
             // A QByteArray holds at most 2 GiB.
@@ -243,13 +244,15 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
     return EncodedPicture{std::move(*bytes), std::nullopt};
 }
 
-FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
+FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded,
+                                                                FileReplacement::DataSync dataSync)
 {
     if (encoded.failure)
         return StagedFile{nullptr, encoded.failure};
-    return stageFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
-        return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
-    });
+    return stageFile(
+        nativePath(targetUrl),
+        [&](FileReplacement& replacement) { return replacement.write(encoded.bytes.constData(), encoded.bytes.size()); },
+        dataSync);
 }
 
 std::optional<SaveFailure> FreeImageConverter::placeQuietly(const QUrl& targetUrl, const StagedFile& staged)
@@ -317,7 +320,8 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
 }
 
 FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path,
-                                                            const std::function<bool(FileReplacement&)>& fill)
+                                                            const std::function<bool(FileReplacement&)>& fill,
+                                                            FileReplacement::DataSync dataSync)
 {
     // The new file is written completely beside the target and checked on
     // the disk; only then may it be renamed over the target, so a failure at
@@ -332,7 +336,7 @@ FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path
         replacement->discard();
         return StagedFile{nullptr, failure};
     }
-    if (!replacement->flush())
+    if (!replacement->flush(dataSync))
         return StagedFile{nullptr, replacementFailure(path, *replacement)};
     return StagedFile{std::move(replacement), std::nullopt};
 }

@@ -55,7 +55,8 @@ public:
     };
     static EncodedPicture encodeQuietly(const QUrl& url, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags = 0);
-    static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded);
+    static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded,
+                                   FileReplacement::DataSync dataSync = FileReplacement::DataSync::Now);
     static std::optional<SaveFailure> placeQuietly(const QUrl& url, const StagedFile& staged);
     // Encodes `source` straight into a staged file beside `url`'s target,
     // for savers that put several files in place together.
@@ -92,7 +93,8 @@ private:
     static PreparedBitmap prepareBitmap(const QString& path, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order);
     // Writes through `fill` into a checked temporary file beside `path`.
-    static StagedFile stageFile(const QString& path, const std::function<bool(FileReplacement&)>& fill);
+    static StagedFile stageFile(const QString& path, const std::function<bool(FileReplacement&)>& fill,
+                                FileReplacement::DataSync dataSync = FileReplacement::DataSync::Now);
     // The failure of a replacement of `path`, in the saver's words.
     static SaveFailure replacementFailure(const QString& path, const FileReplacement& replacement);
     void refuseOversized(const QString& path, unsigned width, unsigned height);
