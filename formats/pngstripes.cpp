@@ -97,7 +97,7 @@ public:
     StripeEncoder(const PngPicture& picture, const PngEncoding& encoding)
         : mPicture(picture), mEncoding(encoding), mRowBytes(picture.rowBytes()),
           mFilters(PngRowFilter::usableFilters(encoding.filters, picture.width, picture.height)),
-          mStripeRows(pngStripeRows(mRowBytes)), mStripes((picture.height + mStripeRows - 1) / mStripeRows)
+          mStripeRows(encoding.stripeRows > 0 ? encoding.stripeRows : pngStripeRows(mRowBytes)), mStripes((picture.height + mStripeRows - 1) / mStripeRows)
     {
     }
 

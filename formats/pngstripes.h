@@ -51,6 +51,8 @@ struct PngEncoding
     // same as one encoder would make; only the compressed ones differ a
     // little (each stripe ends on a byte boundary).
     int threads = 1;
+    // Rows per stripe; 0 chooses about a megabyte of rows (pngStripeRows).
+    unsigned stripeRows = 0;
 };
 
 // Where the file's bytes go, in order, from the calling thread; false stops
