@@ -79,6 +79,24 @@ bool writeComposedWithFreeImage(const QVariantList& frames, QSize cell, int colu
     return FreeImage_Save(FIF_PNG, sheet.get(), QFile::encodeName(path).constData(), 0);
 }
 
+// Whether two picture files decode to the same size and pixels.
+bool samePixels(const QString& path, const QString& otherPath)
+{
+    const Bitmap one(FreeImage_Load(FIF_PNG, QFile::encodeName(path).constData(), 0), &FreeImage_Unload);
+    const Bitmap other(FreeImage_Load(FIF_PNG, QFile::encodeName(otherPath).constData(), 0), &FreeImage_Unload);
+    if (!one || !other || FreeImage_GetWidth(one.get()) != FreeImage_GetWidth(other.get()) ||
+        FreeImage_GetHeight(one.get()) != FreeImage_GetHeight(other.get()) ||
+        FreeImage_GetBPP(one.get()) != FreeImage_GetBPP(other.get()))
+        return false;
+    const size_t rowBytes = size_t(FreeImage_GetWidth(one.get())) * FreeImage_GetBPP(one.get()) / 8;
+    for (unsigned row = 0; row < FreeImage_GetHeight(one.get()); ++row) {
+        if (std::memcmp(FreeImage_GetScanLine(one.get(), int(row)), FreeImage_GetScanLine(other.get(), int(row)),
+                        rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestSheetExport : public QObject
@@ -459,26 +477,42 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    // The sheet file is byte for byte what FreeImage alone writes for the same
-    // composition: each frame's rows copied centred into their cell of a new
-    // canvas, saved with FreeImage_Save(..., 0). Frames of several sizes, some
-    // cut from one shared sheet file, with partial transparency.
+    void sheetIsWhatFreeImageWritesForTheSameComposition_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::newRow("small, as FreeImage encodes it") << 6 << 4 << QSize(9, 7);
+        // Rows of 800 bytes make stripes of 1309 rows: two stripe edges lie
+        // inside frames (cell rows 13 and 26), and the last stripe is short.
+        QTest::newRow("tall, encoded in stripes") << 54 << 2 << QSize(100, 100);
+    }
+
+    // The sheet file holds the pixels FreeImage alone writes for the same
+    // composition (each frame's rows copied centred into their cell of a new
+    // canvas, saved with FreeImage_Save(..., 0)), in at most 1.02 times its
+    // bytes. Frames of several sizes, some cut from one shared sheet file,
+    // with partial transparency.
     void sheetIsWhatFreeImageWritesForTheSameComposition()
     {
-        const QSize sizes[] = {{9, 7}, {5, 6}, {9, 7}, {4, 3}};
+        QFETCH(int, frameCount);
+        QFETCH(int, columns);
+        QFETCH(QSize, frameSize);
+        const QSize sizes[] = {frameSize, frameSize - QSize(4, 1), frameSize, frameSize - QSize(5, 4)};
         QVariantList frames;
-        for (int i = 0; i < 4; ++i) {
-            const QString name = source(QStringLiteral("noisy%1.png").arg(i));
-            QVERIFY(writeNoisyRgbaPng(name, sizes[i], quint32(i + 1)));
-            frames << wholeFrame(name, sizes[i]);
+        for (int i = 0; i < frameCount - 2; ++i) {
+            const QString name = source(QStringLiteral("noisy%1-%2.png").arg(frameSize.width()).arg(i % 4));
+            if (i < 4)
+                QVERIFY(writeNoisyRgbaPng(name, sizes[i], quint32(i + 1)));
+            frames << wholeFrame(name, sizes[i % 4]);
         }
         const QString shared = source(QStringLiteral("noisy-sheet.png"));
         QVERIFY(writeNoisyRgbaPng(shared, QSize(12, 8), 99));
         frames << frameElement(shared, QRectF(0, 0, 6, 8), QRectF(0, 0, 6, 8))
                << frameElement(shared, QRectF(6, 0, 6, 8), QRectF(7, 2, 4, 5));
-        const QSize cell(9, 8);
-        const int columns = 4;
-        const QSize canvas(columns * cell.width(), 2 * cell.height());
+        const QSize cell = frameSize + QSize(0, 1);
+        const int rows = (frameCount + columns - 1) / columns;
+        const QSize canvas(columns * cell.width(), rows * cell.height());
 
         const QString path = freshPath();
         ImageUtil exporter;
@@ -486,9 +520,12 @@ private Q_SLOTS:
 
         const QString expectedPath = freshPath(QStringLiteral("expected.png"));
         QVERIFY(writeComposedWithFreeImage(frames, cell, columns, canvas, expectedPath));
-        const QByteArray written = Test::readFile(path);
-        QVERIFY(!written.isEmpty());
-        QVERIFY(written == Test::readFile(expectedPath));
+        QVERIFY(samePixels(path, expectedPath));
+        const qint64 size = QFileInfo(path).size();
+        const qint64 expectedSize = QFileInfo(expectedPath).size();
+        QVERIFY2(size * 100 <= expectedSize * 102, qPrintable(QStringLiteral("%1 bytes against FreeImage's %2")
+                                                                  .arg(size)
+                                                                  .arg(expectedSize)));
     }
 
     void redAndBlueKeepTheirPlaces_data()
