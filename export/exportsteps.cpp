@@ -73,12 +73,14 @@ std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures)
     return files;
 }
 
-std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index)
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index, bool* placed)
 {
-    std::shared_ptr<Image> source = sources.next();
-    if (!source)
+    DecodedAhead::Taken taken = sources.take();
+    if (placed)
+        *placed = taken.placed;
+    if (!taken.image && !taken.placed)
         reportUnreadableFrame(index, frame);
-    return source;
+    return std::move(taken.image);
 }
 
 void reportNothingSaved(const QString& title, const std::vector<long long>& unreadableFrames)

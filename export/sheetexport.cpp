@@ -10,12 +10,17 @@
 #include "formats/fileidentity.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
+#include "formats/pngintoplace.h"
 #include "formats/replacementset.h"
 #include "image/bufferfile.h"
 #include "image/image.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
 
 namespace Cellwright {
 
@@ -114,30 +119,58 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     atlas.framesPerSecond = record->number(framesPerSecondKey);
     atlas.tagName = QFileInfo(path).completeBaseName();
 
+    QElapsedTimer phase;
+    phase.start();
     const BufferRecycling recycling;
     // A new picture is transparent black already, and the sheet keeps the
     // decoded frames' byte order, which the saver encodes as it lies: no pass
     // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
-    DecodedAhead sources(sourceFiles(pictures), getFIC());
+    // Where frame p's top-left pixel lies on the sheet, rows from the top.
+    const auto placeOf = [&](long long p, const QSize& size) {
+        const long long cellX = (p % columns) * cell.width();
+        const long long cellY = (p / columns) * cell.height();
+        return std::pair<long long, long long>{cellX + FramePicture::centringOffset(cell.width(), size.width()),
+                                               cellY + FramePicture::centringOffset(cell.height(), size.height())};
+    };
+    // Frames that keep inside their cells cannot overlap, so a worker may
+    // decode each straight into its place, in any order, without a picture
+    // of its own to copy from.
+    const bool framesKeepToTheirCells =
+        std::all_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
+            const QSize size = frame.cutSize();
+            return frame.sourceRect().size() == size && size.width() <= cell.width() &&
+                   size.height() <= cell.height();
+        });
+    DecodedAhead::Placer placer;
+    if (framesKeepToTheirCells) {
+        placer = [&](std::size_t p) {
+            const FramePicture& frame = pictures[p];
+            const QUrl url = frame.sourceUrl();
+            const auto [x, y] = placeOf(static_cast<long long>(p), frame.cutSize());
+            return url.isLocalFile() && decodePngIntoPlace(url.toLocalFile(), PicturePlace{&sheet, frame.sourceRect(),
+                                                                                           int(x), int(y)}) ==
+                                            PlacedDecode::Placed;
+        };
+    }
+    DecodedAhead sources(sourceFiles(pictures), getFIC(), placer);
     std::vector<long long> unreadable;
-    long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
-        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
+        bool placed = false;
+        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p, &placed);
         const QSize size = frame.cutSize();
-        const long long cellX = column * cell.width();
+        const long long cellX = (p % columns) * cell.width();
         const long long cellY = (p / columns) * cell.height();
-        const long long x = cellX + FramePicture::centringOffset(cell.width(), size.width());
-        const long long y = cellY + FramePicture::centringOffset(cell.height(), size.height());
+        const auto [x, y] = placeOf(p, size);
         if (dataFormat != SheetAtlas::Format::None)
             atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
                                  QRect(int(x), int(y), size.width(), size.height()),
                                  QRect(int(cellX), int(cellY), cell.width(), cell.height())});
-        if (!source) {
+        if (!source && !placed) {
             // The others are still read, so that one message names them all.
             unreadable.push_back(range.first + p);
-        } else if (unreadable.empty()) {
+        } else if (source && unreadable.empty()) {
             // Storage rows count from the bottom of the sheet.
             const long long row = sheetHeight - size.height() - y;
             // A cell outside the sheet (a record whose canvas is smaller than
@@ -146,9 +179,8 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
                 sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
                                frame.sourceRect());
         }
-        if (++column >= columns)
-            column = 0;
     }
+    qCDebug(lcExport) << "sheet composed in" << phase.restart() << "ms";
     // A sheet with a hole where a frame belongs would replace a good one.
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);
@@ -163,6 +195,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         reportError(stagedSheet.failure->title, stagedSheet.failure->description);
         return;
     }
+    qCDebug(lcExport) << "sheet encoded and written in" << phase.restart() << "ms";
     ReplacementSet outputs;
     outputs.add(stagedSheet.replacement, path);
     if (dataFormat != SheetAtlas::Format::None) {

@@ -16,8 +16,8 @@ constexpr unsigned kMostWorkers = 4;
 
 } // namespace
 
-DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared)
-    : mFiles(std::move(files)), mShared(std::move(shared))
+DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared, Placer placer)
+    : mFiles(std::move(files)), mShared(std::move(shared)), mPlacer(std::move(placer))
 {
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (!mRuns.empty() && mFiles[i] == mFiles[mRuns.back().first])
@@ -62,8 +62,13 @@ void DecodedAhead::handOverToShared()
 
 std::shared_ptr<Image> DecodedAhead::next()
 {
+    return take().image;
+}
+
+DecodedAhead::Taken DecodedAhead::take()
+{
     QList<QVariantMap> errors;
-    std::shared_ptr<Image> image;
+    Taken taken;
     {
         std::unique_lock<std::mutex> lock(mMutex);
         if (mCurrentRun < mRuns.size() && mTakenInRun == mRuns[mCurrentRun].count) {
@@ -76,16 +81,17 @@ std::shared_ptr<Image> DecodedAhead::next()
             mChanged.notify_all();
         }
         if (mCurrentRun >= mRuns.size())
-            return nullptr;
+            return taken;
         mChanged.wait(lock, [this] { return mDecoded[mCurrentRun].has_value(); });
         Picture& picture = mDecoded[mCurrentRun]->picture;
         if (mTakenInRun++ == 0)
             errors = std::exchange(picture.errors, {});
         if (picture.decoded)
-            image = picture.image;
+            taken.image = picture.image;
+        taken.placed = picture.placed;
     }
     postErrorRecords(errors);
-    return image;
+    return taken;
 }
 
 void DecodedAhead::work()
@@ -108,6 +114,11 @@ void DecodedAhead::work()
 
 DecodedAhead::Decoded DecodedAhead::decode(const Run& run) const
 {
+    if (mPlacer && run.count == 1 && mPlacer(run.first)) {
+        Decoded placed;
+        placed.picture.placed = true;
+        return placed;
+    }
     // A converter of its own for every file, so that each decode reports
     // what it would have reported in turn, repeated files included.
     HeldErrorRecords held;

@@ -48,6 +48,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pngstripes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.h
   ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngintoplace.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngintoplace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.h

@@ -134,6 +134,11 @@ private Q_SLOTS:
         QVERIFY(writeSolidFrameSources(mScratch, 10));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
         QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
+        const QString whole = source(QStringLiteral("noisy-whole.png"));
+        QVERIFY(writeNoisyRgbaPng(whole, QSize(4, 4), 5));
+        const QByteArray content = Test::readFile(whole);
+        QVERIFY(Test::writeFile(source(QStringLiteral("cut-rows.png")), content.left(content.size() - 40)));
+        QVERIFY(Test::writeFile(source(QStringLiteral("cut-end.png")), content.left(content.size() - 12)));
     }
 
     void framesFillRowsLeftToRight_data()
@@ -325,6 +330,12 @@ private Q_SLOTS:
                                       << "The file does not exist.";
         QTest::newRow("a named pipe") << "pipe.png"
                                       << "It is not a picture file but a named pipe.";
+        // Plain RGBA files are decoded straight into the sheet; one that
+        // breaks there is read again the usual way, which tells why.
+        QTest::newRow("cut short in its rows") << "cut-rows.png"
+                                               << "The file is damaged or is not a picture this program can read.";
+        QTest::newRow("cut short before its end") << "cut-end.png"
+                                                  << "The file is damaged or is not a picture this program can read.";
     }
 
     // The sheet and its data from an earlier export stay as they were: a

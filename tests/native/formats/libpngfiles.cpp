@@ -74,7 +74,7 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t size)
 void flushNothing(png_structp) {}
 
 bool writeRows(png_structp png, png_infop info, QByteArray* file, const RawPng* picture, int filters, int level,
-               int strategy)
+               int strategy, const PngExtras* extras)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -83,27 +83,45 @@ bool writeRows(png_structp png, png_infop info, QByteArray* file, const RawPng* 
     png_set_compression_strategy(png, strategy);
     png_set_filter(png, 0, filters);
     png_set_IHDR(png, info, picture->width, picture->height, picture->bitDepth, picture->colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 extras->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (extras->gamma > 0)
+        png_set_gAMA(png, info, extras->gamma);
+    if (extras->sRGB)
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
+    const int passes = extras->interlaced ? png_set_interlace_handling(png) : 1;
     const std::size_t rowBytes = picture->rows.size() / picture->height;
-    for (unsigned y = 0; y < picture->height; ++y)
-        png_write_row(png, picture->rows.data() + rowBytes * y);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (unsigned y = 0; y < picture->height; ++y)
+            png_write_row(png, picture->rows.data() + rowBytes * y);
+    }
     png_write_end(png, info);
     return true;
 }
 
-} // namespace
-
-QByteArray writeWithLibpng(const RawPng& picture, int filters, int level, int strategy)
+QByteArray writeFile(const RawPng& picture, int filters, int level, int strategy, const PngExtras& extras)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return {};
     png_infop info = png_create_info_struct(png);
     QByteArray file;
-    const bool written = info && writeRows(png, info, &file, &picture, filters, level, strategy);
+    const bool written = info && writeRows(png, info, &file, &picture, filters, level, strategy, &extras);
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return written ? file : QByteArray();
+}
+
+} // namespace
+
+QByteArray writeWithLibpng(const RawPng& picture, int filters, int level, int strategy)
+{
+    return writeFile(picture, filters, level, strategy, PngExtras{});
+}
+
+QByteArray writeWithLibpng(const RawPng& picture, const PngExtras& extras)
+{
+    return writeFile(picture, PNG_ALL_FILTERS, Z_DEFAULT_COMPRESSION, Z_FILTERED, extras);
 }
 
 bool readWithLibpng(const QByteArray& file, RawPng& picture)

@@ -28,6 +28,15 @@ bool readWithLibpng(const QByteArray& file, RawPng& picture);
 // `strategy`; empty when libpng refuses.
 QByteArray writeWithLibpng(const RawPng& picture, int filters, int level, int strategy);
 
+// What else the file says about itself.
+struct PngExtras
+{
+    bool interlaced = false;
+    double gamma = 0; // a gAMA chunk when above 0
+    bool sRGB = false;
+};
+QByteArray writeWithLibpng(const RawPng& picture, const PngExtras& extras);
+
 // The filtered rows a file's IDAT chunks inflate to, each with its filter
 // type byte: what libpng's row filters made. Empty when the stream is broken.
 QByteArray inflatedImageData(const QByteArray& file);
