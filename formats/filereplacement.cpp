@@ -169,6 +169,10 @@ bool FileReplacement::flush(DataSync dataSync)
         failFromErrno(Failure::Step::Writing);
         return abandon();
     }
+    // The disk starts on the data now, without waiting for it, so that the
+    // one sync later has little left to do.
+    if (dataSync == DataSync::Deferred)
+        ::sync_file_range(mDescriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     struct stat status;
     if (::fstat(mDescriptor, &status) != 0) {
         failFromErrno(Failure::Step::Writing);

@@ -66,6 +66,45 @@ void appendZlibHeader(Bytes& out, int level, int strategy)
     out.push_back(static_cast<unsigned char>(header & 0xff));
 }
 
+// A raw deflate stream kept by each thread from one stripe or picture to the
+// next: making one takes a quarter of a megabyte, zeroed, which for a small
+// picture costs as much as compressing it.
+class ReusedDeflater
+{
+public:
+    ~ReusedDeflater()
+    {
+        if (mReady)
+            deflateEnd(&mStream);
+    }
+
+    // Ready to compress anew at this level and strategy; null when zlib has no memory.
+    static z_stream* forThisThread(int level, int strategy)
+    {
+        thread_local ReusedDeflater deflater;
+        return deflater.ready(level, strategy);
+    }
+
+private:
+    z_stream* ready(int level, int strategy)
+    {
+        if (mReady && level == mLevel && strategy == mStrategy)
+            return deflateReset(&mStream) == Z_OK ? &mStream : nullptr;
+        if (mReady)
+            deflateEnd(&mStream);
+        mStream = z_stream{};
+        mReady = deflateInit2(&mStream, level, Z_DEFLATED, -15, 8, strategy) == Z_OK;
+        mLevel = level;
+        mStrategy = strategy;
+        return mReady ? &mStream : nullptr;
+    }
+
+    z_stream mStream{};
+    bool mReady = false;
+    int mLevel = 0;
+    int mStrategy = 0;
+};
+
 // One stripe of rows, compressed.
 struct Stripe
 {
@@ -128,14 +167,10 @@ private:
         PaddedRow current(mRowBytes);
         PaddedRow previous(mRowBytes);
 
-        z_stream stream{};
-        if (deflateInit2(&stream, mEncoding.level, Z_DEFLATED, -15, 8, mEncoding.strategy) != Z_OK)
+        z_stream* deflater = ReusedDeflater::forThisThread(mEncoding.level, mEncoding.strategy);
+        if (!deflater)
             return stripe;
-        struct EndDeflate
-        {
-            z_stream* stream;
-            ~EndDeflate() { deflateEnd(stream); }
-        } ending{&stream};
+        z_stream& stream = *deflater;
 
         // The rows before the stripe, filtered again here, give the
         // dictionary: deflate then finds the matches one encoder would.
