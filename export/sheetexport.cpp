@@ -6,6 +6,7 @@
 #include "export/exportsteps.h"
 #include "export/framepicture.h"
 #include "export/sheetatlas.h"
+#include "formats/composingrows.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
 #include "formats/freeimageconverter.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace Cellwright {
@@ -139,8 +141,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     const bool framesKeepToTheirCells =
         std::all_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
             const QSize size = frame.cutSize();
-            return frame.sourceRect().size() == size && size.width() <= cell.width() &&
-                   size.height() <= cell.height();
+            return frame.sourceRect().size() == size && size.width() <= cell.width() && size.height() <= cell.height();
         });
     DecodedAhead::Placer placer;
     if (framesKeepToTheirCells) {
@@ -148,17 +149,41 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             const FramePicture& frame = pictures[p];
             const QUrl url = frame.sourceUrl();
             const auto [x, y] = placeOf(static_cast<long long>(p), frame.cutSize());
-            return url.isLocalFile() && decodePngIntoPlace(url.toLocalFile(), PicturePlace{&sheet, frame.sourceRect(),
-                                                                                           int(x), int(y)}) ==
-                                            PlacedDecode::Placed;
+            return url.isLocalFile() &&
+                   decodePngIntoPlace(url.toLocalFile(), PicturePlace{&sheet, frame.sourceRect(), int(x), int(y)}) ==
+                       PlacedDecode::Placed;
         };
     }
+
+    // The sheet is encoded while it is composed: rows above a row of cells
+    // are final once its frames are in, as no frame reaches above its cell.
+    // The encoder needs to know that some pixel will stay transparent (an
+    // empty cell or padding) before it has seen them all.
+    const long long gridRows = (range.count() + columns - 1) / columns;
+    const bool gridFits = columns * cell.width() <= sheetWidth && gridRows * cell.height() <= sheetHeight;
+    const bool emptySomewhere =
+        columns * cell.width() < sheetWidth || gridRows * cell.height() < sheetHeight || range.count() % columns != 0 ||
+        std::any_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
+            return frame.cutSize().width() < cell.width() || frame.cutSize().height() < cell.height();
+        });
+    ComposingRows rows(static_cast<unsigned>(sheetHeight), framesKeepToTheirCells && gridFits && emptySomewhere);
+    FreeImageConverter::StagedFile stagedSheet;
+    QList<QVariantMap> encoderRecords;
+    std::thread encoder([&] {
+        HeldErrorRecords held;
+        stagedSheet = FreeImageConverter().stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth,
+                                                            ChannelOrder::AsDecoded, &rows);
+        encoderRecords = held.take();
+    });
+
     DecodedAhead sources(sourceFiles(pictures), getFIC(), placer);
     std::vector<long long> unreadable;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
         bool placed = false;
         const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p, &placed);
+        if (p > 0 && p % columns == 0)
+            rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns) * cell.height())));
         const QSize size = frame.cutSize();
         const long long cellX = (p % columns) * cell.width();
         const long long cellY = (p / columns) * cell.height();
@@ -181,21 +206,26 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         }
     }
     qCDebug(lcExport) << "sheet composed in" << phase.restart() << "ms";
-    // A sheet with a hole where a frame belongs would replace a good one.
+    // A sheet with a hole where a frame belongs would replace a good one: its
+    // encoding stops, and what it wrote goes.
+    if (unreadable.empty())
+        rows.finishedUpTo(static_cast<unsigned>(sheetHeight));
+    else
+        rows.abandon();
+    encoder.join();
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);
         return;
     }
+    postErrorRecords(encoderRecords);
 
     // The sheet and its data are both written whole before either replaces
     // anything, so that they never stand beside an older partner.
-    const FreeImageConverter::StagedFile stagedSheet =
-        getFIC()->stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded);
     if (stagedSheet.failure) {
         reportError(stagedSheet.failure->title, stagedSheet.failure->description);
         return;
     }
-    qCDebug(lcExport) << "sheet encoded and written in" << phase.restart() << "ms";
+    qCDebug(lcExport) << "sheet encoded and written" << phase.restart() << "ms later";
     ReplacementSet outputs;
     outputs.add(stagedSheet.replacement, path);
     if (dataFormat != SheetAtlas::Format::None) {

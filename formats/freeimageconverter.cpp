@@ -4,6 +4,7 @@
 #include "formats/bitmapdecoding.h"
 #include "formats/bitmapfromimage.h"
 #include "formats/bitmapwriting.h"
+#include "formats/composingrows.h"
 #include "formats/decodedimage.h"
 #include "formats/filebuffer.h"
 #include "formats/filereplacement.h"
@@ -80,11 +81,12 @@ SaveFailure failedSave(const QString& path, const QString& title, const QString&
 // FreeImage's encoder by its faster row filters. Nothing for every other
 // save, which FreeImage does (and refuses with its own records).
 std::optional<PngOfImage> encodedPng(const QString& path, const Image& source,
-                                     const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags)
+                                     const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags,
+                                     ComposingRows* rows = nullptr)
 {
     if (getFIF(QFile::encodeName(path).constData()) != FIF_PNG)
         return std::nullopt;
-    std::optional<PngOfImage> png = pngOfImage(source, bitDepth, order, flags);
+    std::optional<PngOfImage> png = pngOfImage(source, bitDepth, order, flags, rows);
     if (png)
         png->encoding.threads = isWorthStriping(png->picture) ? usableProcessors() : 1;
     return png;
@@ -198,11 +200,19 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
 }
 
 FreeImageConverter::StagedFile FreeImageConverter::stageSaveQuietly(const QUrl& targetUrl, const Image& source,
-                                                                   const std::optional<unsigned int>& bitDepth,
-                                                                   ChannelOrder order) const
+                                                                    const std::optional<unsigned int>& bitDepth,
+                                                                    ChannelOrder order, ComposingRows* rows) const
 {
     const QString path = nativePath(targetUrl);
-    if (const std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, 0)) {
+    std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, 0, rows);
+    // Every other encoder reads the picture whole, and so does the PNG
+    // encoder when it must see every pixel to choose the colour type.
+    if (!png && rows) {
+        if (!rows->waitFor(rows->height()))
+            return StagedFile{nullptr, failedSave(path, writeErrorTitle(), {}, {})};
+        png = encodedPng(path, source, bitDepth, order, 0);
+    }
+    if (png) {
         return stageFile(path, [&](FileReplacement& replacement) {
             return encodePng(png->picture, png->encoding, [&replacement](const char* data, std::size_t size) {
                 return replacement.write(data, qint64(size));
@@ -251,7 +261,9 @@ FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targ
         return StagedFile{nullptr, encoded.failure};
     return stageFile(
         nativePath(targetUrl),
-        [&](FileReplacement& replacement) { return replacement.write(encoded.bytes.constData(), encoded.bytes.size()); },
+        [&](FileReplacement& replacement) {
+            return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
+        },
         dataSync);
 }
 
@@ -320,8 +332,8 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
 }
 
 FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path,
-                                                            const std::function<bool(FileReplacement&)>& fill,
-                                                            FileReplacement::DataSync dataSync)
+                                                             const std::function<bool(FileReplacement&)>& fill,
+                                                             FileReplacement::DataSync dataSync)
 {
     // The new file is written completely beside the target and checked on
     // the disk; only then may it be renamed over the target, so a failure at

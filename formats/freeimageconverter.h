@@ -15,6 +15,7 @@
 
 namespace Cellwright {
 
+class ComposingRows;
 class FileReplacement;
 
 // The converter for still images: decodes anything FreeImage can read into an
@@ -59,9 +60,11 @@ public:
                                    FileReplacement::DataSync dataSync = FileReplacement::DataSync::Now);
     static std::optional<SaveFailure> placeQuietly(const QUrl& url, const StagedFile& staged);
     // Encodes `source` straight into a staged file beside `url`'s target,
-    // for savers that put several files in place together.
+    // for savers that put several files in place together. With `rows`, the
+    // picture is still being composed on another thread: a PNG file is
+    // encoded as its rows become final, anything else once all are.
     StagedFile stageSaveQuietly(const QUrl& url, const Image& source, const std::optional<unsigned int>& bitDepth,
-                                ChannelOrder order) const;
+                                ChannelOrder order, ComposingRows* rows = nullptr) const;
     // A failure to write or place a file at `path`, in the saver's words.
     static SaveFailure placementFailure(const QString& path, const FileReplacement::Failure& failure);
     void open(const QUrl& url) override;

@@ -1,6 +1,7 @@
 #include "formats/pngfromimage.h"
 
 #include "formats/bitmapfromimage.h"
+#include "formats/composingrows.h"
 #include "formats/pngrowfilter.h"
 #include "image/image.h"
 
@@ -41,9 +42,9 @@ void swapRedAndBlue(const unsigned char* in, unsigned char* out, std::size_t pix
     const __m128i low = _mm_set1_epi32(0xff);
     for (; i + 4 <= pixels; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
-        const __m128i swapped = _mm_or_si128(
-            _mm_and_si128(v, keep),
-            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(v, keep), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                              _mm_slli_epi32(_mm_and_si128(v, low), 16)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), swapped);
     }
 #endif
@@ -70,7 +71,7 @@ void threeBytes(const unsigned char* in, std::size_t inBytes, unsigned char* out
 } // namespace
 
 std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<unsigned int>& bitDepth,
-                                     ChannelOrder order, int flags)
+                                     ChannelOrder order, int flags, ComposingRows* rows)
 {
     if (flags & PNG_INTERLACED)
         return std::nullopt;
@@ -127,7 +128,9 @@ std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<uns
             swapRedAndBlue(in, ordered.data(), width);
             FreeImage_ConvertLine32To8(row, ordered.data(), int(width));
         };
-    } else if (rgba && depth == 32 && !isOpaque(image)) {
+    } else if (rgba && depth == 32 && rows && !rows->transparentSomewhere()) {
+        return std::nullopt;
+    } else if (rgba && depth == 32 && (rows || !isOpaque(image))) {
         picture.colourType = PngPicture::Rgba;
         picture.fillRow = [storageRow, width, decodedOrder](unsigned y, unsigned char* row) {
             if (decodedOrder && FI_RGBA_RED == 2)
@@ -141,6 +144,8 @@ std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<uns
             threeBytes(storageRow(y), inBytes, row, width, red, blue);
         };
     }
+    if (rows)
+        picture.waitForRows = [rows](unsigned count) { return rows->waitFor(count); };
     return png;
 }
 

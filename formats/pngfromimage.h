@@ -7,6 +7,7 @@
 
 namespace Cellwright {
 
+class ComposingRows;
 class Image;
 
 // An image as the PNG file FreeImage would write for it, for the striped
@@ -24,7 +25,11 @@ struct PngOfImage
 // at 8, 24 or 32 bits (or their own 32), RGB_U8 ones at 24 (or their own),
 // with pixels, not interlaced. Nothing otherwise: FreeImage saves those. The
 // picture reads `image`'s rows, which must stay as they are until encoded.
+// With `rows`, the image is still being composed: its rows are read as they
+// become final, and an RGBA picture is only written as such when `rows`
+// knows it to be transparent somewhere (nothing otherwise: every pixel would
+// have to be seen first).
 std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<unsigned int>& bitDepth,
-                                     ChannelOrder order, int flags);
+                                     ChannelOrder order, int flags, ComposingRows* rows = nullptr);
 
 } // namespace Cellwright

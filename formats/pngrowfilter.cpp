@@ -135,8 +135,8 @@ std::size_t filterUp(const unsigned char* row, const unsigned char* previous, un
     return sum;
 }
 
-std::size_t filterAverage(const unsigned char* row, const unsigned char* previous, std::size_t bpp,
-                          unsigned char* out, std::size_t n)
+std::size_t filterAverage(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
+                          std::size_t n)
 {
     std::size_t i = 0;
     std::size_t sum = 0;
@@ -162,8 +162,8 @@ std::size_t filterAverage(const unsigned char* row, const unsigned char* previou
     return sum;
 }
 
-std::size_t filterPaeth(const unsigned char* row, const unsigned char* previous, std::size_t bpp,
-                        unsigned char* out, std::size_t n)
+std::size_t filterPaeth(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
+                        std::size_t n)
 {
     std::size_t i = 0;
     std::size_t sum = 0;
@@ -174,10 +174,10 @@ std::size_t filterPaeth(const unsigned char* row, const unsigned char* previous,
         const __m128i a = load(row + i - bpp);
         const __m128i b = load(previous + i);
         const __m128i c = load(previous + i - bpp);
-        const __m128i low = paethPredictor(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                                           _mm_unpacklo_epi8(c, zero));
-        const __m128i high = paethPredictor(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                                            _mm_unpackhi_epi8(c, zero));
+        const __m128i low =
+            paethPredictor(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+        const __m128i high =
+            paethPredictor(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
         const __m128i v = _mm_sub_epi8(load(row + i), _mm_packus_epi16(low, high));
         store(out + i, v);
         total = addDistances(total, v);

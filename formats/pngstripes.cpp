@@ -136,15 +136,12 @@ public:
     StripeEncoder(const PngPicture& picture, const PngEncoding& encoding)
         : mPicture(picture), mEncoding(encoding), mRowBytes(picture.rowBytes()),
           mFilters(PngRowFilter::usableFilters(encoding.filters, picture.width, picture.height)),
-          mStripeRows(encoding.stripeRows > 0 ? encoding.stripeRows : pngStripeRows(mRowBytes)), mStripes((picture.height + mStripeRows - 1) / mStripeRows)
-    {
-    }
+          mStripeRows(encoding.stripeRows > 0 ? encoding.stripeRows : pngStripeRows(mRowBytes)),
+          mStripes((picture.height + mStripeRows - 1) / mStripeRows)
+    {}
 
     unsigned stripes() const { return mStripes; }
-    unsigned stripeRows(unsigned index) const
-    {
-        return std::min(mPicture.height - index * mStripeRows, mStripeRows);
-    }
+    unsigned stripeRows(unsigned index) const { return std::min(mPicture.height - index * mStripeRows, mStripeRows); }
 
     Stripe encode(unsigned index) const
     {
@@ -163,6 +160,9 @@ private:
         const unsigned end = first + stripeRows(index);
         const bool last = end == mPicture.height;
         const std::size_t filteredRow = mRowBytes + 1;
+        // The stripe and the rows before it, which prime it.
+        if (mPicture.waitForRows && !mPicture.waitForRows(end))
+            return stripe;
         PngRowFilter filter(mRowBytes, mPicture.pixelBytes(), mFilters);
         PaddedRow current(mRowBytes);
         PaddedRow previous(mRowBytes);
@@ -175,8 +175,7 @@ private:
         // The rows before the stripe, filtered again here, give the
         // dictionary: deflate then finds the matches one encoder would.
         if (first > 0) {
-            const unsigned primingRows =
-                std::min<unsigned>(first, unsigned((kWindow + filteredRow - 1) / filteredRow));
+            const unsigned primingRows = std::min<unsigned>(first, unsigned((kWindow + filteredRow - 1) / filteredRow));
             const unsigned primingStart = first - primingRows;
             if (primingStart > 0)
                 mPicture.fillRow(primingStart - 1, previous.data());
@@ -317,9 +316,7 @@ private:
     {
         std::unique_lock<std::mutex> lock(mMutex);
         for (;;) {
-            mChanged.wait(lock, [&] {
-                return mStopping || mNext >= mResults.size() || mNext < mTaken + mAhead;
-            });
+            mChanged.wait(lock, [&] { return mStopping || mNext >= mResults.size() || mNext < mTaken + mAhead; });
             if (mStopping || mNext >= mResults.size())
                 return;
             const unsigned index = unsigned(mNext++);

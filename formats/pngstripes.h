@@ -27,6 +27,10 @@ struct PngPicture
     // samples in channel order, 16-bit samples most significant byte first.
     // Called from several threads at once, each row possibly more than once.
     std::function<void(unsigned y, unsigned char* row)> fillRow;
+    // For a picture still being composed: waits until rows 0 to `rows` - 1
+    // may be read, false when they never will be (the encoding then fails).
+    // None when every row is there from the start.
+    std::function<bool(unsigned rows)> waitForRows;
 
     int channels() const;
     std::size_t pixelBytes() const;

@@ -49,6 +49,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.h
   ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngintoplace.h
+  ${CMAKE_CURRENT_LIST_DIR}/composingrows.h
+  ${CMAKE_CURRENT_LIST_DIR}/composingrows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngintoplace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp

@@ -29,6 +29,8 @@ namespace {
 enum class Export
 {
     Sheet,
+    // 512 x 2048 pixels: a PNG encoded in stripes on every processor.
+    TallSheet,
     Frames,
     Movie
 };
@@ -87,8 +89,11 @@ class TestFaultyExports : public QObject
 
     QVariantMap exportRecord(Export kind, const QString& ext) const
     {
-        const int count = kind == Export::Movie ? kMovieFrames : kind == Export::Frames ? 8 : 4;
-        const int columns = kind == Export::Sheet ? 2 : 1;
+        const int count = kind == Export::Movie       ? kMovieFrames
+                          : kind == Export::Frames    ? 8
+                          : kind == Export::TallSheet ? 64
+                                                      : 4;
+        const int columns = kind == Export::Sheet ? 2 : kind == Export::TallSheet ? 4 : 1;
         const QSizeF cell(kFrameSide, kFrameSide);
         QVariantMap record =
             documentRecord(noiseFrames(count), cell, columns,
@@ -111,6 +116,7 @@ class TestFaultyExports : public QObject
         ImageUtil exporter;
         switch (kind) {
         case Export::Sheet:
+        case Export::TallSheet:
             exporter.processAsSheet(exportRecord(kind, ext), target);
             return;
         case Export::Frames:
@@ -161,6 +167,11 @@ private Q_SLOTS:
                                           << saveTitle << "Could not save ";
         QTest::newRow("sheet, write limit") << Export::Sheet << Fault::WriteLimit << sheetPixels + 20 << "bmp" << EFBIG
                                             << saveTitle << "Could not save ";
+        // The disk fills up while the stripes are encoded at once. (A limit
+        // on file size would stop the sheet's own pixels first here; the
+        // converter's tests set one once the pixels are in place.)
+        QTest::newRow("tall sheet, full disk") << Export::TallSheet << Fault::FullDiskAtTarget << 256LL * 1024 << "png"
+                                               << ENOSPC << saveTitle << "Could not save ";
         QTest::newRow("frames, full disk")
             << Export::Frames << Fault::FullDiskAtTarget << 160LL * 1024 << "png" << ENOSPC << saveTitle << nothing;
         QTest::newRow("frames, write limit")

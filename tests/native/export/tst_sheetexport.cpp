@@ -39,15 +39,16 @@ namespace {
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
 
-// A 32-bit PNG of noisy colours whose alpha ranges over every level.
-bool writeNoisyRgbaPng(const QString& path, QSize size, quint32 seed)
+// A 32-bit PNG of noisy colours whose alpha ranges over every level, or an
+// opaque one (which FreeImage writes as RGB).
+bool writeNoisyRgbaPng(const QString& path, QSize size, quint32 seed, bool opaque = false)
 {
     const Bitmap bitmap(FreeImage_Allocate(size.width(), size.height(), 32), &FreeImage_Unload);
     QRandomGenerator random(seed);
     for (int row = 0; row < size.height(); ++row) {
         BYTE* pixel = FreeImage_GetScanLine(bitmap.get(), row);
         for (int x = 0; x < size.width() * 4; ++x)
-            pixel[x] = static_cast<BYTE>(random.bounded(256));
+            pixel[x] = opaque && x % 4 == FI_RGBA_ALPHA ? 255 : static_cast<BYTE>(random.bounded(256));
     }
     return FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
 }
@@ -60,7 +61,10 @@ bool writeComposedWithFreeImage(const QVariantList& frames, QSize cell, int colu
     for (int i = 0; i < frames.size(); ++i) {
         const QVariantMap frame = frames.at(i).toMap();
         const QByteArray file = QFile::encodeName(QUrl(frame.value(QStringLiteral("source")).toString()).toLocalFile());
-        const Bitmap decoded(FreeImage_Load(FIF_PNG, file.constData(), 0), &FreeImage_Unload);
+        Bitmap decoded(FreeImage_Load(FIF_PNG, file.constData(), 0), &FreeImage_Unload);
+        // FreeImage writes an opaque picture as RGB.
+        if (decoded && FreeImage_GetBPP(decoded.get()) == 24)
+            decoded.reset(FreeImage_ConvertTo32Bits(decoded.get()));
         if (!decoded || FreeImage_GetBPP(decoded.get()) != 32)
             return false;
         const QRectF clip = frame.value(QStringLiteral("imageSheetClippingRect")).toRectF();
@@ -534,9 +538,58 @@ private Q_SLOTS:
         QVERIFY(samePixels(path, expectedPath));
         const qint64 size = QFileInfo(path).size();
         const qint64 expectedSize = QFileInfo(expectedPath).size();
-        QVERIFY2(size * 100 <= expectedSize * 102, qPrintable(QStringLiteral("%1 bytes against FreeImage's %2")
-                                                                  .arg(size)
-                                                                  .arg(expectedSize)));
+        QVERIFY2(size * 100 <= expectedSize * 102,
+                 qPrintable(QStringLiteral("%1 bytes against FreeImage's %2").arg(size).arg(expectedSize)));
+    }
+
+    // Opaque frames that fill every cell: FreeImage writes such a sheet as
+    // RGB, and so does the exporter, which then sees every pixel first.
+    void opaqueSheetIsWrittenAsRgb()
+    {
+        QVariantList frames;
+        const QSize size(100, 100);
+        for (int i = 0; i < 54; ++i) {
+            const QString name = source(QStringLiteral("opaque%1.png").arg(i % 3));
+            if (i < 3)
+                QVERIFY(writeNoisyRgbaPng(name, size, quint32(i + 7), true));
+            frames << wholeFrame(name, size);
+        }
+        const QSize canvas(2 * size.width(), 27 * size.height());
+        const QString path = freshPath();
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, size, 2, canvas, 0, frames.size() - 1), path);
+
+        const QString expectedPath = freshPath(QStringLiteral("expected.png"));
+        QVERIFY(writeComposedWithFreeImage(frames, size, 2, canvas, expectedPath));
+        // The colour type in the header: 2 is RGB.
+        QCOMPARE(int(Test::readFile(path).at(25)), 2);
+        QVERIFY(samePixels(path, expectedPath));
+        QVERIFY(QFileInfo(path).size() * 100 <= QFileInfo(expectedPath).size() * 102);
+    }
+
+    // A frame that cannot be read stops the sheet being encoded while it is
+    // composed: nothing is written and nothing is left beside the old sheet.
+    void unreadableFrameStopsATallSheet()
+    {
+        QVariantList frames;
+        const QSize size(100, 100);
+        for (int i = 0; i < 54; ++i) {
+            const QString name = source(QStringLiteral("tall%1.png").arg(i % 3));
+            if (i < 3)
+                QVERIFY(writeNoisyRgbaPng(name, size, quint32(i + 3)));
+            frames << wholeFrame(i == 50 ? source(QStringLiteral("text.png")) : name, size);
+        }
+        const QString path = freshPath();
+        QVERIFY(Test::writeFile(path, "the old sheet"));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, size, 2, QSizeF(200, 2700), 0, frames.size() - 1), path);
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 2);
+        QVERIFY(records.first().value(QStringLiteral("description")).toString().contains(QStringLiteral("frame 50")));
+        QCOMPARE(title(records.last()), QStringLiteral("Export Sheet"));
+        QCOMPARE(Test::readFile(path), QByteArray("the old sheet"));
+        QCOMPARE(filesIn(QFileInfo(path).path()).size(), 1);
     }
 
     void redAndBlueKeepTheirPlaces_data()

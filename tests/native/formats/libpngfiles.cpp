@@ -33,8 +33,7 @@ quint32 bigEndian(const char* bytes)
 }
 
 // Each chunk's type and data, in order.
-template<typename Visit>
-void forEachChunk(const QByteArray& file, Visit visit)
+template <typename Visit> void forEachChunk(const QByteArray& file, Visit visit)
 {
     int at = 8;
     while (at + 12 <= file.size()) {

@@ -30,9 +30,10 @@ RawPng noisyPicture(unsigned width, unsigned height, int colourType, int bitDept
     picture.height = height;
     picture.colourType = colourType;
     picture.bitDepth = bitDepth;
-    const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3
-                         : colourType == PNG_COLOR_TYPE_GRAY_ALPHA                                  ? 2
-                                                                                                    : 1;
+    const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA    ? 4
+                         : colourType == PNG_COLOR_TYPE_RGB        ? 3
+                         : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                   : 1;
     picture.rows.resize(std::size_t(width) * height * channels * (bitDepth / 8));
     QRandomGenerator random(width * 31 + height);
     for (unsigned char& sample : picture.rows)
@@ -43,8 +44,8 @@ RawPng noisyPicture(unsigned width, unsigned height, int colourType, int bitDept
 enum class Cut
 {
     None,
-    InRows,     // within the image data
-    BeforeEnd,  // after the last image data, without IEND
+    InRows,    // within the image data
+    BeforeEnd, // after the last image data, without IEND
 };
 
 QByteArray cutShort(const QByteArray& file, Cut cut)
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("gamma");
         QTest::addColumn<bool>("sRGB");
         QTest::addColumn<Cut>("cut");
-        QTest::addColumn<QRect>("part");  // of the 40 x 30 picture
+        QTest::addColumn<QRect>("part");   // of the 40 x 30 picture
         QTest::addColumn<QPoint>("place"); // in the 64 x 48 target
         QTest::addColumn<PlacedDecode>("outcome");
 
@@ -87,8 +88,8 @@ private Q_SLOTS:
                                     << PlacedDecode::Placed;
         QTest::newRow("part of the picture") << rgba << 8 << false << 0.0 << false << Cut::None << QRect(7, 4, 20, 11)
                                              << QPoint(44, 37) << PlacedDecode::Placed;
-        QTest::newRow("a gamma to correct") << rgba << 8 << false << 0.7 << false << Cut::None << whole << corner
-                                            << PlacedDecode::Declined;
+        QTest::newRow("a gamma to correct")
+            << rgba << 8 << false << 0.7 << false << Cut::None << whole << corner << PlacedDecode::Declined;
         QTest::newRow("sRGB") << rgba << 8 << false << 0.0 << true << Cut::None << whole << corner
                               << PlacedDecode::Declined;
         QTest::newRow("interlaced") << rgba << 8 << true << 0.0 << false << Cut::None << whole << corner
@@ -101,12 +102,12 @@ private Q_SLOTS:
                                      << PlacedDecode::Declined;
         QTest::newRow("a part past the picture") << rgba << 8 << false << 0.0 << false << Cut::None
                                                  << QRect(30, 0, 20, 30) << corner << PlacedDecode::Declined;
-        QTest::newRow("a place past the target") << rgba << 8 << false << 0.0 << false << Cut::None << whole
-                                                 << QPoint(30, 0) << PlacedDecode::Declined;
-        QTest::newRow("cut short in its rows") << rgba << 8 << false << 0.0 << false << Cut::InRows << whole << corner
-                                               << PlacedDecode::Failed;
-        QTest::newRow("cut short before its end") << rgba << 8 << false << 0.0 << false << Cut::BeforeEnd << whole
-                                                  << corner << PlacedDecode::Failed;
+        QTest::newRow("a place past the target")
+            << rgba << 8 << false << 0.0 << false << Cut::None << whole << QPoint(30, 0) << PlacedDecode::Declined;
+        QTest::newRow("cut short in its rows")
+            << rgba << 8 << false << 0.0 << false << Cut::InRows << whole << corner << PlacedDecode::Failed;
+        QTest::newRow("cut short before its end")
+            << rgba << 8 << false << 0.0 << false << Cut::BeforeEnd << whole << corner << PlacedDecode::Failed;
     }
 
     void takesOnlyWhatFreeImageDecodesAlike()

@@ -66,7 +66,7 @@ QByteArray freeImagesFile(const Image& image, int depth)
             out[FI_RGBA_ALPHA] = in[3];
         }
     }
-    BitmapHandle converted(depth == 24 ? FreeImage_ConvertTo24Bits(colour.get())
+    BitmapHandle converted(depth == 24  ? FreeImage_ConvertTo24Bits(colour.get())
                            : depth == 8 ? FreeImage_ConvertTo8Bits(colour.get())
                                         : nullptr);
     FIBITMAP* saved = converted ? converted.get() : colour.get();
@@ -85,8 +85,8 @@ QByteArray chunk(const QByteArray& file, const QByteArray& type)
     int at = 8;
     while (at + 12 <= file.size()) {
         const QByteArray length = file.mid(at, 4);
-        const int size = (uchar(length[0]) << 24) | (uchar(length[1]) << 16) | (uchar(length[2]) << 8) |
-                         uchar(length[3]);
+        const int size =
+            (uchar(length[0]) << 24) | (uchar(length[1]) << 16) | (uchar(length[2]) << 8) | uchar(length[3]);
         if (file.mid(at + 4, 4) == type)
             return file.mid(at + 8, size);
         at += 12 + size;

@@ -96,7 +96,7 @@ unsigned freeImageSample(FIBITMAP* bitmap, const RawPng& raw, unsigned x, unsign
     const bool greyAlpha = raw.colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
     if (raw.bitDepth == 8) {
         const unsigned bytes = FreeImage_GetBPP(bitmap) / 8;
-        const int colour = greyAlpha ? (channel == 0 ? FI_RGBA_RED : FI_RGBA_ALPHA)
+        const int colour = greyAlpha    ? (channel == 0 ? FI_RGBA_RED : FI_RGBA_ALPHA)
                            : bytes == 1 ? 0
                                         : (channel == 0   ? FI_RGBA_RED
                                            : channel == 1 ? FI_RGBA_GREEN
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(chunkTypes(file).first(), QByteArray("IHDR"));
         QCOMPARE(chunkTypes(file).last(), QByteArray("IEND"));
 
-        FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(file.constData())),
-                                                DWORD(file.size()));
+        FIMEMORY* memory =
+            FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(file.constData())), DWORD(file.size()));
         const std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(
             FreeImage_LoadFromMemory(FIF_PNG, memory, PNG_IGNOREGAMMA), &FreeImage_Unload);
         FreeImage_CloseMemory(memory);
@@ -193,11 +193,12 @@ private Q_SLOTS:
         for (unsigned y = 0; y < source.height; ++y) {
             for (unsigned x = 0; x < source.width; ++x) {
                 for (int c = 0; c < channels; ++c) {
-                    const unsigned char* sample = source.rows.data() + rowBytes * y +
-                                                  (std::size_t(x) * channels + c) * sampleBytes;
+                    const unsigned char* sample =
+                        source.rows.data() + rowBytes * y + (std::size_t(x) * channels + c) * sampleBytes;
                     const unsigned expected = sampleBytes == 1 ? sample[0] : (unsigned(sample[0]) << 8 | sample[1]);
                     if (freeImageSample(bitmap.get(), source, x, y, c) != expected)
-                        QFAIL(qPrintable(QStringLiteral("FreeImage reads another sample %1 at %2, %3").arg(c).arg(x).arg(y)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("FreeImage reads another sample %1 at %2, %3").arg(c).arg(x).arg(y)));
                 }
             }
         }
@@ -245,8 +246,7 @@ private Q_SLOTS:
         PngEncoding encoding;
         encoding.threads = 2;
         const QByteArray file = encoded(source, encoding);
-        const QByteArray byLibpng =
-            writeWithLibpng(source, int(PngRowFilter::kAll), Z_DEFAULT_COMPRESSION, Z_FILTERED);
+        const QByteArray byLibpng = writeWithLibpng(source, int(PngRowFilter::kAll), Z_DEFAULT_COMPRESSION, Z_FILTERED);
         QVERIFY(!file.isEmpty() && !byLibpng.isEmpty());
         QVERIFY2(file.size() * 100 <= byLibpng.size() * 102,
                  qPrintable(QStringLiteral("%1 bytes against libpng's %2").arg(file.size()).arg(byLibpng.size())));
