@@ -95,97 +95,74 @@ std::size_t sumNone(const unsigned char* row, std::size_t n)
     return sum;
 }
 
-std::size_t filterSub(const unsigned char* row, std::size_t bpp, unsigned char* out, std::size_t n)
+// What each filter predicts a byte to be from the bytes left of it (a),
+// above it (b) and above left (c): one at a time, and 16 at a time.
+struct SubPrediction
 {
-    std::size_t i = 0;
-    std::size_t sum = 0;
+    static unsigned one(unsigned a, unsigned, unsigned) { return a; }
 #ifdef __SSE2__
-    __m128i total = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_sub_epi8(load(row + i), load(row + i - bpp));
-        store(out + i, v);
-        total = addDistances(total, v);
-    }
-    sum = lanes(total);
+    static __m128i sixteen(__m128i a, __m128i, __m128i) { return a; }
 #endif
-    for (; i < n; ++i) {
-        out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
-        sum += distance(out[i]);
-    }
-    return sum;
-}
+};
 
-std::size_t filterUp(const unsigned char* row, const unsigned char* previous, unsigned char* out, std::size_t n)
+struct UpPrediction
 {
-    std::size_t i = 0;
-    std::size_t sum = 0;
+    static unsigned one(unsigned, unsigned b, unsigned) { return b; }
 #ifdef __SSE2__
-    __m128i total = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_sub_epi8(load(row + i), load(previous + i));
-        store(out + i, v);
-        total = addDistances(total, v);
-    }
-    sum = lanes(total);
+    static __m128i sixteen(__m128i, __m128i b, __m128i) { return b; }
 #endif
-    for (; i < n; ++i) {
-        out[i] = static_cast<unsigned char>(row[i] - previous[i]);
-        sum += distance(out[i]);
-    }
-    return sum;
-}
+};
 
-std::size_t filterAverage(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
-                          std::size_t n)
+struct AveragePrediction
 {
-    std::size_t i = 0;
-    std::size_t sum = 0;
+    static unsigned one(unsigned a, unsigned b, unsigned) { return (a + b) >> 1; }
 #ifdef __SSE2__
-    __m128i total = _mm_setzero_si128();
-    const __m128i low7 = _mm_set1_epi8(0x7f);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = load(row + i - bpp);
-        const __m128i b = load(previous + i);
-        // (a + b) / 2 without carrying out of the byte.
-        const __m128i mean =
-            _mm_add_epi8(_mm_and_si128(a, b), _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(a, b), 1), low7));
-        const __m128i v = _mm_sub_epi8(load(row + i), mean);
-        store(out + i, v);
-        total = addDistances(total, v);
+    // (a + b) / 2 without carrying out of the byte.
+    static __m128i sixteen(__m128i a, __m128i b, __m128i)
+    {
+        const __m128i halfDifference = _mm_and_si128(_mm_srli_epi16(_mm_xor_si128(a, b), 1), _mm_set1_epi8(0x7f));
+        return _mm_add_epi8(_mm_and_si128(a, b), halfDifference);
     }
-    sum = lanes(total);
 #endif
-    for (; i < n; ++i) {
-        out[i] = static_cast<unsigned char>(row[i] - ((unsigned(row[i - bpp]) + previous[i]) >> 1));
-        sum += distance(out[i]);
-    }
-    return sum;
-}
+};
 
-std::size_t filterPaeth(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
-                        std::size_t n)
+struct PaethPrediction
 {
-    std::size_t i = 0;
-    std::size_t sum = 0;
+    static unsigned one(unsigned a, unsigned b, unsigned c) { return paethPredictor(int(a), int(b), int(c)); }
 #ifdef __SSE2__
-    __m128i total = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = load(row + i - bpp);
-        const __m128i b = load(previous + i);
-        const __m128i c = load(previous + i - bpp);
+    static __m128i sixteen(__m128i a, __m128i b, __m128i c)
+    {
+        const __m128i zero = _mm_setzero_si128();
         const __m128i low =
             paethPredictor(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
         const __m128i high =
             paethPredictor(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
-        const __m128i v = _mm_sub_epi8(load(row + i), _mm_packus_epi16(low, high));
+        return _mm_packus_epi16(low, high);
+    }
+#endif
+};
+
+// Writes each byte less its prediction into `out` and adds up how far the
+// results lie from zero.
+template<typename Prediction>
+std::size_t filterWith(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
+                       std::size_t n)
+{
+    std::size_t i = 0;
+    std::size_t sum = 0;
+#ifdef __SSE2__
+    __m128i total = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i predicted =
+            Prediction::sixteen(load(row + i - bpp), load(previous + i), load(previous + i - bpp));
+        const __m128i v = _mm_sub_epi8(load(row + i), predicted);
         store(out + i, v);
         total = addDistances(total, v);
     }
     sum = lanes(total);
 #endif
     for (; i < n; ++i) {
-        out[i] = static_cast<unsigned char>(row[i] - paethPredictor(row[i - bpp], previous[i], previous[i - bpp]));
+        out[i] = static_cast<unsigned char>(row[i] - Prediction::one(row[i - bpp], previous[i], previous[i - bpp]));
         sum += distance(out[i]);
     }
     return sum;
@@ -233,13 +210,13 @@ const unsigned char* PngRowFilter::filter(const unsigned char* row, const unsign
     if (mFilters & kNone)
         consider(None, mFilters == kNone ? 0 : sumNone(row, n));
     if (mFilters & kSub)
-        consider(Sub, filterSub(row, bpp, mCandidates[Sub].data() + 1, n));
+        consider(Sub, filterWith<SubPrediction>(row, previous, bpp, mCandidates[Sub].data() + 1, n));
     if (mFilters & kUp)
-        consider(Up, filterUp(row, previous, mCandidates[Up].data() + 1, n));
+        consider(Up, filterWith<UpPrediction>(row, previous, bpp, mCandidates[Up].data() + 1, n));
     if (mFilters & kAverage)
-        consider(Average, filterAverage(row, previous, bpp, mCandidates[Average].data() + 1, n));
+        consider(Average, filterWith<AveragePrediction>(row, previous, bpp, mCandidates[Average].data() + 1, n));
     if (mFilters & kPaeth)
-        consider(Paeth, filterPaeth(row, previous, bpp, mCandidates[Paeth].data() + 1, n));
+        consider(Paeth, filterWith<PaethPrediction>(row, previous, bpp, mCandidates[Paeth].data() + 1, n));
     if (chosen == None)
         std::memcpy(mCandidates[None].data() + 1, row, n);
     return mCandidates[chosen].data();

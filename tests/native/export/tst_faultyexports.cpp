@@ -53,15 +53,6 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(7);
-    for (char& byte : bytes)
-        byte = char(random.generate());
-    return bytes;
-}
-
 QStringList entriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -207,7 +198,7 @@ private Q_SLOTS:
         // would replace, or frames of an earlier export (the first and the
         // last of the new ones' names) and another file beside them.
         const QString old = folder + (kind == Export::Frames ? QStringLiteral("/Frame0.") : QStringLiteral("/old.")) + ext;
-        const QByteArray oldContent = randomBytes(16 * 1024);
+        const QByteArray oldContent = Test::randomBytes(16 * 1024);
         QVERIFY(Test::writeFile(old, oldContent));
         QStringList expected{QFileInfo(old).fileName()};
         if (kind == Export::Frames) {
@@ -272,8 +263,8 @@ private Q_SLOTS:
         record.insert(atlasDataFormatKey, QStringLiteral("hash"));
         const QString sheet = folder + QStringLiteral("/walk.png");
         const QString data = folder + QStringLiteral("/walk.json");
-        QVERIFY(Test::writeFile(sheet, randomBytes(1024)));
-        QVERIFY(Test::writeFile(data, randomBytes(1024)));
+        QVERIFY(Test::writeFile(sheet, Test::randomBytes(1024)));
+        QVERIFY(Test::writeFile(data, Test::randomBytes(1024)));
         const QByteArray oldSheet = Test::readFile(sheet);
         const QByteArray oldData = Test::readFile(data);
         QSignalSpy errors(CW::getInstance(), &CW::postError);

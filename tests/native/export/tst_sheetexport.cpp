@@ -131,6 +131,22 @@ class TestSheetExport : public QObject
 
     static QString title(const QVariantMap& record) { return record.value(QStringLiteral("title")).toString(); }
 
+    // 54 frames of 100 x 100 pixels from three noisy files named after
+    // `name`, for a sheet of 2 x 27 cells, tall enough to be encoded in
+    // stripes; empty when the files could not be written.
+    QVariantList tallSheetFrames(const QString& name, bool opaque) const
+    {
+        QVariantList frames;
+        const QSize size(100, 100);
+        for (int i = 0; i < 54; ++i) {
+            const QString path = source(name + QString::number(i % 3) + QStringLiteral(".png"));
+            if (i < 3 && !writeNoisyRgbaPng(path, size, quint32(i + 7), opaque))
+                return {};
+            frames << wholeFrame(path, size);
+        }
+        return frames;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -546,14 +562,9 @@ private Q_SLOTS:
     // RGB, and so does the exporter, which then sees every pixel first.
     void opaqueSheetIsWrittenAsRgb()
     {
-        QVariantList frames;
         const QSize size(100, 100);
-        for (int i = 0; i < 54; ++i) {
-            const QString name = source(QStringLiteral("opaque%1.png").arg(i % 3));
-            if (i < 3)
-                QVERIFY(writeNoisyRgbaPng(name, size, quint32(i + 7), true));
-            frames << wholeFrame(name, size);
-        }
+        const QVariantList frames = tallSheetFrames(QStringLiteral("opaque"), true);
+        QCOMPARE(frames.size(), 54);
         const QSize canvas(2 * size.width(), 27 * size.height());
         const QString path = freshPath();
         ImageUtil exporter;
@@ -571,14 +582,10 @@ private Q_SLOTS:
     // composed: nothing is written and nothing is left beside the old sheet.
     void unreadableFrameStopsATallSheet()
     {
-        QVariantList frames;
         const QSize size(100, 100);
-        for (int i = 0; i < 54; ++i) {
-            const QString name = source(QStringLiteral("tall%1.png").arg(i % 3));
-            if (i < 3)
-                QVERIFY(writeNoisyRgbaPng(name, size, quint32(i + 3)));
-            frames << wholeFrame(i == 50 ? source(QStringLiteral("text.png")) : name, size);
-        }
+        QVariantList frames = tallSheetFrames(QStringLiteral("tall"), false);
+        QCOMPARE(frames.size(), 54);
+        frames[50] = wholeFrame(source(QStringLiteral("text.png")), size);
         const QString path = freshPath();
         QVERIFY(Test::writeFile(path, "the old sheet"));
         QSignalSpy errors(CW::getInstance(), &CW::postError);

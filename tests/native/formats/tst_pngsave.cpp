@@ -99,15 +99,6 @@ QStringList entriesOf(const QString& path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(17);
-    for (char& byte : bytes)
-        byte = char(random.generate());
-    return bytes;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Alpha)
@@ -199,7 +190,7 @@ private Q_SLOTS:
         }
         const QString folder = fullDisk ? disk->path() : scratch.path();
         const QString path = folder + QStringLiteral("/sheet.png");
-        const QByteArray old = randomBytes(16 * 1024);
+        const QByteArray old = Cellwright::Test::randomBytes(16 * 1024);
         QVERIFY(writeBytes(path, old));
 
         QSignalSpy errors(V1::CW::getInstance(), &V1::CW::postError);
