@@ -101,7 +101,10 @@ struct SubPrediction
 {
     static unsigned one(unsigned a, unsigned, unsigned) { return a; }
 #ifdef __SSE2__
-    static __m128i sixteen(__m128i a, __m128i, __m128i) { return a; }
+    static __m128i sixteen(__m128i a, __m128i, __m128i)
+    {
+        return a;
+    }
 #endif
 };
 
@@ -109,7 +112,10 @@ struct UpPrediction
 {
     static unsigned one(unsigned, unsigned b, unsigned) { return b; }
 #ifdef __SSE2__
-    static __m128i sixteen(__m128i, __m128i b, __m128i) { return b; }
+    static __m128i sixteen(__m128i, __m128i b, __m128i)
+    {
+        return b;
+    }
 #endif
 };
 
@@ -144,7 +150,7 @@ struct PaethPrediction
 
 // Writes each byte less its prediction into `out` and adds up how far the
 // results lie from zero.
-template<typename Prediction>
+template <typename Prediction>
 std::size_t filterWith(const unsigned char* row, const unsigned char* previous, std::size_t bpp, unsigned char* out,
                        std::size_t n)
 {

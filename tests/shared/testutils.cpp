@@ -4,11 +4,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QWheelEvent>
 
 #include <algorithm>
