@@ -2,6 +2,7 @@
 
 #include "formats/pngrowfilter.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -105,6 +106,25 @@ private:
     int mStrategy = 0;
 };
 
+// libdeflate's compressor for one level, kept by each thread like the
+// deflate stream above.
+libdeflate_compressor* libdeflateForThisThread(int level)
+{
+    struct Kept
+    {
+        libdeflate_compressor* compressor = nullptr;
+        int level = 0;
+        ~Kept() { libdeflate_free_compressor(compressor); }
+    };
+    thread_local Kept kept;
+    if (!kept.compressor || kept.level != level) {
+        libdeflate_free_compressor(kept.compressor);
+        kept.compressor = libdeflate_alloc_compressor(level);
+        kept.level = level;
+    }
+    return kept.compressor;
+}
+
 // One stripe of rows, compressed.
 struct Stripe
 {
@@ -116,6 +136,8 @@ struct Stripe
     Bytes tail;
     unsigned long adler = 1;
     std::size_t filteredBytes = 0;
+    // The whole picture as one zlib stream, its checksum included.
+    bool wholeStream = false;
 };
 
 // A row with the zero bytes before it that the filters read left of the first pixel.
@@ -166,6 +188,13 @@ private:
         PngRowFilter filter(mRowBytes, mPicture.pixelBytes(), mFilters);
         PaddedRow current(mRowBytes);
         PaddedRow previous(mRowBytes);
+
+        // A picture of one stripe needs neither a dictionary nor a flush:
+        // libdeflate compresses it whole, faster than zlib at the same level
+        // and no larger.
+        const int level = mEncoding.level == Z_DEFAULT_COMPRESSION ? 6 : mEncoding.level;
+        if (mStripes == 1 && level >= 1 && level <= 9)
+            return wholeWithLibdeflate(filter, current, previous, level);
 
         z_stream* deflater = ReusedDeflater::forThisThread(mEncoding.level, mEncoding.strategy);
         if (!deflater)
@@ -235,7 +264,40 @@ private:
         }
         compressed.resize(compressed.size() - stream.avail_out);
         stripe.adler = adler;
+        inChunks(compressed, last, stripe);
+        return stripe;
+    }
 
+    Stripe wholeWithLibdeflate(PngRowFilter& filter, PaddedRow& current, PaddedRow& previous, int level) const
+    {
+        Stripe stripe;
+        const std::size_t filteredRow = mRowBytes + 1;
+        stripe.filteredBytes = std::size_t(mPicture.height) * filteredRow;
+        Bytes filteredRows(stripe.filteredBytes);
+        for (unsigned y = 0; y < mPicture.height; ++y) {
+            mPicture.fillRow(y, current.data());
+            std::memcpy(filteredRows.data() + std::size_t(y) * filteredRow,
+                        filter.filter(current.data(), previous.data()), filteredRow);
+            std::swap(current, previous);
+        }
+        libdeflate_compressor* compressor = libdeflateForThisThread(level);
+        if (!compressor)
+            return stripe;
+        Bytes compressed(libdeflate_zlib_compress_bound(compressor, filteredRows.size()));
+        const std::size_t size = libdeflate_zlib_compress(compressor, filteredRows.data(), filteredRows.size(),
+                                                          compressed.data(), compressed.size());
+        if (size == 0)
+            return stripe;
+        compressed.resize(size);
+        stripe.wholeStream = true;
+        inChunks(compressed, true, stripe);
+        return stripe;
+    }
+
+    // IDAT chunks of the compressed bytes; the last stripe's final bytes stay
+    // out of them, for the stream's checksum to follow.
+    static void inChunks(const Bytes& compressed, bool last, Stripe& stripe)
+    {
         std::size_t at = 0;
         while (compressed.size() - at > (last ? kChunkData : 0)) {
             const std::size_t size = std::min(kChunkData, compressed.size() - at);
@@ -244,7 +306,6 @@ private:
         }
         stripe.tail.assign(compressed.begin() + std::ptrdiff_t(at), compressed.end());
         stripe.ok = true;
-        return stripe;
     }
 
     const PngPicture& mPicture;
@@ -403,7 +464,8 @@ bool encodePng(const PngPicture& picture, const PngEncoding& encoding, const Png
                 return false;
             if (index + 1 == encoder.stripes()) {
                 Bytes end;
-                appendBigEndian(stripe.tail, adler);
+                if (!stripe.wholeStream)
+                    appendBigEndian(stripe.tail, adler);
                 appendChunk(end, "IDAT", stripe.tail.data(), stripe.tail.size());
                 appendChunk(end, "IEND", nullptr, 0);
                 if (!write(sink, end))

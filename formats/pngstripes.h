@@ -63,8 +63,11 @@ struct PngEncoding
 // the encoding.
 using PngSink = std::function<bool(const char* data, std::size_t size)>;
 
-// Encodes the whole file: signature, IHDR, pHYs, IDAT chunks, IEND. False when
-// the sink refused bytes (nothing more is written) or memory ran out.
+// Encodes the whole file: signature, IHDR, pHYs, IDAT chunks, IEND. A picture
+// of one stripe is compressed whole by libdeflate at the same level (about
+// twice as fast as zlib, and a little smaller); stripes by zlib, which can be
+// primed and flushed. False when the sink refused bytes (nothing more is
+// written) or memory ran out.
 bool encodePng(const PngPicture& picture, const PngEncoding& encoding, const PngSink& sink);
 
 // The rows in one stripe, and whether a picture is large enough for its

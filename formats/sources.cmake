@@ -56,3 +56,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.h
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.cpp)
+
+# Small PNG pictures are compressed whole by libdeflate.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBDEFLATE)

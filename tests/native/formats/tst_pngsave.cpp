@@ -157,7 +157,7 @@ private Q_SLOTS:
             QVERIFY(rows == inflatedImageData(expected));
             RawPng read;
             QVERIFY(readWithLibpng(file, read));
-            if (size.width() * size.height() > 100000)
+            if (size.width() * size.height() > 500)
                 QVERIFY2(file.size() * 100 <= expected.size() * 102,
                          qPrintable(QStringLiteral("%1 bytes against %2").arg(file.size()).arg(expected.size())));
         }
