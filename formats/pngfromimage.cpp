@@ -96,8 +96,7 @@ std::optional<PngOfImage> pngOfImage(const Image& image, const std::optional<uns
     else
         encoding.level = Z_DEFAULT_COMPRESSION;
     // FreeImage's choice for pictures of 16 bits a pixel and more; libpng's
-    // own defaults below that.
-    encoding.strategy = depth >= 16 ? Z_FILTERED : Z_DEFAULT_STRATEGY;
+    // own default below that. (Its zlib strategy has no match in libdeflate.)
     encoding.filters =
         depth >= 16 ? PngRowFilter::kNone | PngRowFilter::kSub | PngRowFilter::kPaeth : PngRowFilter::kAll;
 

@@ -14,7 +14,7 @@ class Image;
 // encoder: the same colour type (an RGBA picture whose every pixel is opaque
 // is written as RGB, as FreeImage does; 8 bits are FreeImage's greyscale of
 // the colours), the same pixels, and libpng's settings as FreeImage makes
-// them (its compression level from `flags`, filters and strategy by depth).
+// them (its compression level from `flags`, its filters by depth).
 struct PngOfImage
 {
     PngPicture picture;

@@ -1,8 +1,8 @@
 #include "formats/pngstripes.h"
 
+#include "formats/deflatepieces.h"
 #include "formats/pngrowfilter.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,12 +18,10 @@ namespace Cellwright {
 
 namespace {
 
-// About a megabyte of filtered rows per stripe: each stripe costs a few dozen
-// bytes of its own (a new block, an empty one to end on a byte boundary), so
-// a 4096 x 4096 sheet grows by about 0.1% for its 64 stripes.
+// About a megabyte of filtered rows per stripe: each stripe costs some bytes
+// of its own (its first 32 KB find no matches before them, an empty block
+// ends it on a byte boundary), about 0.1% of a 4096 x 4096 sheet's 64.
 constexpr std::size_t kStripeBytes = std::size_t(1) << 20;
-// deflate's window: each stripe is primed with this much of what precedes it.
-constexpr std::size_t kWindow = 32768;
 // IDAT chunks of up to 64 KB: fewer chunk headers than libpng's 8 KB ones.
 constexpr std::size_t kChunkData = std::size_t(1) << 16;
 
@@ -50,79 +48,21 @@ void appendChunk(Bytes& out, const char* type, const unsigned char* data, std::s
 }
 
 // zlib's two header bytes for a stream without a preset dictionary, as
-// deflate writes them for this level and strategy.
-void appendZlibHeader(Bytes& out, int level, int strategy)
+// zlib writes them for this level.
+void appendZlibHeader(Bytes& out, int level)
 {
     int flags = 3;
-    if (strategy >= Z_HUFFMAN_ONLY || level < 2)
+    if (level < 2)
         flags = 0;
     else if (level < 6)
         flags = 1;
-    else if (level == 6 || level == Z_DEFAULT_COMPRESSION)
+    else if (level == 6)
         flags = 2;
     unsigned header = (Z_DEFLATED + ((15 - 8) << 4)) << 8;
     header |= unsigned(flags) << 6;
     header += 31 - (header % 31);
     out.push_back(static_cast<unsigned char>(header >> 8));
     out.push_back(static_cast<unsigned char>(header & 0xff));
-}
-
-// A raw deflate stream kept by each thread from one stripe or picture to the
-// next: making one takes a quarter of a megabyte, zeroed, which for a small
-// picture costs as much as compressing it.
-class ReusedDeflater
-{
-public:
-    ~ReusedDeflater()
-    {
-        if (mReady)
-            deflateEnd(&mStream);
-    }
-
-    // Ready to compress anew at this level and strategy; null when zlib has no memory.
-    static z_stream* forThisThread(int level, int strategy)
-    {
-        thread_local ReusedDeflater deflater;
-        return deflater.ready(level, strategy);
-    }
-
-private:
-    z_stream* ready(int level, int strategy)
-    {
-        if (mReady && level == mLevel && strategy == mStrategy)
-            return deflateReset(&mStream) == Z_OK ? &mStream : nullptr;
-        if (mReady)
-            deflateEnd(&mStream);
-        mStream = z_stream{};
-        mReady = deflateInit2(&mStream, level, Z_DEFLATED, -15, 8, strategy) == Z_OK;
-        mLevel = level;
-        mStrategy = strategy;
-        return mReady ? &mStream : nullptr;
-    }
-
-    z_stream mStream{};
-    bool mReady = false;
-    int mLevel = 0;
-    int mStrategy = 0;
-};
-
-// libdeflate's compressor for one level, kept by each thread like the
-// deflate stream above.
-libdeflate_compressor* libdeflateForThisThread(int level)
-{
-    struct Kept
-    {
-        libdeflate_compressor* compressor = nullptr;
-        int level = 0;
-        ~Kept() { libdeflate_free_compressor(compressor); }
-    };
-    thread_local Kept kept;
-    if (!kept.compressor || kept.level != level) {
-        libdeflate_free_compressor(kept.compressor);
-        kept.compressor = libdeflate_alloc_compressor(level);
-        kept.level = level;
-    }
-    return kept.compressor;
 }
 
 // One stripe of rows, compressed.
@@ -159,7 +99,8 @@ public:
         : mPicture(picture), mEncoding(encoding), mRowBytes(picture.rowBytes()),
           mFilters(PngRowFilter::usableFilters(encoding.filters, picture.width, picture.height)),
           mStripeRows(encoding.stripeRows > 0 ? encoding.stripeRows : pngStripeRows(mRowBytes)),
-          mStripes((picture.height + mStripeRows - 1) / mStripeRows)
+          mStripes((picture.height + mStripeRows - 1) / mStripeRows),
+          mLevel(encoding.level == Z_DEFAULT_COMPRESSION ? 6 : std::clamp(encoding.level, 0, 9))
     {}
 
     unsigned stripes() const { return mStripes; }
@@ -182,115 +123,39 @@ private:
         const unsigned end = first + stripeRows(index);
         const bool last = end == mPicture.height;
         const std::size_t filteredRow = mRowBytes + 1;
-        // The stripe and the rows before it, which prime it.
+        // The stripe and the row above it, which its filters read.
         if (mPicture.waitForRows && !mPicture.waitForRows(end))
             return stripe;
         PngRowFilter filter(mRowBytes, mPicture.pixelBytes(), mFilters);
         PaddedRow current(mRowBytes);
         PaddedRow previous(mRowBytes);
-
-        // A picture of one stripe needs neither a dictionary nor a flush:
-        // libdeflate compresses it whole, faster than zlib at the same level
-        // and no larger.
-        const int level = mEncoding.level == Z_DEFAULT_COMPRESSION ? 6 : mEncoding.level;
-        if (mStripes == 1 && level >= 1 && level <= 9)
-            return wholeWithLibdeflate(filter, current, previous, level);
-
-        z_stream* deflater = ReusedDeflater::forThisThread(mEncoding.level, mEncoding.strategy);
-        if (!deflater)
-            return stripe;
-        z_stream& stream = *deflater;
-
-        // The rows before the stripe, filtered again here, give the
-        // dictionary: deflate then finds the matches one encoder would.
-        if (first > 0) {
-            const unsigned primingRows = std::min<unsigned>(first, unsigned((kWindow + filteredRow - 1) / filteredRow));
-            const unsigned primingStart = first - primingRows;
-            if (primingStart > 0)
-                mPicture.fillRow(primingStart - 1, previous.data());
-            Bytes dictionary;
-            dictionary.reserve(std::size_t(primingRows) * filteredRow);
-            for (unsigned y = primingStart; y < first; ++y) {
-                mPicture.fillRow(y, current.data());
-                const unsigned char* filtered = filter.filter(current.data(), previous.data());
-                dictionary.insert(dictionary.end(), filtered, filtered + filteredRow);
-                std::swap(current, previous);
-            }
-            const std::size_t used = std::min(kWindow, dictionary.size());
-            if (deflateSetDictionary(&stream, dictionary.data() + dictionary.size() - used, uInt(used)) != Z_OK)
-                return stripe;
-        }
-
-        Bytes compressed;
-        if (index == 0)
-            appendZlibHeader(compressed, mEncoding.level, mEncoding.strategy);
         stripe.filteredBytes = std::size_t(end - first) * filteredRow;
-        const std::size_t start = compressed.size();
-        compressed.resize(start + deflateBound(&stream, uLong(stripe.filteredBytes)) + 64);
-        stream.next_out = compressed.data() + start;
-        stream.avail_out = uInt(compressed.size() - start);
-        const auto room = [&]() {
-            if (stream.avail_out >= 1024)
-                return;
-            const std::size_t used = compressed.size() - stream.avail_out;
-            compressed.resize(compressed.size() * 2);
-            stream.next_out = compressed.data() + used;
-            stream.avail_out = uInt(compressed.size() - used);
-        };
-        unsigned long adler = adler32(0L, nullptr, 0);
+        Bytes filteredRows(stripe.filteredBytes);
+        if (first > 0)
+            mPicture.fillRow(first - 1, previous.data());
         for (unsigned y = first; y < end; ++y) {
             mPicture.fillRow(y, current.data());
-            const unsigned char* filtered = filter.filter(current.data(), previous.data());
-            adler = adler32(adler, filtered, uInt(filteredRow));
-            stream.next_in = const_cast<unsigned char*>(filtered);
-            stream.avail_in = uInt(filteredRow);
-            while (stream.avail_in > 0) {
-                room();
-                if (deflate(&stream, Z_NO_FLUSH) == Z_STREAM_ERROR)
-                    return stripe;
-            }
-            std::swap(current, previous);
-        }
-        // Every stripe but the last ends on a byte boundary, so that the
-        // next one's blocks follow it as they are.
-        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-        for (;;) {
-            room();
-            const int status = deflate(&stream, flush);
-            if (status == Z_STREAM_ERROR)
-                return stripe;
-            if (last ? status == Z_STREAM_END : stream.avail_out > 0)
-                break;
-        }
-        compressed.resize(compressed.size() - stream.avail_out);
-        stripe.adler = adler;
-        inChunks(compressed, last, stripe);
-        return stripe;
-    }
-
-    Stripe wholeWithLibdeflate(PngRowFilter& filter, PaddedRow& current, PaddedRow& previous, int level) const
-    {
-        Stripe stripe;
-        const std::size_t filteredRow = mRowBytes + 1;
-        stripe.filteredBytes = std::size_t(mPicture.height) * filteredRow;
-        Bytes filteredRows(stripe.filteredBytes);
-        for (unsigned y = 0; y < mPicture.height; ++y) {
-            mPicture.fillRow(y, current.data());
-            std::memcpy(filteredRows.data() + std::size_t(y) * filteredRow,
+            std::memcpy(filteredRows.data() + std::size_t(y - first) * filteredRow,
                         filter.filter(current.data(), previous.data()), filteredRow);
             std::swap(current, previous);
         }
-        libdeflate_compressor* compressor = libdeflateForThisThread(level);
-        if (!compressor)
+
+        std::optional<Bytes> compressed;
+        if (mStripes == 1) {
+            compressed = DeflatePieces::compressZlib(filteredRows.data(), filteredRows.size(), mLevel);
+            stripe.wholeStream = true;
+        } else {
+            stripe.adler = adler32(adler32(0L, nullptr, 0), filteredRows.data(), uInt(filteredRows.size()));
+            compressed = DeflatePieces::compress(filteredRows.data(), filteredRows.size(), mLevel, last);
+            if (compressed && index == 0) {
+                Bytes header;
+                appendZlibHeader(header, mLevel);
+                compressed->insert(compressed->begin(), header.begin(), header.end());
+            }
+        }
+        if (!compressed)
             return stripe;
-        Bytes compressed(libdeflate_zlib_compress_bound(compressor, filteredRows.size()));
-        const std::size_t size = libdeflate_zlib_compress(compressor, filteredRows.data(), filteredRows.size(),
-                                                          compressed.data(), compressed.size());
-        if (size == 0)
-            return stripe;
-        compressed.resize(size);
-        stripe.wholeStream = true;
-        inChunks(compressed, true, stripe);
+        inChunks(*compressed, last, stripe);
         return stripe;
     }
 
@@ -314,6 +179,7 @@ private:
     const unsigned mFilters;
     const unsigned mStripeRows;
     const unsigned mStripes;
+    const int mLevel;
 };
 
 Bytes fileStart(const PngPicture& picture, const PngEncoding& encoding)

@@ -37,23 +37,20 @@ struct PngPicture
     std::size_t rowBytes() const;
 };
 
-// How the rows are compressed: libpng's settings.
+// How the rows are compressed: libpng's settings, compressed by libdeflate.
 struct PngEncoding
 {
-    // zlib's compression level and strategy (Z_FILTERED is libpng's default).
+    // The compression level on zlib's scale (Z_DEFAULT_COMPRESSION is 6).
     int level = 6;
-    int strategy = 1;
     // The row filters to choose from (PngRowFilter masks).
     unsigned filters = 0xf8;
     // Written as the pHYs chunk (per metre) when above 0: 2835 is 72 dpi,
     // what FreeImage writes for a picture without a resolution of its own.
     unsigned pixelsPerMetre = 2835;
     // Processors to encode on: the rows are cut into stripes that are
-    // filtered and compressed at once, each stripe's compressor primed with
-    // the last 32 KB before it (as parallel gzip does), and joined into the
-    // one zlib stream of a standard PNG file. The filtered bytes are the
-    // same as one encoder would make; only the compressed ones differ a
-    // little (each stripe ends on a byte boundary).
+    // filtered and compressed at once and joined into the one zlib stream of
+    // a standard PNG file (DeflatePieces). The filtered bytes are the same
+    // as one encoder would make; only the compressed ones differ a little.
     int threads = 1;
     // Rows per stripe; 0 chooses about a megabyte of rows (pngStripeRows).
     unsigned stripeRows = 0;
@@ -63,11 +60,8 @@ struct PngEncoding
 // the encoding.
 using PngSink = std::function<bool(const char* data, std::size_t size)>;
 
-// Encodes the whole file: signature, IHDR, pHYs, IDAT chunks, IEND. A picture
-// of one stripe is compressed whole by libdeflate at the same level (about
-// twice as fast as zlib, and a little smaller); stripes by zlib, which can be
-// primed and flushed. False when the sink refused bytes (nothing more is
-// written) or memory ran out.
+// Encodes the whole file: signature, IHDR, pHYs, IDAT chunks, IEND. False when
+// the sink refused bytes (nothing more is written) or memory ran out.
 bool encodePng(const PngPicture& picture, const PngEncoding& encoding, const PngSink& sink);
 
 // The rows in one stripe, and whether a picture is large enough for its

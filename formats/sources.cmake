@@ -44,6 +44,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
   ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.h
   ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deflatepieces.h
+  ${CMAKE_CURRENT_LIST_DIR}/deflatepieces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngstripes.h
   ${CMAKE_CURRENT_LIST_DIR}/pngstripes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.h
