@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace Cellwright {
@@ -104,9 +105,17 @@ PlacedDecode decodePngIntoPlace(const QString& path, const PicturePlace& place)
     InputFile file(path);
     if (!file.isOpen() || file.size() <= 8 || file.size() > kMaxDecodableFileSize)
         return PlacedDecode::Declined;
-    std::vector<unsigned char> content(std::size_t(file.size()));
-    if (file.read(reinterpret_cast<char*>(content.data()), file.size()) != file.size() ||
-        png_sig_cmp(content.data(), 0, 8) != 0)
+    // Only the signature at first: most files that are declined are never read whole.
+    unsigned char signature[8];
+    if (file.read(reinterpret_cast<char*>(signature), 8) != 8 || png_sig_cmp(signature, 0, 8) != 0 || !file.rewind())
+        return PlacedDecode::Declined;
+    std::vector<unsigned char> content;
+    try {
+        content.resize(std::size_t(file.size()));
+    } catch (const std::bad_alloc&) {
+        return PlacedDecode::Declined;
+    }
+    if (file.read(reinterpret_cast<char*>(content.data()), file.size()) != file.size())
         return PlacedDecode::Declined;
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning);

@@ -96,7 +96,7 @@ class StripeEncoder
 {
 public:
     StripeEncoder(const PngPicture& picture, const PngEncoding& encoding)
-        : mPicture(picture), mEncoding(encoding), mRowBytes(picture.rowBytes()),
+        : mPicture(picture), mRowBytes(picture.rowBytes()),
           mFilters(PngRowFilter::usableFilters(encoding.filters, picture.width, picture.height)),
           mStripeRows(encoding.stripeRows > 0 ? encoding.stripeRows : pngStripeRows(mRowBytes)),
           mStripes((picture.height + mStripeRows - 1) / mStripeRows),
@@ -174,7 +174,6 @@ private:
     }
 
     const PngPicture& mPicture;
-    const PngEncoding& mEncoding;
     const std::size_t mRowBytes;
     const unsigned mFilters;
     const unsigned mStripeRows;
