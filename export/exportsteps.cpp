@@ -73,14 +73,12 @@ std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures)
     return files;
 }
 
-std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index, bool* placed)
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index)
 {
-    DecodedAhead::Taken taken = sources.take();
-    if (placed)
-        *placed = taken.placed;
-    if (!taken.image && !taken.placed)
+    std::shared_ptr<Image> source = sources.next();
+    if (!source)
         reportUnreadableFrame(index, frame);
-    return std::move(taken.image);
+    return source;
 }
 
 void reportNothingSaved(const QString& title, const std::vector<long long>& unreadableFrames)

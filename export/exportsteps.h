@@ -40,10 +40,8 @@ std::vector<FramePicture> framePictures(const QVariantList& frames, const FrameR
 std::vector<QUrl> sourceFiles(const std::vector<FramePicture>& pictures);
 
 // The decoded picture of the next frame, document frame `index`; null, with
-// the frame reported, when its source could not be read. With `placed`, a
-// frame the sources' placer put in place itself gives null and sets it.
-std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index,
-                                  bool* placed = nullptr);
+// the frame reported, when its source could not be read.
+std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& frame, long long index);
 
 // The one record that follows those of the frames whose pictures could not be
 // read (document frame numbers): nothing was written or replaced.

@@ -11,7 +11,6 @@
 #include "formats/fileidentity.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
-#include "formats/pngintoplace.h"
 #include "formats/replacementset.h"
 #include "image/bufferfile.h"
 #include "image/image.h"
@@ -135,26 +134,12 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return std::pair<long long, long long>{cellX + FramePicture::centringOffset(cell.width(), size.width()),
                                                cellY + FramePicture::centringOffset(cell.height(), size.height())};
     };
-    // Frames that keep inside their cells cannot overlap, so a worker may
-    // decode each straight into its place, in any order, without a picture
-    // of its own to copy from.
+    // Frames that keep inside their cells cannot overlap one another.
     const bool framesKeepToTheirCells =
         std::all_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
             const QSize size = frame.cutSize();
             return frame.sourceRect().size() == size && size.width() <= cell.width() && size.height() <= cell.height();
         });
-    DecodedAhead::Placer placer;
-    if (framesKeepToTheirCells) {
-        placer = [&](std::size_t p) {
-            const FramePicture& frame = pictures[p];
-            const QUrl url = frame.sourceUrl();
-            const auto [x, y] = placeOf(static_cast<long long>(p), frame.cutSize());
-            return url.isLocalFile() &&
-                   decodePngIntoPlace(url.toLocalFile(), PicturePlace{&sheet, frame.sourceRect(), int(x), int(y)}) ==
-                       PlacedDecode::Placed;
-        };
-    }
-
     // The sheet is encoded while it is composed: rows above a row of cells
     // are final once its frames are in, as no frame reaches above its cell.
     // The encoder needs to know that some pixel will stay transparent (an
@@ -176,12 +161,11 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         encoderRecords = held.take();
     });
 
-    DecodedAhead sources(sourceFiles(pictures), getFIC(), placer);
+    DecodedAhead sources(sourceFiles(pictures), getFIC());
     std::vector<long long> unreadable;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
-        bool placed = false;
-        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p, &placed);
+        const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
         if (p > 0 && p % columns == 0)
             rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns) * cell.height())));
         const QSize size = frame.cutSize();
@@ -192,10 +176,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
                                  QRect(int(x), int(y), size.width(), size.height()),
                                  QRect(int(cellX), int(cellY), cell.width(), cell.height())});
-        if (!source && !placed) {
+        if (!source) {
             // The others are still read, so that one message names them all.
             unreadable.push_back(range.first + p);
-        } else if (source && unreadable.empty()) {
+        } else if (unreadable.empty()) {
             // Storage rows count from the bottom of the sheet.
             const long long row = sheetHeight - size.height() - y;
             // A cell outside the sheet (a record whose canvas is smaller than

@@ -19,8 +19,8 @@ constexpr std::size_t kPicturesAheadPerWorker = 4;
 
 } // namespace
 
-DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared, Placer placer)
-    : mFiles(std::move(files)), mShared(std::move(shared)), mPlacer(std::move(placer))
+DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared)
+    : mFiles(std::move(files)), mShared(std::move(shared))
 {
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (!mRuns.empty() && mFiles[i] == mFiles[mRuns.back().first])
@@ -67,13 +67,8 @@ void DecodedAhead::handOverToShared()
 
 std::shared_ptr<Image> DecodedAhead::next()
 {
-    return take().image;
-}
-
-DecodedAhead::Taken DecodedAhead::take()
-{
     QList<QVariantMap> errors;
-    Taken taken;
+    std::shared_ptr<Image> image;
     {
         std::unique_lock<std::mutex> lock(mMutex);
         if (mCurrentRun < mRuns.size() && mTakenInRun == mRuns[mCurrentRun].count) {
@@ -86,17 +81,16 @@ DecodedAhead::Taken DecodedAhead::take()
             mChanged.notify_all();
         }
         if (mCurrentRun >= mRuns.size())
-            return taken;
+            return nullptr;
         mChanged.wait(lock, [this] { return mDecoded[mCurrentRun].has_value(); });
         Picture& picture = mDecoded[mCurrentRun]->picture;
         if (mTakenInRun++ == 0)
             errors = std::exchange(picture.errors, {});
         if (picture.decoded)
-            taken.image = picture.image;
-        taken.placed = picture.placed;
+            image = picture.image;
     }
     postErrorRecords(errors);
-    return taken;
+    return image;
 }
 
 void DecodedAhead::work()
@@ -119,11 +113,6 @@ void DecodedAhead::work()
 
 DecodedAhead::Decoded DecodedAhead::decode(const Run& run) const
 {
-    if (mPlacer && run.count == 1 && mPlacer(run.first)) {
-        Decoded placed;
-        placed.picture.placed = true;
-        return placed;
-    }
     // A converter of its own for every file, so that each decode reports
     // what it would have reported in turn, repeated files included.
     HeldErrorRecords held;

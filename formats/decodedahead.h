@@ -5,7 +5,6 @@
 #include <QVariantMap>
 
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,21 +29,10 @@ class Image;
 // opened through it: a first file that it holds the picture of is not decoded
 // again, and afterwards it holds the picture of the last file taken, so the
 // next caller of the same file does not decode it either.
-//
-// A placer may spare the picture altogether: it is asked first, on the
-// worker, for every entry whose file no other entry shares, and when it
-// puts that entry's pixels where they belong itself, the entry is handed out
-// as placed, without a picture (and without anything for the shared
-// converter to take over). When it does not, the file is decoded as usual.
 class DecodedAhead
 {
 public:
-    // True when the placer put entry `index`'s pixels in their place. Called
-    // on the workers, for entries whose places do not overlap.
-    using Placer = std::function<bool(std::size_t index)>;
-
-    explicit DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared = nullptr,
-                          Placer placer = nullptr);
+    explicit DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageConverter> shared = nullptr);
     ~DecodedAhead();
     DecodedAhead(const DecodedAhead&) = delete;
     DecodedAhead& operator=(const DecodedAhead&) = delete;
@@ -55,15 +43,6 @@ public:
     // file.
     std::shared_ptr<Image> next();
 
-    // next(), telling apart an entry the placer put in place (placed, no
-    // image) from one that gave no picture (neither).
-    struct Taken
-    {
-        std::shared_ptr<Image> image;
-        bool placed = false;
-    };
-    Taken take();
-
 private:
     struct Picture
     {
@@ -72,8 +51,6 @@ private:
         std::shared_ptr<Image> image;
         // What decoding reported, until the caller takes the picture.
         QList<QVariantMap> errors;
-        // The placer put the pixels in place; there is no image.
-        bool placed = false;
     };
     // A run of consecutive entries whose files are the same.
     struct Run
@@ -97,7 +74,6 @@ private:
 
     const std::vector<QUrl> mFiles;
     const std::shared_ptr<FreeImageConverter> mShared;
-    const Placer mPlacer;
     std::vector<Run> mRuns;
     std::vector<std::optional<Decoded>> mDecoded;
 

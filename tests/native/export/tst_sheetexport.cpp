@@ -350,8 +350,7 @@ private Q_SLOTS:
                                       << "The file does not exist.";
         QTest::newRow("a named pipe") << "pipe.png"
                                       << "It is not a picture file but a named pipe.";
-        // Plain RGBA files are decoded straight into the sheet; one that
-        // breaks there is read again the usual way, which tells why.
+        // A PNG file cut short within its rows, and one missing its end.
         QTest::newRow("cut short in its rows") << "cut-rows.png"
                                                << "The file is damaged or is not a picture this program can read.";
         QTest::newRow("cut short before its end") << "cut-end.png"
