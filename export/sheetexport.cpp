@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <thread>
-#include <utility>
 
 namespace Cellwright {
 
@@ -127,13 +126,6 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     // decoded frames' byte order, which the saver encodes as it lies: no pass
     // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
-    // Where frame p's top-left pixel lies on the sheet, rows from the top.
-    const auto placeOf = [&](long long p, const QSize& size) {
-        const long long cellX = (p % columns) * cell.width();
-        const long long cellY = (p / columns) * cell.height();
-        return std::pair<long long, long long>{cellX + FramePicture::centringOffset(cell.width(), size.width()),
-                                               cellY + FramePicture::centringOffset(cell.height(), size.height())};
-    };
     // Frames that keep inside their cells cannot overlap one another.
     const bool framesKeepToTheirCells =
         std::all_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
@@ -154,24 +146,36 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     ComposingRows rows(static_cast<unsigned>(sheetHeight), framesKeepToTheirCells && gridFits && emptySomewhere);
     FreeImageConverter::StagedFile stagedSheet;
     QList<QVariantMap> encoderRecords;
-    std::thread encoder([&] {
-        HeldErrorRecords held;
-        stagedSheet = FreeImageConverter().stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth,
-                                                            ChannelOrder::AsDecoded, &rows);
-        encoderRecords = held.take();
-    });
+    // Whatever leaves this function early leaves no encoder waiting for rows.
+    struct Encoder
+    {
+        ComposingRows& rows;
+        std::thread thread;
+        ~Encoder()
+        {
+            if (thread.joinable()) {
+                rows.abandon();
+                thread.join();
+            }
+        }
+    } encoder{rows, std::thread([&] {
+                  HeldErrorRecords held;
+                  stagedSheet = FreeImageConverter().stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth,
+                                                                      ChannelOrder::AsDecoded, &rows);
+                  encoderRecords = held.take();
+              })};
 
     DecodedAhead sources(sourceFiles(pictures), getFIC());
     std::vector<long long> unreadable;
+    long long column = 0;
     for (long long p = 0; p < range.count(); ++p) {
         const FramePicture& frame = pictures[size_t(p)];
         const std::shared_ptr<Image> source = takeSource(sources, frame, range.first + p);
-        if (p > 0 && p % columns == 0)
-            rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns) * cell.height())));
         const QSize size = frame.cutSize();
-        const long long cellX = (p % columns) * cell.width();
+        const long long cellX = column * cell.width();
         const long long cellY = (p / columns) * cell.height();
-        const auto [x, y] = placeOf(p, size);
+        const long long x = cellX + FramePicture::centringOffset(cell.width(), size.width());
+        const long long y = cellY + FramePicture::centringOffset(cell.height(), size.height());
         if (dataFormat != SheetAtlas::Format::None)
             atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
                                  QRect(int(x), int(y), size.width(), size.height()),
@@ -188,6 +192,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
                 sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
                                frame.sourceRect());
         }
+        if (++column >= columns) {
+            column = 0;
+            rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns + 1) * cell.height())));
+        }
     }
     qCDebug(lcExport) << "sheet composed in" << phase.restart() << "ms";
     // A sheet with a hole where a frame belongs would replace a good one: its
@@ -196,7 +204,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         rows.finishedUpTo(static_cast<unsigned>(sheetHeight));
     else
         rows.abandon();
-    encoder.join();
+    encoder.thread.join();
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);
         return;

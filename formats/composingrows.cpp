@@ -31,7 +31,7 @@ bool ComposingRows::waitFor(unsigned rows)
     rows = std::min(rows, mHeight);
     std::unique_lock<std::mutex> lock(mMutex);
     mChanged.wait(lock, [&] { return mAbandoned || mFinished >= rows; });
-    return !mAbandoned;
+    return mFinished >= rows;
 }
 
 } // namespace Cellwright

@@ -26,7 +26,7 @@ public:
     // Nothing more will be composed.
     void abandon();
     // Waits until the first `rows` rows are final: false when the
-    // composition was given up first.
+    // composition was given up before they were.
     bool waitFor(unsigned rows);
 
 private:
