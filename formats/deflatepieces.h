@@ -9,11 +9,13 @@ namespace Cellwright {
 // Deflate streams made with libdeflate, which compresses about twice as fast
 // as zlib at the same level and a little smaller, but only whole buffers:
 // each of its streams ends with a block marked last. Pieces compressed on
-// their own are joined into one stream as parallel gzip's and zlib's gzjoin
-// do: every piece but the last is inflated block by block to find its last
-// block, whose mark is cleared, and ends with an empty stored block on a
-// byte boundary (what zlib's sync flush writes), so the next piece's blocks
-// follow it as they are. Safe on any thread.
+// their own are joined into one stream as zlib's gzjoin example joins gzip
+// members: every piece but the last is inflated block by block to find its
+// last block, whose mark is cleared, and ends with an empty stored block on
+// a byte boundary (what zlib's sync flush writes), so that the next piece's
+// blocks follow it as they are. Unlike parallel gzip's pieces, a piece is
+// not primed with the 32 KB before it (libdeflate takes no dictionary); a
+// megabyte's piece loses little by it. Safe on any thread.
 namespace DeflatePieces {
 
 using Bytes = std::vector<unsigned char>;

@@ -75,11 +75,11 @@ SaveFailure failedSave(const QString& path, const QString& title, const QString&
     return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
 }
 
-// A PNG file that the program's own encoder writes as FreeImage would (the
-// same pixels, filters and compression): in stripes on every processor when
-// it is large, on the calling thread otherwise, where it still beats
-// FreeImage's encoder by its faster row filters. Nothing for every other
-// save, which FreeImage does (and refuses with its own records).
+// A PNG file that the program's own encoder writes with FreeImage's header,
+// pixels and row filters (libdeflate compresses them): in stripes on every
+// processor when it is large, on the calling thread otherwise, where it
+// still takes half of FreeImage's time. Nothing for every other save, which
+// FreeImage does (and refuses with its own records).
 std::optional<PngOfImage> encodedPng(const QString& path, const Image& source,
                                      const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags,
                                      ComposingRows* rows = nullptr)

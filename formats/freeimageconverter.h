@@ -19,7 +19,9 @@ class ComposingRows;
 class FileReplacement;
 
 // The converter for still images: decodes anything FreeImage can read into an
-// Image and writes PNG, JPEG, TGA and BMP. It keeps the URL, format and image
+// Image and writes PNG, JPEG, TGA and BMP (PNG through the program's own
+// encoder, pngstripes.h, with the header, pixels and row filters FreeImage
+// would write; the others through FreeImage). It keeps the URL, format and image
 // of its last open, so opening the same URL again costs nothing: many frames
 // cut from one sheet file share one decode.
 class FreeImageConverter : public IConverter
