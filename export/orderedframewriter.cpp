@@ -1,34 +1,40 @@
 #include "export/orderedframewriter.h"
 
 #include "core/errorreporting.h"
+#include "export/exportsteps.h"
 #include "formats/filereplacement.h"
 #include "image/image.h"
+#include "platform/processors.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace Cellwright {
 
 namespace {
 
-// Files being encoded and flushed at once: waiting on the disk takes no
-// processor, so more of them than processors keeps both the processors and
-// the disk busy.
+// Files being encoded and written at once: creating and writing a file
+// waits on the file system, so more of them than processors keeps the
+// processors busy.
 constexpr int kFilesPerProcessor = 2;
+// Pictures queued for each worker (measured with kPicturesAheadPerWorker of
+// DecodedAhead: fewer left the processors idle between frames).
+constexpr std::size_t kPicturesPerWorker = 3;
 
 } // namespace
 
 OrderedFrameWriter::OrderedFrameWriter(unsigned int bitDepth, int flags) : mBitDepth(bitDepth), mFlags(flags)
 {
-    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int processors = usableProcessors();
     mEncoders.setMaxThreadCount(processors * kFilesPerProcessor);
-    // One picture waiting beyond those being worked on keeps every worker
-    // busy while few pictures are held at a time.
-    mAhead = std::size_t(mEncoders.maxThreadCount()) + 1;
+    // A few pictures waiting for each worker keep them busy while the
+    // caller waits for the next decoded source, and few pictures are held
+    // at a time.
+    mAhead = std::size_t(mEncoders.maxThreadCount()) * kPicturesPerWorker + 1;
 }
 
 OrderedFrameWriter::~OrderedFrameWriter()
@@ -53,7 +59,7 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
             const std::shared_ptr<const Image> picture = makePicture();
             const EncodedPicture encoded =
                 FreeImageConverter::encodeQuietly(url, *picture, bitDepth, ChannelOrder::AsDecoded, flags);
-            result.file = FreeImageConverter::stageQuietly(url, encoded);
+            result.file = FreeImageConverter::stageQuietly(url, encoded, FileReplacement::DataSync::Deferred);
         }
         result.records = held.take();
         return result;
@@ -68,13 +74,18 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
 
 bool OrderedFrameWriter::finish()
 {
+    QElapsedTimer timer;
+    timer.start();
     while (!mPending.empty()) {
         if (!collectOldest())
             break;
     }
+    qCDebug(lcExport) << "last frames written in" << timer.restart() << "ms";
     if (!mFailure) {
         const long long staged = static_cast<long long>(mStaged.size());
-        if (mStaged.placeAll())
+        const bool placed = mStaged.placeAll();
+        qCDebug(lcExport) << "frames synced and placed in" << timer.restart() << "ms";
+        if (placed)
             mWritten = staged;
         else
             mFailure = FreeImageConverter::placementFailure(mStaged.failedTarget(), *mStaged.failure());

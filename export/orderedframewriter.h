@@ -20,10 +20,11 @@ namespace Cellwright {
 class Image;
 
 // Writes pictures into their files, all of them or none: each picture is
-// encoded, written beside its target and flushed to the disk on a worker
-// thread while the next few are made (encoding and waiting on the disk are
-// most of a frame's cost), and only when every file is whole are they put in
-// place together (ReplacementSet). The first file that cannot be written ends
+// encoded and written beside its target on a worker thread while the next
+// few are made (encoding is most of a frame's cost), and only when every file
+// is whole are they put in place together (ReplacementSet), after one sync
+// of the disk for them all: waiting on the disk once per file took longer
+// than encoding them. The first file that cannot be written ends
 // the writing and removes what was written; no file the user had is
 // replaced. Error records that belong to a picture (what reading its source
 // reported, what the encoder reported) are posted in the order the pictures

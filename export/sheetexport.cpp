@@ -6,6 +6,7 @@
 #include "export/exportsteps.h"
 #include "export/framepicture.h"
 #include "export/sheetatlas.h"
+#include "formats/composingrows.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
 #include "formats/freeimageconverter.h"
@@ -15,7 +16,11 @@
 #include "image/image.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <thread>
 
 namespace Cellwright {
 
@@ -114,11 +119,52 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     atlas.framesPerSecond = record->number(framesPerSecondKey);
     atlas.tagName = QFileInfo(path).completeBaseName();
 
+    QElapsedTimer phase;
+    phase.start();
     const BufferRecycling recycling;
     // A new picture is transparent black already, and the sheet keeps the
     // decoded frames' byte order, which the saver encodes as it lies: no pass
     // over the sheet clears it or swaps red and blue.
     Image sheet(static_cast<unsigned short>(sheetWidth), static_cast<unsigned short>(sheetHeight), 1, Type::RGBA_U8);
+    // Frames that keep inside their cells cannot overlap one another.
+    const bool framesKeepToTheirCells =
+        std::all_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
+            const QSize size = frame.cutSize();
+            return frame.sourceRect().size() == size && size.width() <= cell.width() && size.height() <= cell.height();
+        });
+    // The sheet is encoded while it is composed: rows above a row of cells
+    // are final once its frames are in, as no frame reaches above its cell.
+    // The encoder needs to know that some pixel will stay transparent (an
+    // empty cell or padding) before it has seen them all.
+    const long long gridRows = (range.count() + columns - 1) / columns;
+    const bool gridFits = columns * cell.width() <= sheetWidth && gridRows * cell.height() <= sheetHeight;
+    const bool emptySomewhere =
+        columns * cell.width() < sheetWidth || gridRows * cell.height() < sheetHeight || range.count() % columns != 0 ||
+        std::any_of(pictures.begin(), pictures.end(), [&cell](const FramePicture& frame) {
+            return frame.cutSize().width() < cell.width() || frame.cutSize().height() < cell.height();
+        });
+    ComposingRows rows(static_cast<unsigned>(sheetHeight), framesKeepToTheirCells && gridFits && emptySomewhere);
+    FreeImageConverter::StagedFile stagedSheet;
+    QList<QVariantMap> encoderRecords;
+    // Whatever leaves this function early leaves no encoder waiting for rows.
+    struct Encoder
+    {
+        ComposingRows& rows;
+        std::thread thread;
+        ~Encoder()
+        {
+            if (thread.joinable()) {
+                rows.abandon();
+                thread.join();
+            }
+        }
+    } encoder{rows, std::thread([&] {
+                  HeldErrorRecords held;
+                  stagedSheet = FreeImageConverter().stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth,
+                                                                      ChannelOrder::AsDecoded, &rows);
+                  encoderRecords = held.take();
+              })};
+
     DecodedAhead sources(sourceFiles(pictures), getFIC());
     std::vector<long long> unreadable;
     long long column = 0;
@@ -146,23 +192,32 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
                 sheet.blitRect(static_cast<unsigned short>(x), static_cast<unsigned short>(row), *source,
                                frame.sourceRect());
         }
-        if (++column >= columns)
+        if (++column >= columns) {
             column = 0;
+            rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns + 1) * cell.height())));
+        }
     }
-    // A sheet with a hole where a frame belongs would replace a good one.
+    qCDebug(lcExport) << "sheet composed in" << phase.restart() << "ms";
+    // A sheet with a hole where a frame belongs would replace a good one: its
+    // encoding stops, and what it wrote goes.
+    if (unreadable.empty())
+        rows.finishedUpTo(static_cast<unsigned>(sheetHeight));
+    else
+        rows.abandon();
+    encoder.thread.join();
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);
         return;
     }
+    postErrorRecords(encoderRecords);
 
     // The sheet and its data are both written whole before either replaces
     // anything, so that they never stand beside an older partner.
-    const FreeImageConverter::StagedFile stagedSheet =
-        getFIC()->stageSaveQuietly(QUrl::fromLocalFile(path), sheet, bitDepth, ChannelOrder::AsDecoded);
     if (stagedSheet.failure) {
         reportError(stagedSheet.failure->title, stagedSheet.failure->description);
         return;
     }
+    qCDebug(lcExport) << "sheet encoded and written" << phase.restart() << "ms later";
     ReplacementSet outputs;
     outputs.add(stagedSheet.replacement, path);
     if (dataFormat != SheetAtlas::Format::None) {

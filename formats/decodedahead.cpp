@@ -2,6 +2,7 @@
 
 #include "core/errorreporting.h"
 #include "formats/freeimageconverter.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +13,9 @@ namespace {
 
 // More threads than processors would only take turns.
 constexpr unsigned kMostWorkers = 4;
+// Measured on a frames export of 1000 small frames on two processors: one
+// picture ahead per worker left both processors idle a tenth of the time.
+constexpr std::size_t kPicturesAheadPerWorker = 4;
 
 } // namespace
 
@@ -30,11 +34,13 @@ DecodedAhead::DecodedAhead(std::vector<QUrl> files, std::shared_ptr<FreeImageCon
         mDecoded.front() = Decoded{Picture{true, mShared->getImage(), {}}, nullptr};
         mNextToClaim = 1;
     }
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = unsigned(usableProcessors());
     const std::size_t workers = std::min<std::size_t>(std::min(processors, kMostWorkers), mRuns.size() - mNextToClaim);
-    // Each worker may be one picture ahead of the one the caller waits for:
-    // enough to keep them busy, while holding few pictures at a time.
-    mAhead = std::max<std::size_t>(1, workers);
+    // Each worker may be a few pictures ahead of the one the caller waits
+    // for: a caller that stops to wait for its own consumers (encoders) then
+    // finds the next pictures ready, and the workers are not left idle
+    // meanwhile; still few pictures are held at a time.
+    mAhead = std::max<std::size_t>(1, workers * kPicturesAheadPerWorker);
     for (std::size_t i = 0; i < workers; ++i)
         mWorkers.emplace_back([this] { work(); });
 }

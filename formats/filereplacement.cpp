@@ -148,7 +148,7 @@ bool FileReplacement::commit()
     return flush() && place(FolderSync::Now);
 }
 
-bool FileReplacement::flush()
+bool FileReplacement::flush(DataSync dataSync)
 {
     if (mDone || !mCreated)
         return fail(Failure::Step::Replacing, QStringLiteral("there was no new file"));
@@ -165,10 +165,14 @@ bool FileReplacement::flush()
             return abandon();
         }
     }
-    if (::fsync(mDescriptor) != 0) {
+    if (dataSync == DataSync::Now && ::fsync(mDescriptor) != 0) {
         failFromErrno(Failure::Step::Writing);
         return abandon();
     }
+    // The disk starts on the data now, without waiting for it, so that the
+    // one sync later has little left to do.
+    if (dataSync == DataSync::Deferred)
+        ::sync_file_range(mDescriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     struct stat status;
     if (::fstat(mDescriptor, &status) != 0) {
         failFromErrno(Failure::Step::Writing);
@@ -190,7 +194,20 @@ bool FileReplacement::flush()
     ::close(mDescriptor);
     mDescriptor = -1;
     mFlushed = true;
+    mAwaitsDataSync = dataSync == DataSync::Deferred;
     return true;
+}
+
+std::optional<FileReplacement::Failure> FileReplacement::syncFileSystemOf(const QString& path)
+{
+    const int folder = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
+    const int error = errno;
+    if (folder >= 0)
+        ::close(folder);
+    if (synced)
+        return std::nullopt;
+    return Failure{Failure::Step::Writing, QString::fromLocal8Bit(std::strerror(error)), error};
 }
 
 bool FileReplacement::place(FolderSync folderSync)

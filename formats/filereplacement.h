@@ -73,7 +73,21 @@ public:
         Now,
         Later,
     };
-    bool flush();
+    // With DataSync::Deferred, flush() checks the file without waiting for
+    // its data to reach the disk: a writer of many files syncs their file
+    // system once (syncFileSystemOf) before placing any of them, instead of
+    // waiting on the disk once per file. ReplacementSet does so.
+    enum class DataSync
+    {
+        Now,
+        Deferred,
+    };
+    bool flush(DataSync dataSync = DataSync::Now);
+    // Whether flush() left the data's sync to the caller.
+    bool awaitsDataSync() const { return mAwaitsDataSync; }
+    // Makes every file written on the file system of `path` durable (syncfs),
+    // or says why not.
+    static std::optional<Failure> syncFileSystemOf(const QString& path);
     bool place(FolderSync folderSync);
     // Makes the renames done in the folder of `path` durable.
     static void syncFolderOf(const QString& path);
@@ -106,6 +120,7 @@ private:
     qint64 mBytesWritten = 0;
     bool mCreated = false;
     bool mFlushed = false;
+    bool mAwaitsDataSync = false;
     bool mDone = false;
     std::optional<Failure> mFailure;
 };

@@ -4,14 +4,17 @@
 #include "formats/bitmapdecoding.h"
 #include "formats/bitmapfromimage.h"
 #include "formats/bitmapwriting.h"
+#include "formats/composingrows.h"
 #include "formats/decodedimage.h"
 #include "formats/filebuffer.h"
 #include "formats/filereplacement.h"
 #include "formats/freeimagehandles.h"
 #include "formats/getfic.h"
 #include "formats/isolation/isolateddecoding.h"
+#include "formats/pngfromimage.h"
 #include "formats/saveplaceproblem.h"
 #include "image/image.h"
+#include "platform/processors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <limits>
 
 namespace Cellwright {
 
@@ -69,6 +73,23 @@ QString writeErrorTitle()
 SaveFailure failedSave(const QString& path, const QString& title, const QString& reason, const QString& explained)
 {
     return SaveFailure{title, QStringLiteral("Could not save ") + path + withReason(explained), reason};
+}
+
+// A PNG file that the program's own encoder writes with FreeImage's header,
+// pixels and row filters (libdeflate compresses them): in stripes on every
+// processor when it is large, on the calling thread otherwise, where it
+// still takes half of FreeImage's time. Nothing for every other save, which
+// FreeImage does (and refuses with its own records).
+std::optional<PngOfImage> encodedPng(const QString& path, const Image& source,
+                                     const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags,
+                                     ComposingRows* rows = nullptr)
+{
+    if (getFIF(QFile::encodeName(path).constData()) != FIF_PNG)
+        return std::nullopt;
+    std::optional<PngOfImage> png = pngOfImage(source, bitDepth, order, flags, rows);
+    if (png)
+        png->encoding.threads = isWorthStriping(png->picture) ? usableProcessors() : 1;
+    return png;
 }
 
 } // namespace
@@ -179,10 +200,25 @@ std::optional<SaveFailure> FreeImageConverter::saveQuietly(const QUrl& targetUrl
 }
 
 FreeImageConverter::StagedFile FreeImageConverter::stageSaveQuietly(const QUrl& targetUrl, const Image& source,
-                                                                   const std::optional<unsigned int>& bitDepth,
-                                                                   ChannelOrder order) const
+                                                                    const std::optional<unsigned int>& bitDepth,
+                                                                    ChannelOrder order, ComposingRows* rows) const
 {
     const QString path = nativePath(targetUrl);
+    std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, 0, rows);
+    // Every other encoder reads the picture whole, and so does the PNG
+    // encoder when it must see every pixel to choose the colour type.
+    if (!png && rows) {
+        if (!rows->waitFor(rows->height()))
+            return StagedFile{nullptr, failedSave(path, writeErrorTitle(), {}, {})};
+        png = encodedPng(path, source, bitDepth, order, 0);
+    }
+    if (png) {
+        return stageFile(path, [&](FileReplacement& replacement) {
+            return encodePng(png->picture, png->encoding, [&replacement](const char* data, std::size_t size) {
+                return replacement.write(data, qint64(size));
+            });
+        });
+    }
     PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
     if (prepared.failure)
         return StagedFile{nullptr, prepared.failure};
@@ -196,6 +232,19 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
                                                  int flags)
 {
     const QString path = nativePath(targetUrl);
+    if (const std::optional<PngOfImage> png = encodedPng(path, source, bitDepth, order, flags)) {
+        QByteArray bytes;
+        const bool encoded = encodePng(png->picture, png->encoding, [&bytes](const char* data, std::size_t size) {
+            // A QByteArray holds at most 2 GiB.
+            if (qint64(bytes.size()) + qint64(size) > qint64(std::numeric_limits<int>::max()))
+                return false;
+            bytes.append(data, int(size));
+            return true;
+        });
+        if (!encoded)
+            return EncodedPicture{{}, failedSave(path, writeErrorTitle(), {}, {})};
+        return EncodedPicture{std::move(bytes), std::nullopt};
+    }
     PreparedBitmap prepared = prepareBitmap(path, source, bitDepth, order);
     if (prepared.failure)
         return EncodedPicture{{}, prepared.failure};
@@ -205,13 +254,17 @@ EncodedPicture FreeImageConverter::encodeQuietly(const QUrl& targetUrl, const Im
     return EncodedPicture{std::move(*bytes), std::nullopt};
 }
 
-FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded)
+FreeImageConverter::StagedFile FreeImageConverter::stageQuietly(const QUrl& targetUrl, const EncodedPicture& encoded,
+                                                                FileReplacement::DataSync dataSync)
 {
     if (encoded.failure)
         return StagedFile{nullptr, encoded.failure};
-    return stageFile(nativePath(targetUrl), [&](FileReplacement& replacement) {
-        return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
-    });
+    return stageFile(
+        nativePath(targetUrl),
+        [&](FileReplacement& replacement) {
+            return replacement.write(encoded.bytes.constData(), encoded.bytes.size());
+        },
+        dataSync);
 }
 
 std::optional<SaveFailure> FreeImageConverter::placeQuietly(const QUrl& targetUrl, const StagedFile& staged)
@@ -279,7 +332,8 @@ FreeImageConverter::PreparedBitmap FreeImageConverter::prepareBitmap(const QStri
 }
 
 FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path,
-                                                            const std::function<bool(FileReplacement&)>& fill)
+                                                             const std::function<bool(FileReplacement&)>& fill,
+                                                             FileReplacement::DataSync dataSync)
 {
     // The new file is written completely beside the target and checked on
     // the disk; only then may it be renamed over the target, so a failure at
@@ -294,7 +348,7 @@ FreeImageConverter::StagedFile FreeImageConverter::stageFile(const QString& path
         replacement->discard();
         return StagedFile{nullptr, failure};
     }
-    if (!replacement->flush())
+    if (!replacement->flush(dataSync))
         return StagedFile{nullptr, replacementFailure(path, *replacement)};
     return StagedFile{std::move(replacement), std::nullopt};
 }

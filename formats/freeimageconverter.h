@@ -15,10 +15,13 @@
 
 namespace Cellwright {
 
+class ComposingRows;
 class FileReplacement;
 
 // The converter for still images: decodes anything FreeImage can read into an
-// Image and writes PNG, JPEG, TGA and BMP. It keeps the URL, format and image
+// Image and writes PNG, JPEG, TGA and BMP (PNG through the program's own
+// encoder, pngstripes.h, with the header, pixels and row filters FreeImage
+// would write; the others through FreeImage). It keeps the URL, format and image
 // of its last open, so opening the same URL again costs nothing: many frames
 // cut from one sheet file share one decode.
 class FreeImageConverter : public IConverter
@@ -55,12 +58,15 @@ public:
     };
     static EncodedPicture encodeQuietly(const QUrl& url, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order, int flags = 0);
-    static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded);
+    static StagedFile stageQuietly(const QUrl& url, const EncodedPicture& encoded,
+                                   FileReplacement::DataSync dataSync = FileReplacement::DataSync::Now);
     static std::optional<SaveFailure> placeQuietly(const QUrl& url, const StagedFile& staged);
     // Encodes `source` straight into a staged file beside `url`'s target,
-    // for savers that put several files in place together.
+    // for savers that put several files in place together. With `rows`, the
+    // picture is still being composed on another thread: a PNG file is
+    // encoded as its rows become final, anything else once all are.
     StagedFile stageSaveQuietly(const QUrl& url, const Image& source, const std::optional<unsigned int>& bitDepth,
-                                ChannelOrder order) const;
+                                ChannelOrder order, ComposingRows* rows = nullptr) const;
     // A failure to write or place a file at `path`, in the saver's words.
     static SaveFailure placementFailure(const QString& path, const FileReplacement::Failure& failure);
     void open(const QUrl& url) override;
@@ -92,7 +98,8 @@ private:
     static PreparedBitmap prepareBitmap(const QString& path, const Image& image,
                                         const std::optional<unsigned int>& bitDepth, ChannelOrder order);
     // Writes through `fill` into a checked temporary file beside `path`.
-    static StagedFile stageFile(const QString& path, const std::function<bool(FileReplacement&)>& fill);
+    static StagedFile stageFile(const QString& path, const std::function<bool(FileReplacement&)>& fill,
+                                FileReplacement::DataSync dataSync = FileReplacement::DataSync::Now);
     // The failure of a replacement of `path`, in the saver's words.
     static SaveFailure replacementFailure(const QString& path, const FileReplacement& replacement);
     void refuseOversized(const QString& path, unsigned width, unsigned height);

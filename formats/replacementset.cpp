@@ -44,6 +44,21 @@ bool ReplacementSet::placeAll()
 {
     mFailure.reset();
     mFailedTarget.clear();
+    // Files flushed without waiting for the disk reach it before any takes
+    // a target's place: one sync of each file system they are on.
+    QSet<QString> syncedFolders;
+    for (const File& file : mFiles) {
+        const QString folder = QFileInfo(file.target).absolutePath();
+        if (!file.replacement->awaitsDataSync() || syncedFolders.contains(folder))
+            continue;
+        syncedFolders.insert(folder);
+        if (const std::optional<FileReplacement::Failure> failure = FileReplacement::syncFileSystemOf(file.target)) {
+            mFailure = failure;
+            mFailedTarget = file.target;
+            discardAll();
+            return false;
+        }
+    }
     for (File& file : mFiles) {
         // The file this one replaces keeps a second name until all are placed.
         file.existed = QFileInfo(file.target).exists() || QFileInfo(file.target).isSymLink();

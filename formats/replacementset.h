@@ -12,7 +12,8 @@ namespace Cellwright {
 
 // New files put in place together: every one of them, or none. Each file is
 // written and flushed beside its target first (FileReplacement::flush());
-// placeAll() then renames them over their targets in the order added. A file
+// placeAll() then syncs the file systems of those flushed without waiting
+// for the disk and renames them over their targets in the order added. A file
 // it replaces is kept under a hidden second name (a hard link, which costs no
 // copy) until every rename has been done, so that when one rename fails the
 // ones before it are undone and the user is left with exactly the files they

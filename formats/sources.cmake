@@ -42,7 +42,22 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.h
   ${CMAKE_CURRENT_LIST_DIR}/bitmapwriting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savefailure.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngrowfilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deflatepieces.h
+  ${CMAKE_CURRENT_LIST_DIR}/deflatepieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngstripes.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngstripes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.h
+  ${CMAKE_CURRENT_LIST_DIR}/pngfromimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/composingrows.h
+  ${CMAKE_CURRENT_LIST_DIR}/composingrows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.h
   ${CMAKE_CURRENT_LIST_DIR}/freeimageconverter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.h
   ${CMAKE_CURRENT_LIST_DIR}/decodedahead.cpp)
+
+# PNG pictures are compressed by libdeflate (deflatepieces.h).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBDEFLATE)

@@ -2,6 +2,8 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quickfuture.h
   ${CMAKE_CURRENT_LIST_DIR}/quickfuture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heapreuse.h
+  ${CMAKE_CURRENT_LIST_DIR}/processors.h
+  ${CMAKE_CURRENT_LIST_DIR}/processors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heapreuse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/missingpictures.h
   ${CMAKE_CURRENT_LIST_DIR}/missingpictures.cpp

@@ -11,7 +11,7 @@ packages=(
   qml-module-qtquick-dialogs qml-module-qtquick-controls qml-module-qtquick-privatewidgets
   qml-module-qt-labs-platform qml-module-qt-labs-settings qml-module-qt-labs-folderlistmodel
   qml-module-qttest qml-module-qtgraphicaleffects
-  libfreeimage-dev libzip-dev libseccomp-dev ffmpeg libbenchmark-dev
+  libfreeimage-dev libpng-dev zlib1g-dev libdeflate-dev libzip-dev libseccomp-dev ffmpeg libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core xdg-utils
   desktop-file-utils appstream shared-mime-info help2man man-db
 )

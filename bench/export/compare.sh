@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times our export, trimming and extraction jobs beside the reference programs,
 # whole process against whole process, in turn (ours, theirs, ours, ...), and
-# prints each job's medians and the ratio ours / reference. Sheets must come
-# out byte for byte the reference's: a sheet that differs fails the run.
+# prints each job's medians and the ratio ours / reference. The sheet jobs also
+# time ffmpeg's tile filter making the same sheet, in the same turns, and give
+# ours / ffmpeg. Sheets must hold the reference's pixels in at most 1.02 times
+# its bytes (they are encoded in stripes, not byte for byte as FreeImage
+# does): a sheet that differs or is larger fails the run.
 #
 #   bench/export/compare.sh [RUNS]            (default 5 runs of each command)
 #
@@ -17,6 +20,8 @@
 #            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B (default: all). The -10 jobs extract
 #            ten times in one process beside ten ffmpeg runs, as the running program extracts without
 #            starting again. The cli- jobs run the command-line program over the set's files.
+#   CPUS     the processors every timed command is pinned to (taskset -c), e.g. 2,3 for a
+#            machine of two as users and CI have (default: not pinned)
 #   CLI      the command-line program (default: build-bench/bin/cellwright-cli, built with the target
 #            cellwright-cli in the same build folder)
 set -euo pipefail
@@ -40,8 +45,10 @@ ref=$refdir/build/ref_sheet
 
 # Wall seconds of one run of a command, whose output is kept in $scratch/last.log.
 seconds() {
+    local pin=()
+    [[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
     local start=$EPOCHREALTIME
-    "$@" >"$scratch/last.log" 2>&1 || { echo "failed: $*" >&2; cat "$scratch/last.log" >&2; exit 1; }
+    "${pin[@]}" "$@" >"$scratch/last.log" 2>&1 || { echo "failed: $*" >&2; cat "$scratch/last.log" >&2; exit 1; }
     local end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
 }
@@ -51,24 +58,45 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # Folders emptied before each run of the jobs that write many files, outside the timing.
 fresh() { rm -rf "$1" && mkdir -p "$1"; }
 
-# pair NAME TARGET PREPARE 'OURS ...' 'THEIRS ...': one warm-up each, then RUNS turns.
+# pair NAME TARGET PREPARE 'OURS ...' 'THEIRS ...' ['FFMPEG ...' FFMPEG_TARGET]: one
+# warm-up each, then RUNS turns (ours, theirs[, ffmpeg], ours, ...).
 pair() {
-    local name=$1 target=$2 prepare=$3 ours=$4 theirs=$5 i
-    : >"$scratch/ours" && : >"$scratch/theirs"
+    local name=$1 target=$2 prepare=$3 ours=$4 theirs=$5 other=${6:-} other_target=${7:-} i
+    : >"$scratch/ours" && : >"$scratch/theirs" && : >"$scratch/other"
     for ((i = 0; i <= runs; i++)); do
         eval "$prepare"
-        local a b
+        local a b c
         a=$(eval seconds "$ours")
         eval "$prepare"
         b=$(eval seconds "$theirs")
         if ((i > 0)); then echo "$a" >>"$scratch/ours" && echo "$b" >>"$scratch/theirs"; fi
+        if [[ -n $other ]]; then
+            eval "$prepare"
+            c=$(eval seconds "$other")
+            if ((i > 0)); then echo "$c" >>"$scratch/other"; fi
+        fi
     done
-    local mine theirs_median
+    local mine theirs_median other_median=0
     mine=$(median <"$scratch/ours")
     theirs_median=$(median <"$scratch/theirs")
-    awk -v n="$name" -v a="$mine" -v b="$theirs_median" -v t="$target" \
-        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx\n", n, a, b, a / b, t }'
+    [[ -n $other ]] && other_median=$(median <"$scratch/other")
+    awk -v n="$name" -v a="$mine" -v b="$theirs_median" -v t="$target" -v c="$other_median" -v u="$other_target" \
+        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx", n, a, b, a / b, t
+                 if (c > 0) printf "   ffmpeg %7.3f %6.2fx   target <= %sx", c, a / c, u
+                 printf "\n" }'
 }
+
+# ffmpeg's tile filter laying a set's frames out in the set's grid, as one PNG.
+ffmpeg_tile() { # set out
+    local columns rows
+    columns=$(sed -n 's/^COLS=//p' "$data/$1/set.info")
+    rows=$(sed -n 's/^ROWS=//p' "$data/$1/set.info")
+    echo "ffmpeg -v error -nostdin -y -i $data/$1/frame_%04d.png -vf tile=${columns}x$rows -frames:v 1 $2"
+}
+
+# The pixels of a PNG file as 16-bit RGBA, hashed: the same for the same
+# picture whatever its colour type, filters or compression.
+pixel_hash() { ffmpeg -v error -nostdin -i "$1" -f rawvideo -pix_fmt rgba64le - | sha256sum | cut -d' ' -f1; }
 
 # The command line over a set's frames, in the set's columns.
 cli_sheet() { # set out
@@ -77,17 +105,26 @@ cli_sheet() { # set out
     echo "$cli --quiet --columns $columns --sheet $2 $data/$1/frame_*.png"
 }
 
-# The reference and we must write the same sheet: the exporter (sheet-X jobs)
-# and the command line (cli-sheet-X jobs).
+# The reference and we must write the same picture, in at most 1.02 times the
+# reference's bytes: the exporter (sheet-X jobs) and the command line
+# (cli-sheet-X jobs).
 same_sheet() { # set how
-    local set=$1 ours=$scratch/ours-$1.png
+    local set=$1 ours=$scratch/ours-$1.png theirs=$scratch/ref-$1.png
     if [[ $2 == cli ]]; then eval "$(cli_sheet "$set" "$ours")"; else "$bench" sheet "$data/$set" "$ours" >/dev/null; fi
-    "$ref" sheet "$data/$set" "$scratch/ref-$set.png" >/dev/null
-    if ! cmp -s "$ours" "$scratch/ref-$set.png"; then
-        echo "the $2 sheet of $set differs from the reference's" >&2
+    "$ref" sheet "$data/$set" "$theirs" >/dev/null
+    if [[ $(pixel_hash "$ours") != $(pixel_hash "$theirs") ]]; then
+        echo "the $2 sheet of $set holds other pixels than the reference's" >&2
         exit 1
     fi
-    echo "the $2 sheet of $set: byte for byte the reference's"
+    local size ref_size
+    size=$(stat -c %s "$ours")
+    ref_size=$(stat -c %s "$theirs")
+    if ((size * 100 > ref_size * 102)); then
+        echo "the $2 sheet of $set takes $size bytes, over 1.02 times the reference's $ref_size" >&2
+        exit 1
+    fi
+    awk -v s="$2" -v n="$set" -v a="$size" -v b="$ref_size" \
+        'BEGIN { printf "the %s sheet of %s: the reference'"'"'s pixels in %d bytes, %.4fx its %d\n", s, n, a, a / b, b }'
 }
 
 # ffmpeg as the extraction runs it (FrameExtraction::arguments), without us around it.
@@ -101,7 +138,7 @@ bare_ffmpeg_10() { # demuxer input outdir
     echo "bash -c 'for i in 0 1 2 3 4 5 6 7 8 9; do mkdir -p $3/\$i && $(bare_ffmpeg "$1" "$2" "$3/\$i") || exit 1; done'"
 }
 
-echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
+echo "$runs runs each, in turn; medians of wall seconds on ${CPUS:+processors $CPUS of }$(nproc) cores; $(uptime)"
 for job in $jobs; do
     case $job in
     sheet-[LB]) same_sheet "${job#sheet-}" "exporter's" ;;
@@ -113,10 +150,11 @@ for job in $jobs; do
     case $job in
     sheet-L | sheet-B)
         set=${job#sheet-}
-        pair "$job" 1.0 ":" "$bench sheet $data/$set $scratch/ours.png" "$ref sheet $data/$set $scratch/ref.png" ;;
+        pair "$job" 0.65 ":" "$bench sheet $data/$set $scratch/ours.png" "$ref sheet $data/$set $scratch/ref.png" \
+            "$(ffmpeg_tile "$set" "$scratch/ffmpeg.png")" 0.95 ;;
     frames-L | frames-B)
         set=${job#frames-}
-        pair "$job" 1.2 "fresh $scratch/ours-frames; fresh $scratch/ref-frames" \
+        pair "$job" "$([[ $set == L ]] && echo 0.8 || echo 1.2)" "fresh $scratch/ours-frames; fresh $scratch/ref-frames" \
             "$bench frames $data/$set $scratch/ours-frames" "$ref trim $data/$set $scratch/ref-frames" ;;
     trim-L | trim-B)
         set=${job#trim-}
@@ -135,7 +173,8 @@ for job in $jobs; do
             "$(bare_ffmpeg_10 mov "$data/clip.mp4" "$scratch/frames")" ;;
     cli-sheet-L | cli-sheet-B)
         set=${job#cli-sheet-}
-        pair "$job" 1.0 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" ;;
+        pair "$job" 0.65 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" \
+            "$(ffmpeg_tile "$set" "$scratch/ffmpeg.png")" 0.95 ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
 done

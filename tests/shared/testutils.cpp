@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -37,6 +38,15 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& byte : bytes)
+        byte = char(random.generate());
+    return bytes;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -18,6 +18,9 @@ QObject* findByName(QObject* root, const QString& objectName);
 QByteArray readFile(const QString& path);
 // Writes `bytes` as the whole content of a file, creating its folder.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// `size` bytes of the same noise for the same seed: the content of a file
+// a user had, which a failed write must leave as it was.
+QByteArray randomBytes(int size, quint32 seed = 7);
 
 // One field of the main window's properties panel: row `row`, the left or
 // right field, its page named `page` ("textField", "checkBox", "spinBox", ...).

@@ -29,6 +29,8 @@ namespace {
 enum class Export
 {
     Sheet,
+    // 512 x 2048 pixels: a PNG encoded in stripes on every processor.
+    TallSheet,
     Frames,
     Movie
 };
@@ -49,15 +51,6 @@ constexpr int kMovieFrames = 20;
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator random(7);
-    for (char& byte : bytes)
-        byte = char(random.generate());
-    return bytes;
 }
 
 QStringList entriesOf(const QString& folder)
@@ -87,8 +80,11 @@ class TestFaultyExports : public QObject
 
     QVariantMap exportRecord(Export kind, const QString& ext) const
     {
-        const int count = kind == Export::Movie ? kMovieFrames : kind == Export::Frames ? 8 : 4;
-        const int columns = kind == Export::Sheet ? 2 : 1;
+        const int count = kind == Export::Movie       ? kMovieFrames
+                          : kind == Export::Frames    ? 8
+                          : kind == Export::TallSheet ? 64
+                                                      : 4;
+        const int columns = kind == Export::Sheet ? 2 : kind == Export::TallSheet ? 4 : 1;
         const QSizeF cell(kFrameSide, kFrameSide);
         QVariantMap record =
             documentRecord(noiseFrames(count), cell, columns,
@@ -111,6 +107,7 @@ class TestFaultyExports : public QObject
         ImageUtil exporter;
         switch (kind) {
         case Export::Sheet:
+        case Export::TallSheet:
             exporter.processAsSheet(exportRecord(kind, ext), target);
             return;
         case Export::Frames:
@@ -161,6 +158,11 @@ private Q_SLOTS:
                                           << saveTitle << "Could not save ";
         QTest::newRow("sheet, write limit") << Export::Sheet << Fault::WriteLimit << sheetPixels + 20 << "bmp" << EFBIG
                                             << saveTitle << "Could not save ";
+        // The disk fills up while the stripes are encoded at once. (A limit
+        // on file size would stop the sheet's own pixels first here; the
+        // converter's tests set one once the pixels are in place.)
+        QTest::newRow("tall sheet, full disk") << Export::TallSheet << Fault::FullDiskAtTarget << 256LL * 1024 << "png"
+                                               << ENOSPC << saveTitle << "Could not save ";
         QTest::newRow("frames, full disk")
             << Export::Frames << Fault::FullDiskAtTarget << 160LL * 1024 << "png" << ENOSPC << saveTitle << nothing;
         QTest::newRow("frames, write limit")
@@ -196,7 +198,7 @@ private Q_SLOTS:
         // would replace, or frames of an earlier export (the first and the
         // last of the new ones' names) and another file beside them.
         const QString old = folder + (kind == Export::Frames ? QStringLiteral("/Frame0.") : QStringLiteral("/old.")) + ext;
-        const QByteArray oldContent = randomBytes(16 * 1024);
+        const QByteArray oldContent = Test::randomBytes(16 * 1024);
         QVERIFY(Test::writeFile(old, oldContent));
         QStringList expected{QFileInfo(old).fileName()};
         if (kind == Export::Frames) {
@@ -261,8 +263,8 @@ private Q_SLOTS:
         record.insert(atlasDataFormatKey, QStringLiteral("hash"));
         const QString sheet = folder + QStringLiteral("/walk.png");
         const QString data = folder + QStringLiteral("/walk.json");
-        QVERIFY(Test::writeFile(sheet, randomBytes(1024)));
-        QVERIFY(Test::writeFile(data, randomBytes(1024)));
+        QVERIFY(Test::writeFile(sheet, Test::randomBytes(1024)));
+        QVERIFY(Test::writeFile(data, Test::randomBytes(1024)));
         const QByteArray oldSheet = Test::readFile(sheet);
         const QByteArray oldData = Test::readFile(data);
         QSignalSpy errors(CW::getInstance(), &CW::postError);

@@ -39,15 +39,16 @@ namespace {
 
 using Bitmap = std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)>;
 
-// A 32-bit PNG of noisy colours whose alpha ranges over every level.
-bool writeNoisyRgbaPng(const QString& path, QSize size, quint32 seed)
+// A 32-bit PNG of noisy colours whose alpha ranges over every level, or an
+// opaque one (which FreeImage writes as RGB).
+bool writeNoisyRgbaPng(const QString& path, QSize size, quint32 seed, bool opaque = false)
 {
     const Bitmap bitmap(FreeImage_Allocate(size.width(), size.height(), 32), &FreeImage_Unload);
     QRandomGenerator random(seed);
     for (int row = 0; row < size.height(); ++row) {
         BYTE* pixel = FreeImage_GetScanLine(bitmap.get(), row);
         for (int x = 0; x < size.width() * 4; ++x)
-            pixel[x] = static_cast<BYTE>(random.bounded(256));
+            pixel[x] = opaque && x % 4 == FI_RGBA_ALPHA ? 255 : static_cast<BYTE>(random.bounded(256));
     }
     return FreeImage_Save(FIF_PNG, bitmap.get(), QFile::encodeName(path).constData(), 0);
 }
@@ -60,7 +61,10 @@ bool writeComposedWithFreeImage(const QVariantList& frames, QSize cell, int colu
     for (int i = 0; i < frames.size(); ++i) {
         const QVariantMap frame = frames.at(i).toMap();
         const QByteArray file = QFile::encodeName(QUrl(frame.value(QStringLiteral("source")).toString()).toLocalFile());
-        const Bitmap decoded(FreeImage_Load(FIF_PNG, file.constData(), 0), &FreeImage_Unload);
+        Bitmap decoded(FreeImage_Load(FIF_PNG, file.constData(), 0), &FreeImage_Unload);
+        // FreeImage writes an opaque picture as RGB.
+        if (decoded && FreeImage_GetBPP(decoded.get()) == 24)
+            decoded.reset(FreeImage_ConvertTo32Bits(decoded.get()));
         if (!decoded || FreeImage_GetBPP(decoded.get()) != 32)
             return false;
         const QRectF clip = frame.value(QStringLiteral("imageSheetClippingRect")).toRectF();
@@ -77,6 +81,24 @@ bool writeComposedWithFreeImage(const QVariantList& frames, QSize cell, int colu
         }
     }
     return FreeImage_Save(FIF_PNG, sheet.get(), QFile::encodeName(path).constData(), 0);
+}
+
+// Whether two picture files decode to the same size and pixels.
+bool samePixels(const QString& path, const QString& otherPath)
+{
+    const Bitmap one(FreeImage_Load(FIF_PNG, QFile::encodeName(path).constData(), 0), &FreeImage_Unload);
+    const Bitmap other(FreeImage_Load(FIF_PNG, QFile::encodeName(otherPath).constData(), 0), &FreeImage_Unload);
+    if (!one || !other || FreeImage_GetWidth(one.get()) != FreeImage_GetWidth(other.get()) ||
+        FreeImage_GetHeight(one.get()) != FreeImage_GetHeight(other.get()) ||
+        FreeImage_GetBPP(one.get()) != FreeImage_GetBPP(other.get()))
+        return false;
+    const size_t rowBytes = size_t(FreeImage_GetWidth(one.get())) * FreeImage_GetBPP(one.get()) / 8;
+    for (unsigned row = 0; row < FreeImage_GetHeight(one.get()); ++row) {
+        if (std::memcmp(FreeImage_GetScanLine(one.get(), int(row)), FreeImage_GetScanLine(other.get(), int(row)),
+                        rowBytes) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -109,6 +131,22 @@ class TestSheetExport : public QObject
 
     static QString title(const QVariantMap& record) { return record.value(QStringLiteral("title")).toString(); }
 
+    // 54 frames of 100 x 100 pixels from three noisy files named after
+    // `name`, for a sheet of 2 x 27 cells, tall enough to be encoded in
+    // stripes; empty when the files could not be written.
+    QVariantList tallSheetFrames(const QString& name, bool opaque) const
+    {
+        QVariantList frames;
+        const QSize size(100, 100);
+        for (int i = 0; i < 54; ++i) {
+            const QString path = source(name + QString::number(i % 3) + QStringLiteral(".png"));
+            if (i < 3 && !writeNoisyRgbaPng(path, size, quint32(i + 7), opaque))
+                return {};
+            frames << wholeFrame(path, size);
+        }
+        return frames;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -116,6 +154,11 @@ private Q_SLOTS:
         QVERIFY(writeSolidFrameSources(mScratch, 10));
         QVERIFY(writePatternPng(source(QStringLiteral("pattern.png")), QSize(12, 8)));
         QVERIFY(Test::writeFile(source(QStringLiteral("text.png")), "these are not pixels\n"));
+        const QString whole = source(QStringLiteral("noisy-whole.png"));
+        QVERIFY(writeNoisyRgbaPng(whole, QSize(4, 4), 5));
+        const QByteArray content = Test::readFile(whole);
+        QVERIFY(Test::writeFile(source(QStringLiteral("cut-rows.png")), content.left(content.size() - 40)));
+        QVERIFY(Test::writeFile(source(QStringLiteral("cut-end.png")), content.left(content.size() - 12)));
     }
 
     void framesFillRowsLeftToRight_data()
@@ -307,6 +350,11 @@ private Q_SLOTS:
                                       << "The file does not exist.";
         QTest::newRow("a named pipe") << "pipe.png"
                                       << "It is not a picture file but a named pipe.";
+        // A PNG file cut short within its rows, and one missing its end.
+        QTest::newRow("cut short in its rows") << "cut-rows.png"
+                                               << "The file is damaged or is not a picture this program can read.";
+        QTest::newRow("cut short before its end") << "cut-end.png"
+                                                  << "The file is damaged or is not a picture this program can read.";
     }
 
     // The sheet and its data from an earlier export stay as they were: a
@@ -459,26 +507,42 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
     }
 
-    // The sheet file is byte for byte what FreeImage alone writes for the same
-    // composition: each frame's rows copied centred into their cell of a new
-    // canvas, saved with FreeImage_Save(..., 0). Frames of several sizes, some
-    // cut from one shared sheet file, with partial transparency.
+    void sheetIsWhatFreeImageWritesForTheSameComposition_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::newRow("small, as FreeImage encodes it") << 6 << 4 << QSize(9, 7);
+        // Rows of 800 bytes make stripes of 1309 rows: two stripe edges lie
+        // inside frames (cell rows 13 and 26), and the last stripe is short.
+        QTest::newRow("tall, encoded in stripes") << 54 << 2 << QSize(100, 100);
+    }
+
+    // The sheet file holds the pixels FreeImage alone writes for the same
+    // composition (each frame's rows copied centred into their cell of a new
+    // canvas, saved with FreeImage_Save(..., 0)), in at most 1.02 times its
+    // bytes. Frames of several sizes, some cut from one shared sheet file,
+    // with partial transparency.
     void sheetIsWhatFreeImageWritesForTheSameComposition()
     {
-        const QSize sizes[] = {{9, 7}, {5, 6}, {9, 7}, {4, 3}};
+        QFETCH(int, frameCount);
+        QFETCH(int, columns);
+        QFETCH(QSize, frameSize);
+        const QSize sizes[] = {frameSize, frameSize - QSize(4, 1), frameSize, frameSize - QSize(5, 4)};
         QVariantList frames;
-        for (int i = 0; i < 4; ++i) {
-            const QString name = source(QStringLiteral("noisy%1.png").arg(i));
-            QVERIFY(writeNoisyRgbaPng(name, sizes[i], quint32(i + 1)));
-            frames << wholeFrame(name, sizes[i]);
+        for (int i = 0; i < frameCount - 2; ++i) {
+            const QString name = source(QStringLiteral("noisy%1-%2.png").arg(frameSize.width()).arg(i % 4));
+            if (i < 4)
+                QVERIFY(writeNoisyRgbaPng(name, sizes[i], quint32(i + 1)));
+            frames << wholeFrame(name, sizes[i % 4]);
         }
         const QString shared = source(QStringLiteral("noisy-sheet.png"));
         QVERIFY(writeNoisyRgbaPng(shared, QSize(12, 8), 99));
         frames << frameElement(shared, QRectF(0, 0, 6, 8), QRectF(0, 0, 6, 8))
                << frameElement(shared, QRectF(6, 0, 6, 8), QRectF(7, 2, 4, 5));
-        const QSize cell(9, 8);
-        const int columns = 4;
-        const QSize canvas(columns * cell.width(), 2 * cell.height());
+        const QSize cell = frameSize + QSize(0, 1);
+        const int rows = (frameCount + columns - 1) / columns;
+        const QSize canvas(columns * cell.width(), rows * cell.height());
 
         const QString path = freshPath();
         ImageUtil exporter;
@@ -486,9 +550,52 @@ private Q_SLOTS:
 
         const QString expectedPath = freshPath(QStringLiteral("expected.png"));
         QVERIFY(writeComposedWithFreeImage(frames, cell, columns, canvas, expectedPath));
-        const QByteArray written = Test::readFile(path);
-        QVERIFY(!written.isEmpty());
-        QVERIFY(written == Test::readFile(expectedPath));
+        QVERIFY(samePixels(path, expectedPath));
+        const qint64 size = QFileInfo(path).size();
+        const qint64 expectedSize = QFileInfo(expectedPath).size();
+        QVERIFY2(size * 100 <= expectedSize * 102,
+                 qPrintable(QStringLiteral("%1 bytes against FreeImage's %2").arg(size).arg(expectedSize)));
+    }
+
+    // Opaque frames that fill every cell: FreeImage writes such a sheet as
+    // RGB, and so does the exporter, which then sees every pixel first.
+    void opaqueSheetIsWrittenAsRgb()
+    {
+        const QSize size(100, 100);
+        const QVariantList frames = tallSheetFrames(QStringLiteral("opaque"), true);
+        QCOMPARE(frames.size(), 54);
+        const QSize canvas(2 * size.width(), 27 * size.height());
+        const QString path = freshPath();
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, size, 2, canvas, 0, frames.size() - 1), path);
+
+        const QString expectedPath = freshPath(QStringLiteral("expected.png"));
+        QVERIFY(writeComposedWithFreeImage(frames, size, 2, canvas, expectedPath));
+        // The colour type in the header: 2 is RGB.
+        QCOMPARE(int(Test::readFile(path).at(25)), 2);
+        QVERIFY(samePixels(path, expectedPath));
+        QVERIFY(QFileInfo(path).size() * 100 <= QFileInfo(expectedPath).size() * 102);
+    }
+
+    // A frame that cannot be read stops the sheet being encoded while it is
+    // composed: nothing is written and nothing is left beside the old sheet.
+    void unreadableFrameStopsATallSheet()
+    {
+        const QSize size(100, 100);
+        QVariantList frames = tallSheetFrames(QStringLiteral("tall"), false);
+        QCOMPARE(frames.size(), 54);
+        frames[50] = wholeFrame(source(QStringLiteral("text.png")), size);
+        const QString path = freshPath();
+        QVERIFY(Test::writeFile(path, "the old sheet"));
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsSheet(sheetRecord(frames, size, 2, QSizeF(200, 2700), 0, frames.size() - 1), path);
+        const QList<QVariantMap> records = errorRecords(errors);
+        QCOMPARE(records.size(), 2);
+        QVERIFY(records.first().value(QStringLiteral("description")).toString().contains(QStringLiteral("frame 50")));
+        QCOMPARE(title(records.last()), QStringLiteral("Export Sheet"));
+        QCOMPARE(Test::readFile(path), QByteArray("the old sheet"));
+        QCOMPARE(filesIn(QFileInfo(path).path()).size(), 1);
     }
 
     void redAndBlueKeepTheirPlaces_data()
