@@ -99,6 +99,10 @@ private:
 
 class RemoveCommand : public ModelCommand
 {
+    // A removal of more runs than this starts the views afresh instead of
+    // telling them of every run, each of which they lay out again.
+    static constexpr size_t kMostRunsOneByOne = 32;
+
 public:
     struct Run
     {
@@ -125,8 +129,21 @@ public:
         mModel->beginBatch();
         if (mLeftEmpty)
             mModel->setColumnsValue(0);
-        for (auto run = mRuns.rbegin(); run != mRuns.rend(); ++run)
-            mModel->takeFrames(run->start, int(run->saved.size()));
+        if (mRuns.size() > kMostRunsOneByOne) {
+            std::vector<FrameRecord> kept;
+            kept.reserve(size_t(mModel->count()) - total);
+            const std::vector<FrameRecord>& frames = mModel->frames();
+            size_t next = 0;
+            for (const Run& run : mRuns) {
+                kept.insert(kept.end(), frames.begin() + long(next), frames.begin() + run.start);
+                next = size_t(run.start) + run.saved.size();
+            }
+            kept.insert(kept.end(), frames.begin() + long(next), frames.end());
+            mModel->replaceAllFrames(std::move(kept));
+        } else {
+            for (auto run = mRuns.rbegin(); run != mRuns.rend(); ++run)
+                mModel->takeFrames(run->start, int(run->saved.size()));
+        }
         mModel->endBatch();
     }
 
@@ -137,8 +154,24 @@ public:
         mModel->beginBatch();
         if (mLeftEmpty)
             mModel->setColumnsValue(mColumnsWhenRecorded);
-        for (const Run& run : mRuns)
-            mModel->placeFrames(std::min(run.start, mModel->count()), run.saved);
+        if (mRuns.size() > kMostRunsOneByOne) {
+            // As the runs put back one by one would be: each where it was, or at the end.
+            const std::vector<FrameRecord>& frames = mModel->frames();
+            std::vector<FrameRecord> restored;
+            size_t next = 0;
+            for (const Run& run : mRuns) {
+                const size_t before = size_t(run.start) > restored.size() ? size_t(run.start) - restored.size() : 0;
+                const size_t upTo = std::min(frames.size(), next + before);
+                restored.insert(restored.end(), frames.begin() + long(next), frames.begin() + long(upTo));
+                next = upTo;
+                restored.insert(restored.end(), run.saved.begin(), run.saved.end());
+            }
+            restored.insert(restored.end(), frames.begin() + long(next), frames.end());
+            mModel->replaceAllFrames(std::move(restored));
+        } else {
+            for (const Run& run : mRuns)
+                mModel->placeFrames(std::min(run.start, mModel->count()), run.saved);
+        }
         mModel->endBatch();
     }
 

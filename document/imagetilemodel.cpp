@@ -186,6 +186,23 @@ void ImageTileModel::replaceFrame(int index, const FrameRecord& frame)
     framesChanged(index, index);
 }
 
+void ImageTileModel::replaceAllFrames(std::vector<FrameRecord> frames)
+{
+    const int countBefore = count();
+    const int rowsBefore = rows();
+    beginResetModel();
+    mFrames = std::move(frames);
+    endResetModel();
+    tellCountChanged(countBefore, rowsBefore);
+    // The same number of frames in other places changes what the views show all the same.
+    if (count() == countBefore) {
+        if (deferredInBatch())
+            return;
+        emit jsonChanged();
+        elementsChanged();
+    }
+}
+
 void ImageTileModel::tellCountChanged(int countBefore, int rowsBefore)
 {
     if (count() == countBefore)
@@ -500,6 +517,22 @@ int ImageTileModel::indexOfId(int id) const
 {
     const auto found = std::find_if(mFrames.begin(), mFrames.end(), [id](const FrameRecord& f) { return f.id == id; });
     return found == mFrames.end() ? -1 : int(found - mFrames.begin());
+}
+
+QVariantList ImageTileModel::indexesOfIds(const QVariantList& ids) const
+{
+    QHash<qint32, int> positions;
+    positions.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        positions.insert(mFrames[size_t(i)].id, i);
+    QVariantList indexes;
+    indexes.reserve(ids.size());
+    for (const QVariant& id : ids) {
+        bool ok = false;
+        const qint32 value = id.userType() == QMetaType::QString ? id.toString().toInt(&ok) : id.toInt(&ok);
+        indexes.append(ok ? positions.value(value, -1) : -1);
+    }
+    return indexes;
 }
 
 int ImageTileModel::idAt(int index) const

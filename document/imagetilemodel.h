@@ -114,6 +114,8 @@ public:
     // The position of the frame with that id, or -1.
     Q_INVOKABLE int indexOfId(int id) const;
     Q_INVOKABLE int idAt(int index) const;
+    // The position of each frame id of `ids` (numbers or their texts), -1 for one not in the document.
+    Q_INVOKABLE QVariantList indexesOfIds(const QVariantList& ids) const;
 
     // Moves `n` frames from `from` to `to` without recording (the grid's
     // drags record their moves themselves); removes `n` frames at `index`
@@ -217,6 +219,9 @@ public:
     void placeFrames(int at, std::vector<FrameRecord> frames);
     void takeFrames(int at, int n);
     void replaceFrame(int index, const FrameRecord& frame);
+    // Every frame at once: the views start afresh, in one step however many
+    // places changed.
+    void replaceAllFrames(std::vector<FrameRecord> frames);
     // A document that gains frames while it has no columns starts with one.
     void ensureColumns();
     void beginBatch() { ++mBatchDepth; }

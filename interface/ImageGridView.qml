@@ -303,7 +303,7 @@ Rectangle {
         let key = null
         for (const selectedKey in selectedItems)
             key = selectedKey
-        const index = key !== null ? privateIndexesById()[key] : undefined
+        const index = key !== null ? privateIndexOf(key) : undefined
         if (index === undefined)
             return
         const frames = grid.model
@@ -348,7 +348,7 @@ Rectangle {
     function selectAllItems() {
         const frames = grid.model
         for (let i = 0; i < frames.count; ++i)
-            privateAddToSelection(String(frames.get(i).objID), grid.repeaterView.itemAt(i))
+            privateAddToSelection(String(frames.idAt(i)), grid.repeaterView.itemAt(i))
         privateRefreshSelection()
     }
 
@@ -374,16 +374,16 @@ Rectangle {
         const keys = privateSelectionOrder
         if (keys.length === 0)
             return 0
-        const index = privateIndexesById()[keys[keys.length - 1]]
+        const index = privateIndexOf(keys[keys.length - 1])
         return index !== undefined ? index + 1 : 0
     }
 
     function getObjectsToCopy() {
-        const indexes = privateIndexesById()
+        const indexes = grid.model.indexesOfIds(privateSelectionOrder)
         const objects = []
-        for (const key of privateSelectionOrder) {
-            const index = indexes[key]
-            if (index === undefined)
+        for (let k = 0; k < indexes.length; ++k) {
+            const index = indexes[k]
+            if (index < 0)
                 continue
             objects.push({ "model": privateRecordOf(grid.model.get(index)), "index": index })
         }
@@ -392,23 +392,15 @@ Rectangle {
 
     // The model positions of the selected frames, ascending.
     function privateSelectedIndexes() {
-        const indexes = privateIndexesById()
-        const selected = []
-        for (const key of privateSelectionOrder) {
-            if (indexes[key] !== undefined)
-                selected.push(indexes[key])
-        }
+        const selected = grid.model.indexesOfIds(privateSelectionOrder).filter(function (index) { return index >= 0 })
         selected.sort(function (a, b) { return a - b })
         return selected
     }
 
-    // Frame id (as text) to model position, for the whole document at once.
-    function privateIndexesById() {
-        const frames = grid.model
-        const indexes = {}
-        for (let i = 0; i < frames.count; ++i)
-            indexes[String(frames.get(i).objID)] = i
-        return indexes
+    // The model position of the frame with the id `key` (as text), or undefined.
+    function privateIndexOf(key) {
+        const index = grid.model.indexOfId(Number(key))
+        return index >= 0 ? index : undefined
     }
 
     function privateAddToSelection(key, item) {
@@ -421,7 +413,7 @@ Rectangle {
     function privateSelectRange(first, last) {
         const frames = grid.model
         for (let i = first; i <= last; ++i)
-            privateAddToSelection(String(frames.get(i).objID), grid.repeaterView.itemAt(i))
+            privateAddToSelection(String(frames.idAt(i)), grid.repeaterView.itemAt(i))
     }
 
     function privateForget(key) {
@@ -466,7 +458,7 @@ Rectangle {
         const control = (modifiers & Qt.ControlModifier) !== 0
         const left = button === Qt.LeftButton
         if (left && shift) {
-            const anchor = privateLastClickedId !== null ? privateIndexesById()[privateLastClickedId] : undefined
+            const anchor = privateLastClickedId !== null ? privateIndexOf(privateLastClickedId) : undefined
             if (anchor !== undefined) {
                 deselectAllItems()
                 privateSelectRange(Math.min(anchor, frame.visualIndex), Math.max(anchor, frame.visualIndex))

@@ -263,7 +263,8 @@ Rectangle {
                 ToolTip.timeout: 5000
                 ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid && !(root.view && root.view.moving === true)
                 // The picture named as its user knows it: a path, or the frame of an animation.
-                ToolTip.text: root.privateElement && root.view
+                // A cell whose frame was just removed has no rectangle any more.
+                ToolTip.text: root.privateElement && root.privateElement.frameRect && root.view
                               ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
                                 + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
                                 + root.privateElement.frameRect.height + "\n"

@@ -1,8 +1,9 @@
 // What a user does with many frames, timed in the real main window with its
 // own event loop: importing 1000 stills of 128 x 128, pasting 2000 frame
 // records, deleting 1000 frames, and importing a 240-frame movie; with
-// --scale instead, ten thousand stills of 32 x 32, a paste of 20,000 records
-// and a delete of 10,000 frames. A benchmark, run by hand, never by CTest:
+// --scale instead, ten thousand stills of 32 x 32, then all of them deleted,
+// their 20,000 records (copied twice over) pasted, and every other frame
+// deleted again. A benchmark, run by hand, never by CTest:
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCELLWRIGHT_BUILD_BENCHMARKS=ON
 //   cmake --build build-bench --target bench_window cellwright-decoder
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -57,6 +59,13 @@ int frameCount()
 bool importRunning()
 {
     return js(QStringLiteral("documentView.privateImportObjct.running")).toBool();
+}
+
+// What the native heap holds in use, in KiB (the process's resident size also
+// counts the script engine's own heap, the graphics driver and the libraries).
+long heapInUseKiB()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 long procKiB(const char* field)
@@ -233,6 +242,40 @@ void pasteAndDelete(int toDelete)
                 qPrintable(js(QStringLiteral("documentView.undoAction.text")).toString()));
 }
 
+// The document's frames copied, then all deleted; the copy pasted twice over
+// into the empty document; then every other frame deleted: as many separate
+// runs as frames deleted, the most work for a removal.
+void deleteAndPasteAtScale()
+{
+    js(QStringLiteral("documentView.selectAllItems()"));
+    js(QStringLiteral("documentView.copyAction.trigger()"));
+    js(QStringLiteral("(function () { const records = JSON.parse(CW.getClipboardText());"
+                      " CW.setClipboardText(JSON.stringify(records.concat(records))) })()"));
+    const int frames = frameCount();
+    QElapsedTimer clock;
+    clock.start();
+    js(QStringLiteral("documentView.deleteSelectedItemsAction.trigger()"));
+    const qint64 deletedAll = waitUntilDrawn(clock, [] { return frameCount() == 0; });
+    std::printf("delete all %d frames: drawn after %lld ms\n", frames, static_cast<long long>(deletedAll));
+
+    clock.restart();
+    js(QStringLiteral("documentView.pasteAction.trigger()"));
+    const qint64 pasted = waitUntilDrawn(clock, [&] { return frameCount() == frames * 2; });
+    std::printf("paste %d records into the empty document: drawn after %lld ms\n", frames * 2,
+                static_cast<long long>(pasted));
+
+    js(QStringLiteral("(function () { for (let i = 0; i < %1; i += 2)"
+                      " documentView.privateAddToSelection(String(documentView.viewModel.idAt(i)), null);"
+                      " documentView.privateRefreshSelection() })()")
+           .arg(frames * 2));
+    const int selected = js(QStringLiteral("documentView.selectedItemCount")).toInt();
+    clock.restart();
+    js(QStringLiteral("documentView.deleteSelectedItemsAction.trigger()"));
+    const qint64 deleted = waitUntilDrawn(clock, [&] { return frameCount() == frames * 2 - selected; });
+    std::printf("delete %d scattered frames of %d: drawn after %lld ms; undo text \"%s\"\n", selected, frames * 2,
+                static_cast<long long>(deleted), qPrintable(js(QStringLiteral("documentView.undoAction.text")).toString()));
+}
+
 void importMovie(const QString& folder)
 {
     const QString movie = folder + QStringLiteral("/clip.mp4");
@@ -333,18 +376,20 @@ int main(int argc, char** argv)
     QTemporaryDir folder(QDir::home().filePath(QStringLiteral("cellwright-bench-XXXXXX")));
     const bool scale = QCoreApplication::arguments().contains(QStringLiteral("--scale"));
     QTimer::singleShot(500, [&] {
-        std::printf("empty window: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"), procKiB("VmHWM:"));
+        std::printf("empty window: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB\n", procKiB("VmRSS:"),
+                    procKiB("VmHWM:"), heapInUseKiB());
         if (scale) {
             importStills(folder.path(), 10000, 32);
-            std::printf("after the import: resident %ld KiB, peak %ld KiB (the pictures hold %d KiB)\n",
-                        procKiB("VmRSS:"), procKiB("VmHWM:"), 10000 * 32 * 32 * 4 / 1024);
+            std::printf("after the import: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB (the pictures"
+                        " hold %d KiB)\n",
+                        procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB(), 10000 * 32 * 32 * 4 / 1024);
             if (qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
                 gWindow->grabWindow().save(QStringLiteral("bench-10000.png"));
             if (QCoreApplication::arguments().contains(QStringLiteral("--import-only"))) {
                 QCoreApplication::exit(0);
                 return;
             }
-            pasteAndDelete(10000);
+            deleteAndPasteAtScale();
             std::printf("after paste and delete: resident %ld KiB, peak %ld KiB\n", procKiB("VmRSS:"),
                         procKiB("VmHWM:"));
             QCoreApplication::exit(0);

@@ -228,6 +228,7 @@ private Q_SLOTS:
         QTest::newRow("insert in the middle") << "insert" << "Insert Model";
         QTest::newRow("remove scattered") << "removeScattered" << "Remove";
         QTest::newRow("remove all") << "removeAll" << "Remove";
+        QTest::newRow("remove more runs than are told one by one") << "removeEveryOther" << "Remove";
         QTest::newRow("columns") << "columns" << "Set Columns To 3";
         QTest::newRow("trim some") << "trim" << "FrameSet";
         QTest::newRow("columns with power of two") << "powerOfTwoColumns" << "Set Columns To 2";
@@ -255,7 +256,24 @@ private Q_SLOTS:
             model.insertRecords({model.frameAt(0), model.frameAt(1)}, 2);
         else if (edit == QLatin1String("removeScattered"))
             model.removeFrames({5, 0, 2, 2, 3});
-        else if (edit == QLatin1String("removeAll"))
+        else if (edit == QLatin1String("removeEveryOther")) {
+            addSized(model, 80, 10, 10);
+            const QString withMore = snapshot(model);
+            history.undo();
+            QCOMPARE(snapshot(model), before);
+            history.redo();
+            QCOMPARE(snapshot(model), withMore);
+            std::vector<int> everyOther;
+            for (int i = 0; i < model.count(); i += 2)
+                everyOther.push_back(i);
+            model.removeFrames(everyOther);
+            const QString after = snapshot(model);
+            history.undo();
+            QCOMPARE(snapshot(model), withMore);
+            history.redo();
+            QCOMPARE(snapshot(model), after);
+            return;
+        } else if (edit == QLatin1String("removeAll"))
             model.removeFrames({0, 1, 2, 3, 4, 5, 6, 7});
         else if (edit == QLatin1String("columns"))
             QVERIFY(model.setColumns(3));
