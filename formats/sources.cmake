@@ -1,4 +1,4 @@
-target_sources(cellwright_core PRIVATE
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.h
