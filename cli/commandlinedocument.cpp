@@ -42,6 +42,18 @@ template <typename T> void whenFinished(QObject* context, const QFuture<T>& futu
     watcher->setFuture(future);
 }
 
+// The document's part of an export record, the frames `first` to `last`,
+// and the export's own `choices`.
+QVariantMap exportRecord(const ImageTileModel& frames, int first, int last, const QVariantMap& choices)
+{
+    QVariantMap record = documentExportData(frames);
+    record.insert(startFrameKey, first);
+    record.insert(endFrameKey, last);
+    for (auto choice = choices.begin(); choice != choices.end(); ++choice)
+        record.insert(choice.key(), choice.value());
+    return record;
+}
+
 } // namespace
 
 CommandLineDocument::CommandLineDocument(QObject* parent) : QObject(parent)
@@ -164,47 +176,39 @@ QString CommandLineDocument::arrange(const QString& trim, int cellWidth, int cel
 QVariantMap CommandLineDocument::sheetRecord(int first, int last, const QString& ext, int bitDepth, const QString& path,
                                              const QString& dataFormat, const QString& dataPath, int fps) const
 {
-    QVariantMap record = documentExportData(mFrames);
-    record.insert(startFrameKey, first);
-    record.insert(endFrameKey, last);
-    record.insert(fileExtKey, ext);
-    record.insert(bitDepthKey, bitDepth);
-    record.insert(QStringLiteral("exportFileName"), path);
-    record.insert(sheetPaddingKey, mSheetPadding);
-    record.insert(atlasDataFormatKey, dataFormat);
+    QVariantMap choices{{fileExtKey, ext},
+                        {bitDepthKey, bitDepth},
+                        {QStringLiteral("exportFileName"), path},
+                        {sheetPaddingKey, mSheetPadding},
+                        {atlasDataFormatKey, dataFormat},
+                        {framesPerSecondKey, fps}};
     if (!dataPath.isEmpty())
-        record.insert(atlasDataFileNameKey, dataPath);
-    record.insert(framesPerSecondKey, fps);
-    return record;
+        choices.insert(atlasDataFileNameKey, dataPath);
+    return exportRecord(mFrames, first, last, choices);
 }
 
 QVariantMap CommandLineDocument::framesRecord(int first, int last, const QString& ext, int bitDepth,
                                               const QString& folder, const QString& prefix, int numberWidth) const
 {
-    QVariantMap record = documentExportData(mFrames);
-    record.insert(startFrameKey, first);
-    record.insert(endFrameKey, last);
-    record.insert(saveFolderPathKey, folder);
-    record.insert(frameNameKey, prefix);
-    record.insert(numberWidthKey, numberWidth);
-    record.insert(fileExtKey, ext);
-    record.insert(bitDepthKey, bitDepth);
-    // The command names its output: files of the export's names are written over.
-    record.insert(replaceExistingFilesKey, true);
-    return record;
+    return exportRecord(mFrames, first, last,
+                        {{saveFolderPathKey, folder},
+                         {frameNameKey, prefix},
+                         {numberWidthKey, numberWidth},
+                         {fileExtKey, ext},
+                         {bitDepthKey, bitDepth},
+                         // The command names its output: files of the export's names are written over.
+                         {replaceExistingFilesKey, true}});
 }
 
 QVariantMap CommandLineDocument::movieRecord(int first, int last, const QString& ext, int fps) const
 {
-    QVariantMap record = documentExportData(mFrames);
-    record.insert(startFrameKey, first);
-    record.insert(endFrameKey, last);
-    record.insert(movieFPSKey, fps);
-    record.insert(frameNameKey, QStringLiteral("movieFrame"));
-    record.insert(fileExtKey, QStringLiteral("png"));
-    record.insert(bitDepthKey, 32);
-    record.insert(fileExtMovieKey, ext);
-    return record;
+    // The movie's frames go through still files of their own first.
+    return exportRecord(mFrames, first, last,
+                        {{movieFPSKey, fps},
+                         {frameNameKey, QStringLiteral("movieFrame")},
+                         {fileExtKey, QStringLiteral("png")},
+                         {bitDepthKey, 32},
+                         {fileExtMovieKey, ext}});
 }
 
 void CommandLineDocument::writeProject(const QUrl& url, bool embedAll)

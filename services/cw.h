@@ -2,22 +2,18 @@
 
 #include "core/limits.h"
 #include "core/programhost.h"
-
 #include "platform/quickfuture.h"
 #include "scene/qimagemodelitem.h"
 #include "services/animationimport.h"
 #include "services/projectjobs.h"
+
 #include <QFuture>
-#include <QFutureInterface>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -142,14 +138,7 @@ public:
     Q_INVOKABLE void openHelpPage(const QUrl& page);
 
     // Projects (services/cwprojects.cpp). Saving and opening run on the
-    // thread pool; each answers with a map:
-    //   "path"         the project's native path
-    //   "error"        empty on success, else the reason in plain words
-    //   "document"     (opening) the document in the frame model's form
-    //   "missing"      (opening) pictures that could not be found or read
-    //   "leftOutside"  (saving) pictures that did not go inside the project:
-    //                  [{"name": as the user knows it, "reason": short words}]
-    // `document` is as ProjectFile::save takes it.
+    // thread pool and answer with the maps of services/projectjobs.h.
     Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QVariantMap document, bool embedAll);
     Q_INVOKABLE QFuture<QVariantMap> openProject(QUrl fileUrl);
     // Asks for a project to save to (with the project extension added when
