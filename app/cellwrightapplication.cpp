@@ -2,10 +2,10 @@
 
 #include "core/errorreporting.h"
 #include "core/keys.h"
+#include "core/pluralforms.h"
 #include "document/imagetilemodel.h"
 #include "document/importqueue.h"
 #include "document/scriptundomanager.h"
-#include "app/pluralforms.h"
 #include "app/startupfiles.h"
 #include "app/windowplacement.h"
 #include "formats/ffmpegdiscovery.h"
@@ -18,6 +18,7 @@
 #include "scene/qimagemodelitem.h"
 #include "scene/tileimage.h"
 #include "services/cw.h"
+#include "services/projectrecordsforscripts.h"
 #include "services/qmlutil.h"
 
 #include <QLoggingCategory>
@@ -151,6 +152,10 @@ void CellwrightApplication::registerTypes()
     qmlRegisterType<ScriptUndoManager>("Cellwright.Document", 1, 0, "UndoManager");
     qmlRegisterType<ImportQueue>("Cellwright.Document", 1, 0, "ImportQueue");
     qmlRegisterAnonymousType<UndoHistory>("Cellwright.Document", 1);
+    // The error records of projects, for interface/projectrecords.js.
+    qmlRegisterSingletonType<ProjectRecordsForScripts>(
+        "Cellwright.Services", 1, 0, "ProjectRecords",
+        [](QQmlEngine*, QJSEngine*) -> QObject* { return new ProjectRecordsForScripts; });
     QuickFuture::registerType<QList<QVariant>>([](const QList<QVariant>& list) { return QVariant(list); });
     QuickFuture::registerType<QVariantMap>([](const QVariantMap& map) { return QVariant(map); });
 }

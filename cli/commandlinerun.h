@@ -5,22 +5,21 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
-#include <optional>
-
-class QQmlEngine;
 
 namespace Cellwright {
 
-class CellwrightApplication;
+class CommandLineDocument;
+class CommandLineReports;
 class ImageUtil;
 
 // One run of the command-line program: reads the inputs into a document
 // without a window (the editor's own model, import queue, trimming and export
 // records), lays it out and writes every output asked for. Needs a running
-// application instance and its event loop.
+// application instance and its event loop, and `reports` registered as the
+// program's host for as long as the run lives.
 class CommandLineRun : public QObject
 {
     Q_OBJECT
@@ -34,33 +33,30 @@ public:
         NotWritten = 3,
     };
 
-    CommandLineRun(CellwrightApplication& application, CommandLineOptions options);
+    CommandLineRun(CommandLineReports& reports, CommandLineOptions options);
 
     ExitCode exec();
 
 private:
-    bool readInputs(QObject* document);
-    ExitCode writeOutputs(QObject* document, int frameCount);
-    bool writeSheet(QObject* document, int first, int last);
-    bool writeFrames(QObject* document, int first, int last);
-    bool writeMovie(QObject* document, int first, int last);
-    bool writeProject(QObject* document);
+    // What is wrong with the options' formats, told before any input is read.
+    QString formatProblem() const;
+    bool readInputs(CommandLineDocument& document);
+    ExitCode writeOutputs(CommandLineDocument& document, int frameCount);
+    bool writeSheet(const CommandLineDocument& document, int first, int last);
+    bool writeFrames(const CommandLineDocument& document, int first, int last);
+    bool writeMovie(const CommandLineDocument& document, int first, int last);
+    bool writeProject(CommandLineDocument& document);
     // Runs the export `start` begins with a fresh exporter, until it is done;
     // whether it wrote everything it was asked to.
     bool exportWith(const std::function<void(ImageUtil&)>& start);
     // The bit depths the export dialogs offer for still format `ext`, the
     // dialogs' first choice first; none when stills are not saved in it.
     static QList<int> bitDepthsOf(const QString& ext);
-    // The record an export method of the document builds; none, reported, when it built none.
-    std::optional<QVariant> exportRecord(QObject* document, const char* method, const QVariantList& arguments) const;
     void progress(const QString& text) const;
-    void problem(const QString& text) const;
-    void reportRecord(const QVariant& record);
 
-    CellwrightApplication& mApplication;
+    CommandLineReports& mReports;
     CommandLineOptions mOptions;
     bool mProgressShown = false;
-    int mErrorRecords = 0;
 };
 
 } // namespace Cellwright

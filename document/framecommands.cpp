@@ -1,10 +1,10 @@
 #include "document/framecommands.h"
 
 #include "document/imagetilemodel.h"
+#include "document/undostack.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QUndoCommand>
 
 #include <algorithm>
 
@@ -17,10 +17,10 @@ QString translated(const char* text)
     return QCoreApplication::translate("ImageTileModel", text);
 }
 
-class ModelCommand : public QUndoCommand
+class ModelCommand : public UndoCommand
 {
 public:
-    ModelCommand(ImageTileModel& model, const QString& text) : QUndoCommand(text), mModel(&model) {}
+    ModelCommand(ImageTileModel& model, const QString& text) : UndoCommand(text), mModel(&model) {}
 
 protected:
     QPointer<ImageTileModel> mModel;
@@ -261,18 +261,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<QUndoCommand> add(ImageTileModel& model, FrameRecord frame, int index)
+std::unique_ptr<UndoCommand> add(ImageTileModel& model, FrameRecord frame, int index)
 {
     return std::make_unique<AddCommand>(model, std::move(frame), index);
 }
 
-std::unique_ptr<QUndoCommand> insert(ImageTileModel& model, const QString& text, bool emptiedHasNoColumns,
-                                     std::function<std::vector<FrameRecord>()> makeFrames, int index)
+std::unique_ptr<UndoCommand> insert(ImageTileModel& model, const QString& text, bool emptiedHasNoColumns,
+                                    std::function<std::vector<FrameRecord>()> makeFrames, int index)
 {
     return std::make_unique<InsertCommand>(model, text, emptiedHasNoColumns, std::move(makeFrames), index);
 }
 
-std::unique_ptr<QUndoCommand> remove(ImageTileModel& model, const std::vector<int>& indexes)
+std::unique_ptr<UndoCommand> remove(ImageTileModel& model, const std::vector<int>& indexes)
 {
     std::vector<RemoveCommand::Run> runs;
     for (const int index : indexes) {
@@ -287,12 +287,12 @@ std::unique_ptr<QUndoCommand> remove(ImageTileModel& model, const std::vector<in
     return std::make_unique<RemoveCommand>(model, std::move(runs));
 }
 
-std::unique_ptr<QUndoCommand> setColumns(ImageTileModel& model, int columns)
+std::unique_ptr<UndoCommand> setColumns(ImageTileModel& model, int columns)
 {
     return std::make_unique<SetColumnsCommand>(model, columns);
 }
 
-std::unique_ptr<QUndoCommand> setRects(ImageTileModel& model, const QString& field, std::vector<RectChange> changes)
+std::unique_ptr<UndoCommand> setRects(ImageTileModel& model, const QString& field, std::vector<RectChange> changes)
 {
     return std::make_unique<SetRectsCommand>(model, field, std::move(changes));
 }

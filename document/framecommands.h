@@ -9,11 +9,10 @@
 #include <memory>
 #include <vector>
 
-class QUndoCommand;
-
 namespace Cellwright {
 
 class ImageTileModel;
+class UndoCommand;
 
 // The document's edits as undo commands. Each performs its edit on redo and
 // takes it back on undo, through the model's raw edits, and costs what the
@@ -22,20 +21,20 @@ class ImageTileModel;
 namespace FrameCommands {
 
 // One frame, at `index` or appended when that is not inside the document.
-std::unique_ptr<QUndoCommand> add(ImageTileModel& model, FrameRecord frame, int index);
+std::unique_ptr<UndoCommand> add(ImageTileModel& model, FrameRecord frame, int index);
 
 // Frames inserted together at `index` (appended when that is not inside the
 // document), given by `makeFrames` each time the command is performed.
 // Undoing an insertion that leaves the document empty also takes its columns
 // when `emptiedHasNoColumns`, as removing the frames would.
-std::unique_ptr<QUndoCommand> insert(ImageTileModel& model, const QString& text, bool emptiedHasNoColumns,
-                                     std::function<std::vector<FrameRecord>()> makeFrames, int index);
+std::unique_ptr<UndoCommand> insert(ImageTileModel& model, const QString& text, bool emptiedHasNoColumns,
+                                    std::function<std::vector<FrameRecord>()> makeFrames, int index);
 
 // The frames at `indexes` (ascending, each once, all inside the document),
 // removed run by run from the last.
-std::unique_ptr<QUndoCommand> remove(ImageTileModel& model, const std::vector<int>& indexes);
+std::unique_ptr<UndoCommand> remove(ImageTileModel& model, const std::vector<int>& indexes);
 
-std::unique_ptr<QUndoCommand> setColumns(ImageTileModel& model, int columns);
+std::unique_ptr<UndoCommand> setColumns(ImageTileModel& model, int columns);
 
 // One rectangle field of several frames: for each, where it is, the value it
 // had, and the value asked for (a -1 part keeps what the frame has then).
@@ -45,7 +44,7 @@ struct RectChange
     QRectF before;
     QRectF wanted;
 };
-std::unique_ptr<QUndoCommand> setRects(ImageTileModel& model, const QString& field, std::vector<RectChange> changes);
+std::unique_ptr<UndoCommand> setRects(ImageTileModel& model, const QString& field, std::vector<RectChange> changes);
 
 } // namespace FrameCommands
 

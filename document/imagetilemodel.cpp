@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLoggingCategory>
-#include <QUndoCommand>
 #include <QUrl>
 
 #include <algorithm>
@@ -257,7 +256,7 @@ void ImageTileModel::ensureColumns()
         setColumnsValue(1);
 }
 
-void ImageTileModel::record(std::unique_ptr<QUndoCommand> command)
+void ImageTileModel::record(std::unique_ptr<UndoCommand> command)
 {
     if (mUndo)
         mUndo->record(std::move(command));

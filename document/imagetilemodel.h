@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QUndoCommand;
-
 namespace Cellwright {
 
 
@@ -230,7 +228,7 @@ public:
 private:
     static int rowsFor(int count, int columns);
     // Records `command`, or performs it when there is no history.
-    void record(std::unique_ptr<QUndoCommand> command);
+    void record(std::unique_ptr<UndoCommand> command);
     void framesChanged(int first, int last);
     void elementsChanged();
     // Whether an edit's upkeep waits for the open batch to end.

@@ -6,7 +6,6 @@
 #include "document/poweroftwo.h"
 
 #include <QCoreApplication>
-#include <QUndoCommand>
 
 #include <algorithm>
 #include <cmath>

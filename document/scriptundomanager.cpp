@@ -2,7 +2,6 @@
 
 #include <QJSEngine>
 #include <QLoggingCategory>
-#include <QUndoCommand>
 
 #include <vector>
 
@@ -23,11 +22,11 @@ void callAction(QJSValue action)
 
 // Actions copied when the command is made, so a caller that keeps filling its
 // arrays cannot change a command that is already in the history.
-class ScriptCommand : public QUndoCommand
+class ScriptCommand : public UndoCommand
 {
 public:
     ScriptCommand(const QString& text, std::vector<QJSValue> undoActions, std::vector<QJSValue> redoActions)
-        : QUndoCommand(text), mUndo(std::move(undoActions)), mRedo(std::move(redoActions))
+        : UndoCommand(text), mUndo(std::move(undoActions)), mRedo(std::move(redoActions))
     {}
 
     void redo() override

@@ -1,17 +1,15 @@
 #include "document/undohistory.h"
 
-#include <QUndoCommand>
-
 namespace Cellwright {
 
 namespace {
 
 // Commands collected by a group, performed first to last and undone last first.
-class GroupCommand : public QUndoCommand
+class GroupCommand : public UndoCommand
 {
 public:
-    GroupCommand(const QString& text, std::vector<std::unique_ptr<QUndoCommand>> commands)
-        : QUndoCommand(text), mCommands(std::move(commands))
+    GroupCommand(const QString& text, std::vector<std::unique_ptr<UndoCommand>> commands)
+        : UndoCommand(text), mCommands(std::move(commands))
     {}
 
     void redo() override
@@ -27,16 +25,16 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<QUndoCommand>> mCommands;
+    std::vector<std::unique_ptr<UndoCommand>> mCommands;
 };
 
 // A command whose edit has been made already: the stack's push, which
 // performs what it is given, passes over it once.
-class AlreadyDoneCommand : public QUndoCommand
+class AlreadyDoneCommand : public UndoCommand
 {
 public:
-    explicit AlreadyDoneCommand(std::unique_ptr<QUndoCommand> command)
-        : QUndoCommand(command->text()), mCommand(std::move(command))
+    explicit AlreadyDoneCommand(std::unique_ptr<UndoCommand> command)
+        : UndoCommand(command->text()), mCommand(std::move(command))
     {}
 
     void redo() override
@@ -51,7 +49,7 @@ public:
     void undo() override { mCommand->undo(); }
 
 private:
-    std::unique_ptr<QUndoCommand> mCommand;
+    std::unique_ptr<UndoCommand> mCommand;
     bool mSkipNextRedo = true;
 };
 
@@ -59,12 +57,12 @@ private:
 
 UndoHistory::UndoHistory(QObject* parent) : QObject(parent)
 {
-    connect(&mStack, &QUndoStack::indexChanged, this, &UndoHistory::historyChanged);
+    connect(&mStack, &UndoStack::indexChanged, this, &UndoHistory::historyChanged);
 }
 
 UndoHistory::~UndoHistory() = default;
 
-void UndoHistory::record(std::unique_ptr<QUndoCommand> command)
+void UndoHistory::record(std::unique_ptr<UndoCommand> command)
 {
     if (!mGroupOpen) {
         recordFinished(std::move(command));
@@ -79,7 +77,7 @@ void UndoHistory::record(std::unique_ptr<QUndoCommand> command)
     mGroup.push_back(std::move(command));
 }
 
-void UndoHistory::recordFinished(std::unique_ptr<QUndoCommand> command)
+void UndoHistory::recordFinished(std::unique_ptr<UndoCommand> command)
 {
     if (!mEnabled) {
         if (mAutoCallRedo)
@@ -87,9 +85,9 @@ void UndoHistory::recordFinished(std::unique_ptr<QUndoCommand> command)
         return;
     }
     if (mAutoCallRedo)
-        mStack.push(command.release());
+        mStack.push(std::move(command));
     else
-        mStack.push(new AlreadyDoneCommand(std::move(command)));
+        mStack.push(std::make_unique<AlreadyDoneCommand>(std::move(command)));
 }
 
 void UndoHistory::beginGroup(const QString& undoText)

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "document/undostack.h"
+
 #include <QObject>
 #include <QString>
-#include <QUndoStack>
 
 #include <memory>
 #include <vector>
 
-class QUndoCommand;
-
 namespace Cellwright {
 
-// The linear history of document edits, on a QUndoStack. Recording a command
+// The linear history of document edits, on an UndoStack. Recording a command
 // also performs it, so an edit is written once, as its command's redo. Commands
 // recorded between beginGroup() and endGroup() become one command that undoes
 // them last first. While `enabled` is false, commands are performed but not
@@ -36,7 +35,7 @@ public:
     ~UndoHistory() override;
 
     // Records (and performs, as the switches say) one command.
-    void record(std::unique_ptr<QUndoCommand> command);
+    void record(std::unique_ptr<UndoCommand> command);
 
     Q_INVOKABLE void beginGroup(const QString& undoText);
     // False, changing nothing, when no group is open.
@@ -70,15 +69,15 @@ Q_SIGNALS:
 
 private:
     // A finished command (one, or a closed group) into the history.
-    void recordFinished(std::unique_ptr<QUndoCommand> command);
+    void recordFinished(std::unique_ptr<UndoCommand> command);
 
-    QUndoStack mStack;
+    UndoStack mStack;
     bool mEnabled = true;
     bool mAutoCallRedo = true;
     bool mAutoCallRedoGroup = false;
     bool mGroupOpen = false;
     QString mGroupText = QStringLiteral(" ");
-    std::vector<std::unique_ptr<QUndoCommand>> mGroup;
+    std::vector<std::unique_ptr<UndoCommand>> mGroup;
 };
 
 } // namespace Cellwright

@@ -1,4 +1,4 @@
-target_sources(cellwright_core PRIVATE
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.h
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.h

@@ -1,4 +1,4 @@
-target_sources(cellwright_core PRIVATE
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.h
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegdiscovery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpegconverter.h
@@ -60,4 +60,4 @@ target_sources(cellwright_core PRIVATE
 # PNG pictures are compressed by libdeflate (deflatepieces.h).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
-target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBDEFLATE)
+target_link_libraries(cellwright_base PUBLIC PkgConfig::LIBDEFLATE)

@@ -2,16 +2,11 @@
 // open and building the export record when they are accepted. Imported by the
 // main window, whose scope supplies CW and the published key names.
 
-// The document part of every export record, from the frame model.
+// The document part of every export record, from the frame model: the
+// document's own (document/exportdata.h), which the command line starts its
+// records with too.
 function createJSONExportData(frames) {
-    const record = {}
-    record["version"] = 1.0
-    record["cellSize"] = Qt.size(frames.cellWidth, frames.cellHeight)
-    record["columns"] = frames.columns
-    record["rows"] = frames.rows
-    record["canvasSize"] = frames.canvasSize
-    record["Model"] = frames.json
-    return record
+    return CW.documentExportData(frames)
 }
 
 // Frames and sheet dialogs: the still-image formats with their bit depths, on

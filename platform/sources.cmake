@@ -1,6 +1,4 @@
-target_sources(cellwright_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/quickfuture.h
-  ${CMAKE_CURRENT_LIST_DIR}/quickfuture.cpp
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/heapreuse.h
   ${CMAKE_CURRENT_LIST_DIR}/processors.h
   ${CMAKE_CURRENT_LIST_DIR}/processors.cpp
@@ -11,3 +9,7 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ownedtemporaries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.h
   ${CMAKE_CURRENT_LIST_DIR}/temporaryorigins.cpp)
+# The scripts' futures need the script engine.
+target_sources(cellwright_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/quickfuture.h
+  ${CMAKE_CURRENT_LIST_DIR}/quickfuture.cpp)

@@ -1,7 +1,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
-target_sources(cellwright_core PRIVATE
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.h
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projectarchive.h
@@ -16,4 +16,4 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/picturecheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recovery.h
   ${CMAKE_CURRENT_LIST_DIR}/recovery.cpp)
-target_link_libraries(cellwright_core PUBLIC PkgConfig::LIBZIP)
+target_link_libraries(cellwright_base PUBLIC PkgConfig::LIBZIP)

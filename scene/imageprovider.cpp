@@ -1,76 +1,32 @@
 #include "scene/imageprovider.h"
 
 #include "core/errorreporting.h"
-#include "formats/converters.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
 #include "formats/unreadablepicture.h"
 #include "image/image.h"
 #include "platform/missingpictures.h"
 #include "platform/temporaryorigins.h"
-#include "scene/objectcache.h"
+#include "scene/picturecache.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
-#include <algorithm>
-#include <cstdint>
-#include <mutex>
+#include <memory>
 
 namespace Cellwright {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcImageProvider, "cellwright.scene.provider", QtWarningMsg)
-
 // Inside the provider's members "Image" names QQmlImageProviderBase::Image.
 using ImageHandle = std::shared_ptr<Image>;
 
-// Shared by every provider instance. The lock is held for one lookup or one
-// addition, never while decoding, so tiles decode in parallel; two concurrent
-// misses for one id both decode and the later addition is found first.
-ObjectCache<ImageHandle, 100> objectCache;
-std::mutex mCache_mutex;
-
-// Declared after the cache so that it goes before it at exit.
 const std::unique_ptr<ImageProvider> cwImageProvider(new ImageProvider());
 
 constexpr int placeholderSide = 8;
-
-std::uint64_t cacheKey(const QString& id)
-{
-    const QByteArray bytes = id.toLatin1();
-    return Converters::key(bytes.constData(), static_cast<unsigned long>(bytes.size()));
-}
-
-ImageHandle cachedImage(std::uint64_t key, bool& found)
-{
-    std::lock_guard<std::mutex> lock(mCache_mutex);
-    const auto* entry = objectCache.find(key);
-    found = entry != nullptr;
-    return found ? entry->value : ImageHandle();
-}
-
-bool wantsRegion(const QSize& requestedSize)
-{
-    return requestedSize.width() > 0 || requestedSize.height() > 0;
-}
-
-// The region of the requested size at storage position (0, 0). A side asked
-// for as 0 or less keeps the picture's own extent instead of wrapping round to
-// a 65535-pixel side.
-ImageHandle regionOf(const Image& image, const QSize& requestedSize)
-{
-    const auto side = [](int requested, int own) {
-        return static_cast<unsigned short>(std::min<int>(requested > 0 ? requested : own, Image::maxSide));
-    };
-    return image.copyRect(0, 0, side(requestedSize.width(), image.getWidth()),
-                          side(requestedSize.height(), image.getHeight()));
-}
 
 QSize sizeOf(const Image& image)
 {
@@ -104,28 +60,7 @@ ImageProvider::~ImageProvider() = default;
 
 ImageHandle ImageProvider::requestCWImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    const QUrl url = QUrl::fromUserInput(id);
-    if (!isExistingLocalFile(url))
-        return {};
-
-    const std::uint64_t key = cacheKey(id);
-    bool found = false;
-    ImageHandle value = cachedImage(key, found);
-    if (!found) {
-        // A converter of our own: this runs on pool threads, and the shared
-        // converter belongs to the interface thread.
-        FreeImageConverter converter;
-        converter.open(url);
-        value = converter.getImage();
-        if (value && wantsRegion(requestedSize))
-            value = regionOf(*value, requestedSize);
-        qCDebug(lcImageProvider) << "decoded" << id << (value ? "" : "(nothing)");
-        std::lock_guard<std::mutex> lock(mCache_mutex);
-        objectCache.add(key, value);
-    }
-    if (size && value)
-        *size = sizeOf(*value);
-    return value;
+    return PictureCache::picture(id, size, requestedSize);
 }
 
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
@@ -159,9 +94,9 @@ QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize
         // Only a picture of this file: a file that gives none leaves the
         // converter holding the previous file's.
         const ImageHandle opened = converter->pictureUrl() == url ? converter->getImage() : ImageHandle();
-        if (wantsRegion(requestedSize)) {
+        if (PictureCache::wantsRegion(requestedSize)) {
             if (opened)
-                image = regionOf(*opened, requestedSize);
+                image = PictureCache::regionOf(*opened, requestedSize);
         } else {
             if (size && opened)
                 *size = sizeOf(*opened);
@@ -182,15 +117,12 @@ QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize
 
 QSize ImageProvider::CWImageSize(const QString& id)
 {
-    const ImageHandle image = requestCWImage(id, nullptr, QSize(-1, -1));
-    return image ? sizeOf(*image) : QSize(-1, -1);
+    return PictureCache::pictureSize(id);
 }
 
 bool ImageProvider::isCached(const QString& id)
 {
-    bool found = false;
-    cachedImage(cacheKey(id), found);
-    return found;
+    return PictureCache::isCached(id);
 }
 
 void ImageProvider::setRequestImageDelegate(std::function<void(QVariant)> delegate)

@@ -16,11 +16,9 @@ namespace Cellwright {
 class Image;
 
 // Turns image ids (the text of a local file URL, as in
-// "image://cwImageProvider/file:///frames/walk.png") into pictures. Decoded
-// pictures are kept in one cache shared by every instance, keyed by id, so
-// each file is decoded once while it stays among the most recent ones. A
-// cached entry is never refreshed, even when the file changes on disk or could
-// not be decoded.
+// "image://cwImageProvider/file:///frames/walk.png") into pictures for the
+// interface. Decoded pictures come from the process's picture cache
+// (scene/picturecache.h), shared by every instance.
 class ImageProvider : public QQuickImageProvider
 {
 public:

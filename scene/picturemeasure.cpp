@@ -2,7 +2,7 @@
 
 #include "formats/bitmapdecoding.h"
 #include "formats/unreadablepicture.h"
-#include "scene/imageprovider.h"
+#include "scene/picturecache.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -23,7 +23,7 @@ PictureMeasure measurePicture(const QString& id)
             return measure;
         }
     } else if (file.isFile() && file.size() > 0) {
-        const QSize decoded = getImageProvider()->CWImageSize(id);
+        const QSize decoded = PictureCache::pictureSize(id);
         if (decoded.isValid() && !decoded.isEmpty()) {
             measure.size = decoded;
             return measure;

@@ -12,8 +12,8 @@ namespace Cellwright {
 
 // What an import needs to know of a frame's picture before any tile draws it:
 // its size, or why it cannot be shown. PNG, JPEG and WebP sizes come from the
-// header alone; other pictures are decoded through the image provider, whose
-// cache then already holds them for their tiles.
+// header alone; other pictures are decoded through the picture cache
+// (scene/picturecache.h), which then already holds them for their tiles.
 struct PictureMeasure
 {
     QSize size;

@@ -55,6 +55,48 @@ std::vector<QImageModelItem> frameItemsOf(const QVariantList& elements)
     return items;
 }
 
+QVariantList variantsOf(const std::vector<QRect>& rects)
+{
+    QVariantList variants;
+    variants.reserve(int(rects.size()));
+    for (const QRect& rect : rects)
+        variants << QVariant(rect);
+    return variants;
+}
+
+// The frames' rectangles trimmed to the union of the contents of every
+// picture of `files` (an empty URL or a failed file joins no union) within
+// each rectangle. A picture shared by several frames (a sheet) joins once:
+// the union is the same and each measurement walks it once.
+std::vector<QRect> sharedRects(std::vector<QUrl> files, const std::vector<QRect>& frames)
+{
+    const BufferRecycling recycling;
+    const size_t count = files.size();
+    DecodedAhead pictures(std::move(files), getFIC());
+    std::vector<std::shared_ptr<Image>> all;
+    std::shared_ptr<Image> last;
+    for (size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<Image> picture = pictures.next();
+        if (picture && picture != last)
+            all.push_back(picture);
+        last = picture;
+    }
+
+    // Frames of one size at one place share the measurement.
+    std::vector<QRect> result;
+    result.reserve(frames.size());
+    std::optional<QRect> lastFrame;
+    QRect lastRect;
+    for (const QRect& frame : frames) {
+        if (frame != lastFrame) {
+            lastFrame = frame;
+            lastRect = rectOfBox(Image::multiTrim(frame, all), frame);
+        }
+        result.push_back(lastRect);
+    }
+    return result;
+}
+
 } // namespace
 
 QDeadSpace::QDeadSpace(QObject* parent) : QObject(parent) {}
@@ -70,54 +112,54 @@ QDeadSpace::~QDeadSpace() = default;
 
 QVariantList QDeadSpace::extractRects(QVariantList rects)
 {
-    const BufferRecycling recycling;
-    const std::vector<QImageModelItem> items = frameItemsOf(rects);
-    std::vector<QUrl> files;
-    for (const QImageModelItem& item : items)
-        files.push_back(item.imageUrl());
-    DecodedAhead pictures(std::move(files), getFIC());
-    QVariantList result;
-    for (const QImageModelItem& item : items) {
-        const QRect frame = item.frameRect();
-        const std::shared_ptr<Image> picture = pictures.next();
-        result << QVariant(rectOfBox(picture ? picture->trim(frame) : Image::emptyBox(), frame));
-    }
-    return result;
+    std::vector<FrameArea> frames;
+    for (const QImageModelItem& item : frameItemsOf(rects))
+        frames.push_back({item.imageUrl(), item.frameRect()});
+    return variantsOf(contentRects(frames));
 }
 
 QVariantList QDeadSpace::extractRectsPreserveLocation(QVariantList rects)
 {
-    // Every frame's picture joins the union, non-items and failed files
-    // excepted (a non-item stands for a frame without a file). A picture
-    // shared by several frames (a sheet) joins once: the union is the same
-    // and each measurement walks it once.
+    // A non-item stands for a frame without a file: it joins no union and gets no rectangle.
+    std::vector<QUrl> files;
+    std::vector<QRect> frames;
+    for (const QVariant& element : rects) {
+        const std::optional<QImageModelItem> item = frameItemOf(element);
+        files.push_back(item ? item->imageUrl() : QUrl());
+        if (item)
+            frames.push_back(item->frameRect());
+    }
+    return variantsOf(sharedRects(std::move(files), frames));
+}
+
+std::vector<QRect> QDeadSpace::contentRects(const std::vector<FrameArea>& frames)
+{
     const BufferRecycling recycling;
     std::vector<QUrl> files;
-    for (const QVariant& element : rects)
-        files.push_back(frameItemOf(element).value_or(QImageModelItem()).imageUrl());
+    files.reserve(frames.size());
+    for (const FrameArea& area : frames)
+        files.push_back(area.file);
     DecodedAhead pictures(std::move(files), getFIC());
-    std::vector<std::shared_ptr<Image>> all;
-    std::shared_ptr<Image> last;
-    for (int i = 0; i < rects.size(); ++i) {
+    std::vector<QRect> result;
+    result.reserve(frames.size());
+    for (const FrameArea& area : frames) {
         const std::shared_ptr<Image> picture = pictures.next();
-        if (picture && picture != last)
-            all.push_back(picture);
-        last = picture;
-    }
-
-    // Frames of one size at one place share the measurement.
-    QVariantList result;
-    std::optional<QRect> lastFrame;
-    QRect lastRect;
-    for (const QImageModelItem& item : frameItemsOf(rects)) {
-        const QRect frame = item.frameRect();
-        if (frame != lastFrame) {
-            lastFrame = frame;
-            lastRect = rectOfBox(Image::multiTrim(frame, all), frame);
-        }
-        result << QVariant(lastRect);
+        result.push_back(rectOfBox(picture ? picture->trim(area.frame) : Image::emptyBox(), area.frame));
     }
     return result;
+}
+
+std::vector<QRect> QDeadSpace::sharedContentRects(const std::vector<FrameArea>& frames)
+{
+    std::vector<QUrl> files;
+    std::vector<QRect> rects;
+    files.reserve(frames.size());
+    rects.reserve(frames.size());
+    for (const FrameArea& area : frames) {
+        files.push_back(area.file);
+        rects.push_back(area.frame);
+    }
+    return sharedRects(std::move(files), rects);
 }
 
 QString QDeadSpace::filePathFromURL(const QUrl& url)

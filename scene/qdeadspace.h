@@ -2,9 +2,12 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+
+#include <vector>
 
 namespace Cellwright {
 
@@ -38,6 +41,15 @@ public:
     // Each frame trimmed to the union of the contents of all frames within its
     // rectangle, so the frames keep their places relative to one another.
     Q_INVOKABLE QVariantList extractRectsPreserveLocation(QVariantList rects);
+
+    // The same for native callers: one frame of a file, one rectangle back for each.
+    struct FrameArea
+    {
+        QUrl file;
+        QRect frame;
+    };
+    static std::vector<QRect> contentRects(const std::vector<FrameArea>& frames);
+    static std::vector<QRect> sharedContentRects(const std::vector<FrameArea>& frames);
 
     QString filePathFromURL(const QUrl& url);
 };

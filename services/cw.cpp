@@ -13,6 +13,9 @@ namespace Cellwright::V1 {
 CW::CW()
 {
     setProgramHost(this);
+    // What an import of animated files is doing goes to the progress dialog's details.
+    connect(&mAnimationImport, &AnimationImport::progressDetails, this,
+            [this](const QString& details) { Q_EMIT progressDetails(QVariant(details)); });
 }
 
 CW::~CW()

@@ -2,17 +2,15 @@
 
 #include "core/limits.h"
 #include "core/programhost.h"
-
-#include <QFuture>
-#include <QFutureInterface>
 #include "platform/quickfuture.h"
 #include "scene/qimagemodelitem.h"
+#include "services/animationimport.h"
+#include "services/projectjobs.h"
+
+#include <QFuture>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QRect>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -57,9 +55,8 @@ public:
     Q_INVOKABLE QString getClipboardText();
     Q_INVOKABLE void replaceWithMainTempDirectory(QList<QVariant>& listofUrls);
     // Whether imports copy the user's pictures that lie in temporary places
-    // into this program's folder (the default: a document may outlive them
-    // there). A run of the command line, over in seconds, reads them in place.
-    void setCopyTemporaryInputs(bool copy) { mCopyTemporaryInputs = copy; }
+    // into this program's folder (the default: a document may outlive them there).
+    void setCopyTemporaryInputs(bool copy) { mAnimationImport.setCopyTemporaryInputs(copy); }
     Q_INVOKABLE bool isTempDirectory(QUrl path);
     // How a message names the file at `fileUrl`: for the program's copy of a
     // frame or a file, what the user imported ("frame 3 of /home/ann/walk.gif"),
@@ -102,6 +99,12 @@ public:
     Q_INVOKABLE QVariant measurePicture(const QString& id);
     // A frame item for the trimming service: `url` is a URL text or a local path.
     Q_INVOKABLE Cellwright::ImageModelv1::QImageModelItem imageModelItem(QRect frame, QString url);
+    // The frames of `frames` (the document's model) trimmed as one step in
+    // `undoStack` (its undo history), as document/frametrimming.h trims them.
+    Q_INVOKABLE void trimFrames(QObject* frames, QObject* undoStack, bool perFrame);
+    // The document part of every export record (document/exportdata.h); an
+    // empty map when `frames` is not the document's model.
+    Q_INVOKABLE QVariantMap documentExportData(QObject* frames);
     // The frames in clipboard text as Copy writes it, checked one by one:
     // {"valid": false, ...} when the text is no JSON array, else {"valid": true,
     // "frames": [frame records with rect and size values], "skipped": count of
@@ -135,14 +138,7 @@ public:
     Q_INVOKABLE void openHelpPage(const QUrl& page);
 
     // Projects (services/cwprojects.cpp). Saving and opening run on the
-    // thread pool; each answers with a map:
-    //   "path"         the project's native path
-    //   "error"        empty on success, else the reason in plain words
-    //   "document"     (opening) the document in the frame model's form
-    //   "missing"      (opening) pictures that could not be found or read
-    //   "leftOutside"  (saving) pictures that did not go inside the project:
-    //                  [{"name": as the user knows it, "reason": short words}]
-    // `document` is as ProjectFile::save takes it.
+    // thread pool and answer with the maps of services/projectjobs.h.
     Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QVariantMap document, bool embedAll);
     Q_INVOKABLE QFuture<QVariantMap> openProject(QUrl fileUrl);
     // Asks for a project to save to (with the project extension added when
@@ -194,53 +190,16 @@ private:
     void tellProgressFinished() override;
     QString chooseSavePath(const QString& filter, const QString& suggestedName) override;
 
-    // Animated-file import: one step at a time from the event loop, so the
-    // interface never waits on ffmpeg. A step is due at the start, after each
-    // file, and when ffmpeg has ended; while it runs, what it writes is read
-    // as it comes.
-    void importStep();
-    void continueImport();
-    bool importRunning() const;
-    void readConversionOutput();
-    void startConversion(const QUrl& url);
-    void collectConvertedFrames();
-    void reportImportProgress(const QString& text);
-    void finishImport();
-    void failImport(const QString& reason);
-    // Why the ffmpeg run that just ended converted nothing, for the user.
-    QString conversionFailure() const;
-    // The error record of a failed import of the file being converted.
-    QVariantMap importError(const QString& reason) const;
-    void ensureImportMachinery();
     QString saveFileFromDialog(const QString& initialPath, const QString& filter);
     // A remembered folder, or the documents folder when none is stored.
     QString rememberedFolder(const QString& key);
     // Stores a folder when it is given and usable (writable or readable, as the caller checked).
     void rememberFolder(const QString& key, const QString& path, bool usable);
 
-    std::unique_ptr<QFutureInterface<QList<QVariant>>> mImportFuture;
-    QTimer* mImportTimer = nullptr;
-    QProcess* mConversionProcess = nullptr;
-    std::vector<std::unique_ptr<QTemporaryDir>> mImportFolders;
-    bool mCopyTemporaryInputs = true;
+    // Animated files broken into frames for the window's imports.
+    AnimationImport mAnimationImport;
     // Where the pictures stored inside opened projects are taken out to.
-    std::vector<std::unique_ptr<QTemporaryDir>> mProjectFolders;
-    QList<QUrl> mPendingFiles;
-    QList<QVariant> mImportResults;
-    int mRequestedCount = 0;
-    bool mConversionStarted = false;
-    bool mConversionFailedToStart = false;
-    QString mCurrentFolder;
-    // The file being converted, where its frames go, the name they start
-    // with, and what ffmpeg has said on its error channel so far.
-    QString mConversionSource;
-    QString mConversionFolder;
-    QString mConversionName;
-    QString mConversionErrors;
-    // File names already extracted in this request: a second animation of the
-    // same name writes into a folder of its own.
-    QSet<QString> mExtractedNames;
-
+    ProjectJobs mProjectJobs;
     QSet<QString> mDarkCapableStyles{QStringLiteral("material"), QStringLiteral("universal")};
     std::function<int(bool)> mUpdateFunction;
     bool mCanUpdate = false;

@@ -1,8 +1,6 @@
 #include "services/cw.h"
 
 #include "platform/missingpictures.h"
-#include "platform/ownedtemporaries.h"
-#include "platform/temporaryorigins.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
 
@@ -33,42 +31,12 @@ QString localPathOf(const QUrl& url)
 
 QFuture<QVariantMap> CW::saveProject(QUrl fileUrl, QVariantMap document, bool embedAll)
 {
-    const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
-    return QtConcurrent::run(QThreadPool::globalInstance(), [path, document, embedAll] {
-        const ProjectFile::Saved saved = ProjectFile::save(path, document, embedAll);
-        QVariantList leftOutside;
-        for (const ProjectFile::LeftOutside& picture : saved.leftOutside)
-            leftOutside.append(QVariantMap{{QStringLiteral("name"), TemporaryOrigins::nameForUser(picture.path)},
-                                           {QStringLiteral("reason"), picture.reason}});
-        return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
-                           {QStringLiteral("error"), saved.error},
-                           {QStringLiteral("leftOutside"), leftOutside}};
-    });
+    return ProjectJobs::save(fileUrl, document, embedAll);
 }
 
 QFuture<QVariantMap> CW::openProject(QUrl fileUrl)
 {
-    const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
-    auto folder = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
-    if (!folder->isValid()) {
-        const QString reason = tr("A folder for its frames could not be made: ") + folder->errorString();
-        return QtConcurrent::run(QThreadPool::globalInstance(), [path, reason] {
-            return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
-                               {QStringLiteral("error"), reason}};
-        });
-    }
-    const QString framesFolder = folder->path();
-    // Kept for the rest of the run: the opened frames live there.
-    mProjectFolders.push_back(std::move(folder));
-    return QtConcurrent::run(QThreadPool::globalInstance(), [path, framesFolder] {
-        const ProjectFile::Opened opened = ProjectFile::open(path, framesFolder);
-        // Told once, in the record the window posts; not again for each tile.
-        MissingPictures::remember(opened.missing);
-        return QVariantMap{{QStringLiteral("path"), QDir::toNativeSeparators(path)},
-                           {QStringLiteral("error"), opened.error},
-                           {QStringLiteral("document"), opened.document},
-                           {QStringLiteral("missing"), opened.missing}};
-    });
+    return mProjectJobs.open(fileUrl);
 }
 
 QUrl CW::projectFileToSave(QUrl suggested)
@@ -138,7 +106,7 @@ bool CW::isMissingPicture(const QString& frameSource)
 
 bool CW::isProjectFile(QUrl fileUrl)
 {
-    return QFileInfo(localPathOf(fileUrl)).suffix().compare(ProjectFile::extension, Qt::CaseInsensitive) == 0;
+    return ProjectJobs::isProjectFile(fileUrl);
 }
 
 } // namespace Cellwright::V1

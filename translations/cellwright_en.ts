@@ -22,6 +22,26 @@
         </message>
     </context>
     <context>
+        <name>ProjectRecords</name>
+        <message numerus="yes">
+            <source>%n picture(s) could not be put inside the project %1: %2. Their frames name the files where they are.</source>
+            <translation>
+                <numerusform>%n picture could not be put inside the project %1: %2. Its frame names the file where it is.</numerusform>
+                <numerusform>%n pictures could not be put inside the project %1: %2. Their frames name the files where they are.</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n picture(s) of %1 could not be found or read; their frames are kept and show where each picture was:
+%2</source>
+            <translation>
+                <numerusform>%n picture of %1 could not be found or read; its frame is kept and shows where the picture was:
+%2</numerusform>
+                <numerusform>%n pictures of %1 could not be found or read; their frames are kept and show where each picture was:
+%2</numerusform>
+            </translation>
+        </message>
+    </context>
+    <context>
         <name>ReplaceFilesDialog</name>
         <message numerus="yes">
             <source>Replace %n existing file(s)?</source>
@@ -38,26 +58,6 @@
             <translation>
                 <numerusform>Saved %n frame in %1</numerusform>
                 <numerusform>Saved %n frames in %1</numerusform>
-            </translation>
-        </message>
-    </context>
-    <context>
-        <name>projectrecords</name>
-        <message numerus="yes">
-            <source>%n picture(s) could not be put inside the project %1: %2. Their frames name the files where they are.</source>
-            <translation>
-                <numerusform>%n picture could not be put inside the project %1: %2. Its frame names the file where it is.</numerusform>
-                <numerusform>%n pictures could not be put inside the project %1: %2. Their frames name the files where they are.</numerusform>
-            </translation>
-        </message>
-        <message numerus="yes">
-            <source>%n picture(s) of %1 could not be found or read; their frames are kept and show where each picture was:
-%2</source>
-            <translation>
-                <numerusform>%n picture of %1 could not be found or read; its frame is kept and shows where the picture was:
-%2</numerusform>
-                <numerusform>%n pictures of %1 could not be found or read; their frames are kept and show where each picture was:
-%2</numerusform>
             </translation>
         </message>
     </context>

@@ -1,5 +1,5 @@
 # Decoding untrusted pictures in a separate process (see app/decodermain.cpp).
-target_sources(cellwright_core PRIVATE
+target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/decoderchannel.h
   ${CMAKE_CURRENT_LIST_DIR}/decoderchannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decoderprocess.h

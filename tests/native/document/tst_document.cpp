@@ -4,11 +4,11 @@
 #include "document/imagetilemodel.h"
 #include "document/poweroftwo.h"
 #include "document/undohistory.h"
+#include "document/undostack.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUndoCommand>
 
 #include <functional>
 #include <memory>
@@ -18,10 +18,10 @@ using namespace Cellwright;
 namespace {
 
 // A command that writes what it does into a log.
-class LoggedCommand : public QUndoCommand
+class LoggedCommand : public UndoCommand
 {
 public:
-    LoggedCommand(const QString& name, QStringList& log) : QUndoCommand(name), mLog(log) {}
+    LoggedCommand(const QString& name, QStringList& log) : UndoCommand(name), mLog(log) {}
     void redo() override { mLog << QStringLiteral("redo ") + text(); }
     void undo() override { mLog << QStringLiteral("undo ") + text(); }
 

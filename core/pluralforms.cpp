@@ -1,4 +1,4 @@
-#include "app/pluralforms.h"
+#include "core/pluralforms.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
