@@ -13,7 +13,6 @@
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -73,6 +72,8 @@ CommandLineRun::CommandLineRun(CellwrightApplication& application, CommandLineOp
     : mApplication(application), mOptions(std::move(options)), mProgressShown(!mOptions.quiet && isatty(STDERR_FILENO))
 {}
 
+CommandLineRun::~CommandLineRun() = default;
+
 void CommandLineRun::progress(const QString& text) const
 {
     if (mProgressShown)
@@ -128,6 +129,12 @@ CommandLineRun::ExitCode CommandLineRun::exec()
                         .arg(mOptions.movie, movies.join(QStringLiteral(", "))));
             return Usage;
         }
+    }
+
+    // ffmpeg takes a while to start: the movie's starts while the inputs are read, and waits for the frames.
+    if (!mOptions.movie.isEmpty()) {
+        mMovieExporter = std::make_unique<ImageUtil>();
+        mMovieExporter->prepareMovie(absolute(mOptions.movie), QString::number(mOptions.fps));
     }
 
     QQmlEngine engine;
@@ -249,24 +256,21 @@ bool CommandLineRun::writeMovie(QObject* document, int first, int last)
     progress(QStringLiteral("writing the movie %1").arg(QDir::toNativeSeparators(path)));
     const std::optional<QVariant> record =
         exportRecord(document, "movieRecord", {first, last, QFileInfo(path).suffix().toLower(), mOptions.fps});
-    return record && exportWith([&](ImageUtil& exporter) { exporter.processAsMovie(*record, path); });
+    return record &&
+           exportWith([&](ImageUtil& exporter) { exporter.processAsMovie(*record, path); }, mMovieExporter.get());
 }
 
-bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start)
+bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* given)
 {
-    ImageUtil exporter;
+    ImageUtil fresh;
+    ImageUtil& exporter = given ? *given : fresh;
     bool finished = false;
     connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
     start(exporter);
-    // A movie's ffmpeg encodes while the exporter's poll watches it.
+    // A movie's ffmpeg encodes after the call returns.
     if (exporter.isEncoding()) {
         QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&exporter, &loop] {
-            if (!exporter.isEncoding())
-                loop.quit();
-        });
-        poll.start(20);
+        connect(&exporter, &ImageUtil::encodingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return finished;

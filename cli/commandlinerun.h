@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
@@ -35,6 +36,7 @@ public:
     };
 
     CommandLineRun(CellwrightApplication& application, CommandLineOptions options);
+    ~CommandLineRun() override;
 
     ExitCode exec();
 
@@ -45,9 +47,9 @@ private:
     bool writeFrames(QObject* document, int first, int last);
     bool writeMovie(QObject* document, int first, int last);
     bool writeProject(QObject* document);
-    // Runs the export `start` begins with a fresh exporter, until it is done;
-    // whether it wrote everything it was asked to.
-    bool exportWith(const std::function<void(ImageUtil&)>& start);
+    // Runs the export `start` begins with `exporter`, or a fresh one, until
+    // it is done; whether it wrote everything it was asked to.
+    bool exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* exporter = nullptr);
     // The bit depths the export dialogs offer for still format `ext`, the
     // dialogs' first choice first; none when stills are not saved in it.
     static QList<int> bitDepthsOf(const QString& ext);
@@ -61,6 +63,8 @@ private:
     CommandLineOptions mOptions;
     bool mProgressShown = false;
     int mErrorRecords = 0;
+    // The movie's exporter, whose ffmpeg starts while the inputs are read.
+    std::unique_ptr<ImageUtil> mMovieExporter;
 };
 
 } // namespace Cellwright

@@ -2,7 +2,8 @@
 # Times our export, trimming and extraction jobs beside the reference programs,
 # whole process against whole process, in turn (ours, theirs, ours, ...), and
 # prints each job's medians and the ratio ours / reference. Sheets must come
-# out byte for byte the reference's: a sheet that differs fails the run.
+# out byte for byte the reference's, and movies byte for byte what ffmpeg makes
+# of the set's files: one that differs fails the run.
 #
 #   bench/export/compare.sh [RUNS]            (default 5 runs of each command)
 #
@@ -14,11 +15,16 @@
 #   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
 #   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
 #   JOBS     the jobs to run, of: sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4
-#            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B (default: all). The -10 jobs extract
-#            ten times in one process beside ten ffmpeg runs, as the running program extracts without
-#            starting again. The cli- jobs run the command-line program over the set's files.
+#            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B movie-mp4-S movie-mp4-B movie-gif-S
+#            movie-gif-B movie-apng-S movie-apng-B (default: all). The -10 jobs extract ten times in one
+#            process beside ten ffmpeg runs, as the running program extracts without starting again. The
+#            cli- and movie- jobs run the command-line program over the set's files; a movie job's
+#            reference is ffmpeg making the same movie of the same files at 24 frames a second (a GIF in
+#            ffmpeg's two passes: palettegen, then paletteuse).
 #   CLI      the command-line program (default: build-bench/bin/cellwright-cli, built with the target
 #            cellwright-cli in the same build folder)
+#   PIN      processors both commands of every pair are pinned to, as taskset -c takes them (e.g. 2,3:
+#            users' machines have two cores); default: not pinned
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
@@ -26,7 +32,7 @@ bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
 refsrc=${REFSRC:-$repo/../shared/bench}
 refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
 data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
-jobs=${JOBS:-sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B}
+jobs=${JOBS:-sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B movie-mp4-S movie-mp4-B movie-gif-S movie-gif-B movie-apng-S movie-apng-B}
 cli=${CLI:-$repo/build-bench/bin/cellwright-cli}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -36,12 +42,15 @@ if [[ ! -x $refdir/build/ref_sheet ]]; then
     mkdir -p "$refdir" && cp -r "$refsrc"/. "$refdir"/ && make -s -C "$refdir" >/dev/null
 fi
 ref=$refdir/build/ref_sheet
-[[ -f $data/L/set.info && -f $data/B/set.info && -f $data/clip.mp4 ]] || "$refdir/make_sets.sh" "$data" >/dev/null
+[[ -f $data/S/set.info && -f $data/L/set.info && -f $data/B/set.info && -f $data/clip.mp4 ]] ||
+    "$refdir/make_sets.sh" "$data" >/dev/null
+pin=()
+[[ -z ${PIN:-} ]] || pin=(taskset -c "$PIN")
 
 # Wall seconds of one run of a command, whose output is kept in $scratch/last.log.
 seconds() {
     local start=$EPOCHREALTIME
-    "$@" >"$scratch/last.log" 2>&1 || { echo "failed: $*" >&2; cat "$scratch/last.log" >&2; exit 1; }
+    "${pin[@]}" "$@" >"$scratch/last.log" 2>&1 || { echo "failed: $*" >&2; cat "$scratch/last.log" >&2; exit 1; }
     local end=$EPOCHREALTIME
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
 }
@@ -90,6 +99,32 @@ same_sheet() { # set how
     echo "the $2 sheet of $set: byte for byte the reference's"
 }
 
+# The command line making a movie of a set's frames, and ffmpeg making the same
+# movie of the same files.
+cli_movie() { # set out
+    echo "$cli --quiet --fps 24 --movie $2 $data/$1/frame_*.png"
+}
+bare_movie() { # set out
+    local in="$data/$1/frame_%04d.png" quiet="-v error -y"
+    case $2 in
+    *.mp4) echo "ffmpeg $quiet -framerate 24 -i $in -c:v libx264 -pix_fmt yuv420p $2" ;;
+    *.apng) echo "ffmpeg $quiet -framerate 24 -i $in $2" ;;
+    *.gif) echo "bash -c 'ffmpeg $quiet -i $in -vf palettegen $2.palette.png && ffmpeg $quiet -framerate 24 -i $in" \
+        "-i $2.palette.png -lavfi paletteuse=alpha_threshold=128 -gifflags -offsetting $2'" ;;
+    esac
+}
+
+# We and ffmpeg must write the same movie.
+same_movie() { # set ext
+    local ours=$scratch/ours-$1.$2 theirs=$scratch/ref-$1.$2
+    eval "$(cli_movie "$1" "$ours")" && eval "$(bare_movie "$1" "$theirs")"
+    if ! cmp -s "$ours" "$theirs"; then
+        echo "the $2 movie of $1 differs from ffmpeg's" >&2
+        exit 1
+    fi
+    echo "the $2 movie of $1: byte for byte ffmpeg's"
+}
+
 # ffmpeg as the extraction runs it (FrameExtraction::arguments), without us around it.
 bare_ffmpeg() { # demuxer input outdir
     echo "ffmpeg -hide_banner -loglevel level+info -nostdin -f $1 -i $2 -fps_mode passthrough -f image2" \
@@ -101,11 +136,12 @@ bare_ffmpeg_10() { # demuxer input outdir
     echo "bash -c 'for i in 0 1 2 3 4 5 6 7 8 9; do mkdir -p $3/\$i && $(bare_ffmpeg "$1" "$2" "$3/\$i") || exit 1; done'"
 }
 
-echo "$runs runs each, in turn; medians of wall seconds on $(nproc) cores"
+echo "$runs runs each, in turn; medians of wall seconds on ${PIN:+processors $PIN of }$(nproc) cores"
 for job in $jobs; do
     case $job in
     sheet-[LB]) same_sheet "${job#sheet-}" "exporter's" ;;
     cli-sheet-[LB]) same_sheet "${job#cli-sheet-}" cli ;;
+    movie-*) set=${job##*-} ext=${job#movie-} && same_movie "$set" "${ext%-*}" ;;
     esac
 done
 printf '%-12s %9s %9s %9s\n' job ours reference ratio
@@ -136,6 +172,10 @@ for job in $jobs; do
     cli-sheet-L | cli-sheet-B)
         set=${job#cli-sheet-}
         pair "$job" 1.0 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" ;;
+    movie-mp4-[SB] | movie-gif-[SB] | movie-apng-[SB])
+        set=${job##*-} ext=${job#movie-} && ext=${ext%-*}
+        pair "$job" "$([[ $ext == mp4 ]] && echo 1.2 || echo -)" ":" "$(cli_movie "$set" "$scratch/cli.$ext")" \
+            "$(bare_movie "$set" "$scratch/ref.$ext")" ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
 done
