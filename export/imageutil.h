@@ -93,7 +93,7 @@ private:
     // empty, with a record, when that completed name is taken by a file the
     // save dialog did not ask about.
     QString withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title);
-    void movieEnded(const QString& path, const QString& problem);
+    void movieEnded(const QString& path, bool made, const QString& problem);
     void announceFinished(const QString& kind, const QString& path, long long count);
 
     // The movie export under way.

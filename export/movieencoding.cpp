@@ -1,5 +1,6 @@
 #include "export/movieencoding.h"
 
+#include "core/errorreporting.h"
 #include "core/programhost.h"
 #include "export/exportsteps.h"
 #include "export/movieoutput.h"
@@ -134,9 +135,6 @@ QString MovieEncoding::runProblem(const MovieStream::Outcome& stream) const
     if (const std::optional<QString> notStarted = FfmpegLaunch::startFailure(mEncoder, mFailedToStart, mErrors))
         return tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
                FfmpegOutput::notStarted(*notStarted);
-    // Each such frame was reported as it was read.
-    if (!stream.unreadable.empty())
-        return tr("Not every frame could be written, so no movie was made");
     if (stream.unmadeFrame >= 0)
         return tr("The movie's frames could not be written for ") + target + QStringLiteral(": ") +
                tr("frame %1 could not be made").arg(stream.unmadeFrame) +
@@ -178,6 +176,17 @@ void MovieEncoding::runEnded()
     }
     if (mPipe >= 0)
         ::close(std::exchange(mPipe, -1));
+    // What reading the pictures reported comes first, once: a second run
+    // reads the same pictures again.
+    const bool ourProblem = !stream.unreadable.empty() || stream.unmadeFrame >= 0;
+    if (mRun == 0 || ourProblem)
+        postErrorRecords(stream.records);
+    if (!stream.unreadable.empty() && !FfmpegLaunch::startFailure(mEncoder, mFailedToStart, mErrors)) {
+        // As the other exports say it, after the record of each such frame.
+        ExportSteps::reportNothingSaved(tr("Export Movie"), stream.unreadable);
+        finish(QString(), true);
+        return;
+    }
     const QString problem = runProblem(stream);
     if (problem.isEmpty() && mRun + 1 < mRuns.size()) {
         ++mRun;
@@ -187,19 +196,20 @@ void MovieEncoding::runEnded()
     finish(problem);
 }
 
-void MovieEncoding::finish(QString problem)
+void MovieEncoding::finish(QString problem, bool reported)
 {
     if (mEnded)
         return;
     mEnded = true;
     mPoll.stop();
-    if (problem.isEmpty() && !mOutput->commit())
+    if (!reported && problem.isEmpty() && !mOutput->commit())
         problem = tr("The movie could not be written to ") + mOutput->targetPath() + QStringLiteral(": ") +
                   mOutput->failureReason();
-    if (!problem.isEmpty())
+    const bool made = !reported && problem.isEmpty();
+    if (!made)
         mOutput->discard();
-    qCDebug(lcExport) << "movie" << mOutput->targetPath() << (problem.isEmpty() ? "made" : "not made");
-    Q_EMIT ended(problem);
+    qCDebug(lcExport) << "movie" << mOutput->targetPath() << (made ? "made" : "not made");
+    Q_EMIT ended(made, problem);
 }
 
 } // namespace Cellwright

@@ -58,9 +58,11 @@ public:
     void forwardOutput();
 
 Q_SIGNALS:
-    // The export is over: the movie is in place when `problem` is empty;
-    // otherwise `problem` says why not, naming the user's file.
-    void ended(const QString& problem);
+    // The export is over, the movie made and in place or not. `problem`
+    // says why not, naming the user's file; it is empty when the movie was
+    // made, or when the reason was posted already (the frames whose
+    // pictures could not be read).
+    void ended(bool made, const QString& problem);
 
 private:
     void startRun();
@@ -68,7 +70,7 @@ private:
     void streamEnded(int run);
     void runEnded();
     QString runProblem(const MovieStream::Outcome& stream) const;
-    void finish(QString problem);
+    void finish(QString problem, bool reported = false);
 
     std::vector<Run> mRuns;
     std::size_t mRun = 0;

@@ -184,7 +184,7 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
     reportProgressStatus(tr("Exporting Movie: ") + path);
     reportProgressDetails(tr("Starting Exporting of Movie"));
     connect(mMovie.get(), &MovieEncoding::ended, this,
-            [this, path](const QString& problem) { movieEnded(path, problem); });
+            [this, path](bool made, const QString& problem) { movieEnded(path, made, problem); });
     mMovie->feed(std::move(frames), *timing);
 }
 
@@ -194,7 +194,7 @@ void ImageUtil::updateProgress()
         mMovie->forwardOutput();
 }
 
-void ImageUtil::movieEnded(const QString& path, const QString& problem)
+void ImageUtil::movieEnded(const QString& path, bool made, const QString& problem)
 {
     // It is still emitting: it goes once the event loop is back.
     mMovie.release()->deleteLater();
@@ -202,9 +202,9 @@ void ImageUtil::movieEnded(const QString& path, const QString& problem)
         reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + problem);
     // The status line is the last thing the progress dialog shows: it must
     // not read as a success when the movie was not made.
-    reportProgressStatus(problem.isEmpty() ? tr("Finished") : tr("Export Failed"));
+    reportProgressStatus(made ? tr("Finished") : tr("Export Failed"));
     reportProgressFinished();
-    if (problem.isEmpty())
+    if (made)
         announceFinished(QStringLiteral("movie"), path, 1);
     Q_EMIT encodingEnded();
 }

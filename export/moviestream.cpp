@@ -1,5 +1,6 @@
 #include "export/moviestream.h"
 
+#include "core/errorreporting.h"
 #include "export/cellpicture.h"
 #include "export/exportsteps.h"
 #include "export/timedframes.h"
@@ -159,6 +160,8 @@ void MovieStream::compose()
     if (errno == 0)
         ::setpriority(PRIO_PROCESS, id_t(thread), std::min(priority + kLowerPriority, 19));
 
+    // What reading the sources reports is handed to the interface thread.
+    HeldErrorRecords held;
     // The pictures made here are dropped as fast as they are made.
     const BufferRecycling recycling;
     // Converters of its own: the shared one belongs to the interface thread.
@@ -212,6 +215,7 @@ void MovieStream::compose()
         mOutcome.unreadable = std::move(unreadable);
         mOutcome.unmadeFrame = unmadeFrame;
         mOutcome.unmadeError = unmadeError;
+        mOutcome.records = held.take();
         mComposerDone = true;
     }
     mChanged.notify_all();

@@ -4,6 +4,8 @@
 #include "export/movietiming.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QVariantMap>
 #include <QSize>
 #include <QString>
 
@@ -56,6 +58,9 @@ public:
         int unmadeError = 0;
         // Why the pipe could not be written (EPIPE: the reader is gone); 0 when it could.
         int writeError = 0;
+        // What reading the pictures reported, in the frames' order, for
+        // the interface thread to post.
+        QList<QVariantMap> records;
     };
 
     // Starts at once. `descriptor` is the pipe's writing end, which the

@@ -4,6 +4,7 @@
 #include "export/imageutil.h"
 #include "export/moviecommand.h"
 #include "exportfixtures.h"
+#include "movieprobe.h"
 #include "formats/ffmpeglaunch.h"
 #include "savedialoganswer.h"
 #include "services/cw.h"
@@ -25,45 +26,6 @@ using namespace Cellwright::ExportTest;
 using Cellwright::V1::CW;
 
 namespace {
-
-// What ffprobe tells of a movie's first video stream, as "key=value" pairs.
-QMap<QString, QString> probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                   QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                   QStringLiteral("stream=codec_name,nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
-                   QStringLiteral("default=nw=1"), path});
-    ffprobe.closeWriteChannel();
-    ffprobe.waitForFinished(30000);
-    QMap<QString, QString> facts;
-    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            facts.insert(line.left(equals), line.mid(equals + 1).trimmed());
-    }
-    return facts;
-}
-
-// The first frame of a movie, decoded by ffmpeg into a PNG.
-QImage firstFrame(const QString& path, const QString& scratch)
-{
-    const QString picture = scratch + QStringLiteral("/first.png");
-    QFile::remove(picture);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), picture});
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(30000);
-    return QImage(picture);
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
 
 // What the launcher's logging category said while a capture was on.
 QStringList& launchLines()
