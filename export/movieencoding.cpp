@@ -137,7 +137,7 @@ QString MovieEncoding::runProblem(const MovieStream::Outcome& stream) const
                FfmpegOutput::notStarted(*notStarted);
     if (stream.unmadeFrame >= 0)
         return tr("The movie's frames could not be written for ") + target + QStringLiteral(": ") +
-               tr("frame %1 could not be made").arg(stream.unmadeFrame) +
+               tr("no memory could be had for the pixels of frame %1").arg(stream.unmadeFrame) +
                (stream.unmadeError ? QStringLiteral(" (") + systemReason(stream.unmadeError) + QStringLiteral(")")
                                    : QString());
     const Run& run = mRuns[mRun];

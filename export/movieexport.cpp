@@ -98,7 +98,8 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
     QString refusal;
-    const std::optional<MovieTiming> timing = MovieTiming::read(record->frames(), range, frameRate->toDouble(), refusal);
+    const std::optional<MovieTiming> timing =
+        MovieTiming::read(record->frames(), range, frameRate->toDouble(), refusal);
     if (!timing) {
         reportError(title, couldNotSave + refusal);
         return;

@@ -16,9 +16,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Cellwright {
@@ -56,8 +56,7 @@ void copyAsRgbaTopRowFirst(const Image& picture, unsigned char* out, int outWidt
 QByteArray pamHeader(QSize size)
 {
     return QByteArrayLiteral("P7\nWIDTH ") + QByteArray::number(size.width()) + QByteArrayLiteral("\nHEIGHT ") +
-           QByteArray::number(size.height()) +
-           QByteArrayLiteral("\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
+           QByteArray::number(size.height()) + QByteArrayLiteral("\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
 }
 
 // While one lives, a SIGPIPE raised on this thread (by a write into a pipe
@@ -188,7 +187,7 @@ void MovieStream::compose()
         if (picture->isEmpty()) {
             unmadeFrame = index;
             unmadeError = picture->getPixelBuffer().failure() ? picture->getPixelBuffer().failure()
-                                                               : source->getPixelBuffer().failure();
+                                                              : source->getPixelBuffer().failure();
             break;
         }
 

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QVariantMap>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 
 #include <condition_variable>
 #include <deque>

@@ -23,9 +23,9 @@ std::optional<MovieTiming> MovieTiming::read(const QVariantList& frames, const F
         const double duration = value.toDouble(&ok);
         if (!ok || !std::isfinite(duration) || duration < 1.0 || duration > kLongestDurationMs) {
             refusal = QObject::tr("Frame %1 shows for %2 ms: a frame's duration is 1 to %3 milliseconds")
-                                  .arg(i)
-                                  .arg(value.toString())
-                                  .arg(kLongestDurationMs);
+                          .arg(i)
+                          .arg(value.toString())
+                          .arg(kLongestDurationMs);
             return std::nullopt;
         }
         durations.push_back(duration);

@@ -97,23 +97,21 @@ QByteArray textElement(quint32 id, const char* text)
 
 QByteArray header(QSize size)
 {
-    QByteArray out = element(kEbml, unsignedElement(kEbmlVersion, 1) + unsignedElement(kEbmlReadVersion, 1) +
-                                        unsignedElement(kEbmlMaxIdLength, 4) +
-                                        unsignedElement(kEbmlMaxSizeLength, kLongSize) +
-                                        textElement(kDocType, "matroska") + unsignedElement(kDocTypeVersion, 4) +
-                                        unsignedElement(kDocTypeReadVersion, 2));
+    QByteArray out =
+        element(kEbml, unsignedElement(kEbmlVersion, 1) + unsignedElement(kEbmlReadVersion, 1) +
+                           unsignedElement(kEbmlMaxIdLength, 4) + unsignedElement(kEbmlMaxSizeLength, kLongSize) +
+                           textElement(kDocType, "matroska") + unsignedElement(kDocTypeVersion, 4) +
+                           unsignedElement(kDocTypeReadVersion, 2));
     // A segment of unknown size: the stream is written before its length is known.
     appendId(out, kSegment);
     out.append(char(0x01)).append(QByteArray(7, char(0xFF)));
     out += element(kInfo, unsignedElement(kTimestampScale, 1000000) + textElement(kMuxingApp, "Cellwright") +
                               textElement(kWritingApp, "Cellwright"));
     const QByteArray video = unsignedElement(kPixelWidth, quint64(size.width())) +
-                             unsignedElement(kPixelHeight, quint64(size.height())) +
-                             textElement(kColourSpace, "RGBA");
+                             unsignedElement(kPixelHeight, quint64(size.height())) + textElement(kColourSpace, "RGBA");
     out += element(kTracks, element(kTrackEntry, unsignedElement(kTrackNumber, kVideoTrack) +
                                                      unsignedElement(kTrackUid, 1) + unsignedElement(kTrackType, 1) +
-                                                     textElement(kCodecId, "V_UNCOMPRESSED") +
-                                                     element(kVideo, video)));
+                                                     textElement(kCodecId, "V_UNCOMPRESSED") + element(kVideo, video)));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "movieprobe.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 
 #include <optional>
@@ -23,6 +24,21 @@ QList<QMap<QString, QString>> sections(const QByteArray& output, const QString& 
         found.last().insert(key, line.mid(equals + 1).trimmed());
     }
     return found;
+}
+
+QStringList& capturedLaunches()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler gEarlierHandler = nullptr;
+
+void captureLaunch(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("cellwright.sandbox"))
+        capturedLaunches() << message;
+    gEarlierHandler(type, context, message);
 }
 
 } // namespace
@@ -89,8 +105,8 @@ MovieTimes movieTimes(const QString& path)
     for (const QMap<QString, QString>& frame : frames)
         times.starts << frame.value(QStringLiteral("best_effort_timestamp_time")).toDouble();
     bool known = false;
-    const double lastDuration = frames.isEmpty() ? 0.0
-                                                 : frames.last().value(QStringLiteral("pkt_duration_time")).toDouble(&known);
+    const double lastDuration =
+        frames.isEmpty() ? 0.0 : frames.last().value(QStringLiteral("pkt_duration_time")).toDouble(&known);
     // Where the container keeps no length for each frame, the stream's length tells the last one's.
     const std::optional<QByteArray> length =
         runTool(QStringLiteral("ffprobe"),
@@ -109,6 +125,32 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QStringList texts(const QList<QList<QVariant>>& spied)
+{
+    QStringList list;
+    for (const QList<QVariant>& arguments : spied)
+        list << arguments.value(0).toString();
+    return list;
+}
+
+LaunchCapture::LaunchCapture()
+{
+    capturedLaunches().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("cellwright.sandbox.debug=true"));
+    gEarlierHandler = qInstallMessageHandler(captureLaunch);
+}
+
+LaunchCapture::~LaunchCapture()
+{
+    qInstallMessageHandler(gEarlierHandler);
+    QLoggingCategory::setFilterRules(QString());
+}
+
+const QStringList& LaunchCapture::lines()
+{
+    return capturedLaunches();
 }
 
 } // namespace Cellwright::ExportTest

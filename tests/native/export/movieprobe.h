@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -44,5 +45,22 @@ struct MovieTimes
 MovieTimes movieTimes(const QString& path);
 
 bool near(const QColor& a, const QColor& b, int tolerance);
+
+// The first argument of every signal a spy saw, as text.
+QStringList texts(const QList<QList<QVariant>>& spied);
+
+// While one lives, every ffmpeg run is kept as the launcher's logging
+// category tells it: the launcher, its access rules and ffmpeg's arguments.
+class LaunchCapture
+{
+public:
+    LaunchCapture();
+    ~LaunchCapture();
+    LaunchCapture(const LaunchCapture&) = delete;
+    LaunchCapture& operator=(const LaunchCapture&) = delete;
+
+    // The runs so far, one line each, also after the capture has ended.
+    static const QStringList& lines();
+};
 
 } // namespace Cellwright::ExportTest

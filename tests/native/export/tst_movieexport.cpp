@@ -4,15 +4,13 @@
 #include "export/imageutil.h"
 #include "export/moviecommand.h"
 #include "exportfixtures.h"
-#include "movieprobe.h"
 #include "formats/ffmpeglaunch.h"
+#include "movieprobe.h"
 #include "savedialoganswer.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QDir>
-#include <QLoggingCategory>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,34 +22,6 @@
 using namespace Cellwright;
 using namespace Cellwright::ExportTest;
 using Cellwright::V1::CW;
-
-namespace {
-
-// What the launcher's logging category said while a capture was on.
-QStringList& launchLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-QtMessageHandler gEarlierHandler = nullptr;
-
-void captureLaunches(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("cellwright.sandbox"))
-        launchLines() << message;
-    gEarlierHandler(type, context, message);
-}
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.value(0).toString();
-    return list;
-}
-
-} // namespace
 
 class TestMovieExport : public QObject
 {
@@ -109,26 +79,25 @@ private Q_SLOTS:
     void everyRunGoesThroughTheLauncher()
     {
         const QString folder = freshFolder();
-        launchLines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("cellwright.sandbox.debug=true"));
-        gEarlierHandler = qInstallMessageHandler(captureLaunches);
         CW* cw = CW::getInstance();
         QSignalSpy errors(cw, &CW::postError);
         QSignalSpy finished(cw, &CW::progressFinished);
-        ImageUtil exporter;
-        exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 10), folder + QStringLiteral("/anim.gif"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
-        qInstallMessageHandler(gEarlierHandler);
-        QLoggingCategory::setFilterRules(QString());
+        {
+            const LaunchCapture capture;
+            ImageUtil exporter;
+            exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 10), folder + QStringLiteral("/anim.gif"));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        }
 
         QCOMPARE(texts(errors), QStringList{});
         QVERIFY(QFileInfo(folder + QStringLiteral("/anim.gif")).size() > 0);
-        QCOMPARE(launchLines().size(), 1);
+        const QStringList& runs = LaunchCapture::lines();
+        QCOMPARE(runs.size(), 1);
         const QString launcher = QStringLiteral("\"%1\"").arg(FfmpegLaunch::launcherProgram());
         const QString besideTarget = QStringLiteral("\"--write\", \"%1/.").arg(folder);
-        QVERIFY2(launchLines().at(0).contains(launcher) && launchLines().at(0).contains(besideTarget) &&
-                     !launchLines().at(0).contains("\"--read\"") && launchLines().at(0).contains("palettegen"),
-                 qPrintable(launchLines().at(0)));
+        QVERIFY2(runs.at(0).contains(launcher) && runs.at(0).contains(besideTarget) &&
+                     !runs.at(0).contains("\"--read\"") && runs.at(0).contains("palettegen"),
+                 qPrintable(runs.at(0)));
     }
 
     void encoderArguments_data()
@@ -161,7 +130,8 @@ private Q_SLOTS:
         // The palette of every picture, then every picture mapped to it, in one run.
         row("gif in capitals", false, "/out/ANIM.GIF", {},
             common + raw +
-                QStringList{"-filter_complex", "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse=alpha_threshold=128"} +
+                QStringList{"-filter_complex",
+                            "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse=alpha_threshold=128"} +
                 paletteUse + QStringList{"/out/ANIM.GIF"});
         // The second of two runs reads the palette the first wrote.
         row("gif with its palette", false, "/out/anim.gif", "/tmp/100%/palette.png",

@@ -3,21 +3,24 @@
 // own durations as the movie's times, an encoder that dies while it reads,
 // a GIF too large for one run, and ffmpeg started before the export.
 #include "core/keys.h"
+#include "export/framepicture.h"
 #include "export/imageutil.h"
+#include "export/moviestream.h"
 #include "exportfixtures.h"
 #include "movieprobe.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -28,14 +31,6 @@ using namespace Cellwright::ExportTest;
 using Cellwright::V1::CW;
 
 namespace {
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.value(0).toString();
-    return list;
-}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -63,40 +58,19 @@ QList<pid_t> childrenNamed(const QString& name)
     return found;
 }
 
-// What the launcher's logging category said while a capture was on.
-QStringList& launchLines()
+// The one ffmpeg this process runs, through the launcher or once the
+// launcher has become it (the same process); -1 when none shows within 30 s.
+pid_t encoderProcess()
 {
-    static QStringList lines;
-    return lines;
-}
-
-QtMessageHandler gEarlierHandler = nullptr;
-
-void captureLaunches(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("cellwright.sandbox"))
-        launchLines() << message;
-    gEarlierHandler(type, context, message);
-}
-
-// Every ffmpeg run started while one lives, as the launcher is given it.
-class LaunchCapture
-{
-public:
-    LaunchCapture()
-    {
-        launchLines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("cellwright.sandbox.debug=true"));
-        gEarlierHandler = qInstallMessageHandler(captureLaunches);
+    for (int waited = 0; waited < 30000; waited += 10) {
+        const QList<pid_t> found =
+            childrenNamed(QStringLiteral("cellwright-ffmp")) + childrenNamed(QStringLiteral("ffmpeg"));
+        if (found.size() == 1)
+            return found.first();
+        QTest::qWait(10);
     }
-    ~LaunchCapture()
-    {
-        qInstallMessageHandler(gEarlierHandler);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    LaunchCapture(const LaunchCapture&) = delete;
-    LaunchCapture& operator=(const LaunchCapture&) = delete;
-};
+    return -1;
+}
 
 // Runs ffmpeg with `arguments`; true when it made its output.
 bool ffmpeg(const QStringList& arguments)
@@ -167,12 +141,12 @@ class TestMovieStream : public QObject
             const QString palette = folder + QStringLiteral("/palette.png");
             const bool made =
                 ffmpeg({QStringLiteral("-i"), pattern, QStringLiteral("-vf"), QStringLiteral("palettegen"), palette}) &&
-                ffmpeg({QStringLiteral("-framerate"), rate, QStringLiteral("-i"), pattern, QStringLiteral("-i"), palette,
-                        QStringLiteral("-lavfi"), QStringLiteral("paletteuse=alpha_threshold=128"),
+                ffmpeg({QStringLiteral("-framerate"), rate, QStringLiteral("-i"), pattern, QStringLiteral("-i"),
+                        palette, QStringLiteral("-lavfi"), QStringLiteral("paletteuse=alpha_threshold=128"),
                         QStringLiteral("-gifflags"), QStringLiteral("-offsetting"), path});
             return made ? path : QString();
         }
-        QStringList arguments{QStringLiteral("-r"), rate, QStringLiteral("-f"), QStringLiteral("image2"),
+        QStringList arguments{QStringLiteral("-r"), rate,   QStringLiteral("-f"), QStringLiteral("image2"),
                               QStringLiteral("-i"), pattern};
         if (ext == QLatin1String("mp4") || ext == QLatin1String("mov"))
             arguments << QStringLiteral("-vf") << QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2");
@@ -265,10 +239,10 @@ private Q_SLOTS:
         const QString folder = mScratch.freshFolder();
         const QString path = folder + QStringLiteral("/clear.") + ext;
         ImageUtil exporter;
-        QVERIFY(exportMovie(exporter,
-                            movieRecord({wholeFrame(source(QStringLiteral("bordered.png")), QSize(30, 21))},
-                                        QSizeF(40, 31), ext),
-                            path));
+        QVERIFY(exportMovie(
+            exporter,
+            movieRecord({wholeFrame(source(QStringLiteral("bordered.png")), QSize(30, 21))}, QSizeF(40, 31), ext),
+            path));
         const DecodedMovie movie = decodeMovie(path);
         QCOMPARE(movie.size, QSize(40, 31));
         QCOMPARE(movie.frames, 1);
@@ -349,10 +323,9 @@ private Q_SLOTS:
         QSignalSpy errors(CW::getInstance(), &CW::postError);
         QSignalSpy status(CW::getInstance(), &CW::progressStatus);
         ImageUtil exporter;
-        exporter.processAsMovie(
-            movieRecord({wholeFrame(source(QStringLiteral("pattern.png")), QSize(30, 20)), frame}, QSizeF(30, 20),
-                        QStringLiteral("mp4")),
-            folder + QStringLiteral("/clip.mp4"));
+        exporter.processAsMovie(movieRecord({wholeFrame(source(QStringLiteral("pattern.png")), QSize(30, 20)), frame},
+                                            QSizeF(30, 20), QStringLiteral("mp4")),
+                                folder + QStringLiteral("/clip.mp4"));
         QVERIFY(!exporter.isEncoding());
         QCOMPARE(status.count(), 0);
         const QList<QVariantMap> records = errorRecords(errors);
@@ -389,19 +362,14 @@ private Q_SLOTS:
         // 2000 frames of 256 x 256: 500 megabytes, seconds of encoding.
         exporter.processAsMovie(longNoiseRecord(2000), target);
         QVERIFY(exporter.isEncoding());
-        // The launcher, or ffmpeg once the launcher has become it.
-        QList<pid_t> encoders;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(encoders = childrenNamed(QStringLiteral("cellwright-ffmp")) + childrenNamed(QStringLiteral("ffmpeg")))
-                 .isEmpty(),
-            30000);
-        QCOMPARE(encoders.size(), 1);
+        const pid_t encoder = encoderProcess();
+        QVERIFY(encoder > 0);
         if (whileReading) {
             // ffmpeg describes its input once it has read the start of the stream.
             QTRY_VERIFY_WITH_TIMEOUT(texts(details).join(QString()).contains(QStringLiteral("Input #0")), 30000);
         }
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(::kill(encoders.first(), SIGKILL), 0);
+        QCOMPARE(::kill(encoder, SIGKILL), 0);
         QVERIFY(finished.count() == 1 || finished.wait(30000));
 
         QVERIFY(!exporter.isEncoding());
@@ -414,6 +382,34 @@ private Q_SLOTS:
         QCOMPARE(texts(status).last(), QStringLiteral("Export Failed"));
         QCOMPARE(Test::readFile(target), QByteArray("the user's own movie"));
         QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("clip.mp4")});
+    }
+
+    // A pipe whose reader is gone fails the stream with EPIPE, even where
+    // the signal such a write raises would end the process.
+    void pipeWithoutReaderEndsTheStream()
+    {
+        const auto earlier = std::signal(SIGPIPE, SIG_DFL);
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        ::close(ends[0]);
+        MovieStream::Frames frames;
+        for (int i = 0; i < 8; ++i)
+            frames.pictures.emplace_back(wholeFrame(source(QStringLiteral("noise.png")), QSize(256, 256)));
+        frames.cell = QSize(256, 256);
+        frames.picture = QSize(256, 256);
+        QString refusal;
+        const std::optional<MovieTiming> timing =
+            MovieTiming::read(QVariantList{wholeFrame(source(QStringLiteral("noise.png")), QSize(256, 256))},
+                              FrameRange{0, 0}, 12, refusal);
+        QVERIFY(timing);
+        std::promise<void> ended;
+        MovieStream stream(frames, *timing, ends[1], [&ended] { ended.set_value(); });
+        QCOMPARE(ended.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const MovieStream::Outcome outcome = stream.outcome();
+        std::signal(SIGPIPE, earlier);
+        QVERIFY(!outcome.complete);
+        QCOMPARE(outcome.writeError, EPIPE);
+        QVERIFY(outcome.unreadable.empty());
     }
 
     // A frame whose picture cannot be read stops the movie: each such frame
@@ -453,13 +449,13 @@ private Q_SLOTS:
             QVERIFY(exportMovie(exporter, movieRecord(frames, QSizeF(512, 512), QStringLiteral("gif")), path));
         }
         QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
-        QCOMPARE(launchLines().size(), 2);
-        QVERIFY2(launchLines().at(0).contains(QStringLiteral("palettegen")) &&
-                     !launchLines().at(0).contains(QStringLiteral("\"--read\"")),
-                 qPrintable(launchLines().at(0)));
-        QVERIFY2(launchLines().at(1).contains(QStringLiteral("\"--read\"")) &&
-                     launchLines().at(1).contains(QStringLiteral("palette.png")),
-                 qPrintable(launchLines().at(1)));
+        QCOMPARE(LaunchCapture::lines().size(), 2);
+        QVERIFY2(LaunchCapture::lines().at(0).contains(QStringLiteral("palettegen")) &&
+                     !LaunchCapture::lines().at(0).contains(QStringLiteral("\"--read\"")),
+                 qPrintable(LaunchCapture::lines().at(0)));
+        QVERIFY2(LaunchCapture::lines().at(1).contains(QStringLiteral("\"--read\"")) &&
+                     LaunchCapture::lines().at(1).contains(QStringLiteral("palette.png")),
+                 qPrintable(LaunchCapture::lines().at(1)));
         QCOMPARE(entriesOf(QDir::tempPath()), temporaryBefore);
         QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("large.gif")});
 
@@ -507,7 +503,7 @@ private Q_SLOTS:
             QVERIFY(exportMovie(exporter, movieRecord(composedFrames(), QSizeF(34, 22), QStringLiteral("mp4")), path));
         }
         QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
-        QCOMPARE(launchLines().size(), runs);
+        QCOMPARE(LaunchCapture::lines().size(), runs);
         QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("clip.mp4")});
         const QMap<QString, QString> facts = probe(path);
         QCOMPARE(facts.value(QStringLiteral("nb_read_frames")), QStringLiteral("5"));
@@ -522,9 +518,7 @@ private Q_SLOTS:
         {
             ImageUtil exporter;
             exporter.prepareMovie(target, QStringLiteral("24"));
-            QTRY_COMPARE(childrenNamed(QStringLiteral("cellwright-ffmp")).size() +
-                             childrenNamed(QStringLiteral("ffmpeg")).size(),
-                         1);
+            QVERIFY(encoderProcess() > 0);
         }
         QCOMPARE(Test::readFile(target), QByteArray("the user's own movie"));
         QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("clip.mp4")});
