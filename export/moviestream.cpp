@@ -183,11 +183,13 @@ void MovieStream::compose()
             unreadable.push_back(index);
         if (!unreadable.empty())
             continue;
-        const std::shared_ptr<const Image> picture = cellPicture(source, frame, mFrames.cell);
+        // A picture without pixels is one no memory could be had for: the
+        // frame is not made transparent in its place.
+        const std::shared_ptr<const Image> picture =
+            source->isEmpty() ? source : cellPicture(source, frame, mFrames.cell);
         if (picture->isEmpty()) {
             unmadeFrame = index;
-            unmadeError = picture->getPixelBuffer().failure() ? picture->getPixelBuffer().failure()
-                                                              : source->getPixelBuffer().failure();
+            unmadeError = picture->getPixelBuffer().failure();
             break;
         }
 
