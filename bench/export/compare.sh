@@ -76,7 +76,7 @@ pair() {
     mine=$(median <"$scratch/ours")
     theirs_median=$(median <"$scratch/theirs")
     awk -v n="$name" -v a="$mine" -v b="$theirs_median" -v t="$target" \
-        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx\n", n, a, b, a / b, t }'
+        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   %s\n", n, a, b, a / b, t == "none" ? "" : "target <= " t "x" }'
 }
 
 # The command line over a set's frames, in the set's columns.
@@ -105,11 +105,11 @@ cli_movie() { # set out
     echo "$cli --quiet --fps 24 --movie $2 $data/$1/frame_*.png"
 }
 bare_movie() { # set out
-    local in="$data/$1/frame_%04d.png" quiet="-v error -y"
+    local in="$data/$1/frame_%04d.png"
     case $2 in
-    *.mp4) echo "ffmpeg $quiet -framerate 24 -i $in -c:v libx264 -pix_fmt yuv420p $2" ;;
-    *.apng) echo "ffmpeg $quiet -framerate 24 -i $in $2" ;;
-    *.gif) echo "bash -c 'ffmpeg $quiet -i $in -vf palettegen $2.palette.png && ffmpeg $quiet -framerate 24 -i $in" \
+    *.mp4) echo "ffmpeg -y -framerate 24 -i $in -c:v libx264 -pix_fmt yuv420p $2" ;;
+    *.apng) echo "ffmpeg -y -framerate 24 -i $in $2" ;;
+    *.gif) echo "bash -c 'ffmpeg -y -i $in -vf palettegen $2.palette.png && ffmpeg -y -framerate 24 -i $in" \
         "-i $2.palette.png -lavfi paletteuse=alpha_threshold=128 -gifflags -offsetting $2'" ;;
     esac
 }
@@ -117,7 +117,9 @@ bare_movie() { # set out
 # We and ffmpeg must write the same movie.
 same_movie() { # set ext
     local ours=$scratch/ours-$1.$2 theirs=$scratch/ref-$1.$2
-    eval "$(cli_movie "$1" "$ours")" && eval "$(bare_movie "$1" "$theirs")"
+    eval "$(cli_movie "$1" "$ours")" >"$scratch/last.log" 2>&1 &&
+        eval "$(bare_movie "$1" "$theirs")" >"$scratch/last.log" 2>&1 ||
+        { echo "the $2 movie of $1 could not be made" >&2; cat "$scratch/last.log" >&2; exit 1; }
     if ! cmp -s "$ours" "$theirs"; then
         echo "the $2 movie of $1 differs from ffmpeg's" >&2
         exit 1
@@ -174,7 +176,7 @@ for job in $jobs; do
         pair "$job" 1.0 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" ;;
     movie-mp4-[SB] | movie-gif-[SB] | movie-apng-[SB])
         set=${job##*-} ext=${job#movie-} && ext=${ext%-*}
-        pair "$job" "$([[ $ext == mp4 ]] && echo 1.2 || echo -)" ":" "$(cli_movie "$set" "$scratch/cli.$ext")" \
+        pair "$job" "$([[ $ext == mp4 ]] && echo 1.2 || echo none)" ":" "$(cli_movie "$set" "$scratch/cli.$ext")" \
             "$(bare_movie "$set" "$scratch/ref.$ext")" ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
