@@ -47,9 +47,9 @@ private:
     bool writeFrames(QObject* document, int first, int last);
     bool writeMovie(QObject* document, int first, int last);
     bool writeProject(QObject* document);
-    // Runs the export `start` begins with `exporter`, or a fresh one, until
-    // it is done; whether it wrote everything it was asked to.
-    bool exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* exporter = nullptr);
+    // Runs the export `start` begins with the `given` exporter, or a fresh
+    // one, until it is done; whether it wrote everything it was asked to.
+    bool exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* given = nullptr);
     // The bit depths the export dialogs offer for still format `ext`, the
     // dialogs' first choice first; none when stills are not saved in it.
     static QList<int> bitDepthsOf(const QString& ext);
