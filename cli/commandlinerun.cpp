@@ -44,6 +44,8 @@ CommandLineRun::CommandLineRun(CommandLineReports& reports, CommandLineOptions o
     : mReports(reports), mOptions(std::move(options)), mProgressShown(!mOptions.quiet && isatty(STDERR_FILENO))
 {}
 
+CommandLineRun::~CommandLineRun() = default;
+
 void CommandLineRun::progress(const QString& text) const
 {
     if (mProgressShown)
@@ -87,6 +89,12 @@ CommandLineRun::ExitCode CommandLineRun::exec()
     if (const QString formats = formatProblem(); !formats.isEmpty()) {
         CommandLineReports::problem(formats);
         return Usage;
+    }
+
+    // ffmpeg takes a while to start: the movie's starts while the inputs are read, and waits for the frames.
+    if (!mOptions.movie.isEmpty()) {
+        mMovieExporter = std::make_unique<ImageUtil>();
+        mMovieExporter->prepareMovie(absolute(mOptions.movie), QString::number(mOptions.fps));
     }
 
     CommandLineDocument document;
@@ -195,24 +203,20 @@ bool CommandLineRun::writeMovie(const CommandLineDocument& document, int first, 
     const QString path = absolute(mOptions.movie);
     progress(QStringLiteral("writing the movie %1").arg(QDir::toNativeSeparators(path)));
     const QVariantMap record = document.movieRecord(first, last, QFileInfo(path).suffix().toLower(), mOptions.fps);
-    return exportWith([&](ImageUtil& exporter) { exporter.processAsMovie(record, path); });
+    return exportWith([&](ImageUtil& exporter) { exporter.processAsMovie(record, path); }, mMovieExporter.get());
 }
 
-bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start)
+bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* given)
 {
-    ImageUtil exporter;
+    ImageUtil fresh;
+    ImageUtil& exporter = given ? *given : fresh;
     bool finished = false;
     connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
     start(exporter);
-    // A movie's ffmpeg encodes while the exporter's poll watches it.
+    // A movie's ffmpeg encodes after the call returns.
     if (exporter.isEncoding()) {
         QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&exporter, &loop] {
-            if (!exporter.isEncoding())
-                loop.quit();
-        });
-        poll.start(20);
+        connect(&exporter, &ImageUtil::encodingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return finished;

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace Cellwright {
 
@@ -34,6 +35,7 @@ public:
     };
 
     CommandLineRun(CommandLineReports& reports, CommandLineOptions options);
+    ~CommandLineRun() override;
 
     ExitCode exec();
 
@@ -46,9 +48,9 @@ private:
     bool writeFrames(const CommandLineDocument& document, int first, int last);
     bool writeMovie(const CommandLineDocument& document, int first, int last);
     bool writeProject(CommandLineDocument& document);
-    // Runs the export `start` begins with a fresh exporter, until it is done;
-    // whether it wrote everything it was asked to.
-    bool exportWith(const std::function<void(ImageUtil&)>& start);
+    // Runs the export `start` begins with the `given` exporter, or a fresh
+    // one, until it is done; whether it wrote everything it was asked to.
+    bool exportWith(const std::function<void(ImageUtil&)>& start, ImageUtil* given = nullptr);
     // The bit depths the export dialogs offer for still format `ext`, the
     // dialogs' first choice first; none when stills are not saved in it.
     static QList<int> bitDepthsOf(const QString& ext);
@@ -57,6 +59,8 @@ private:
     CommandLineReports& mReports;
     CommandLineOptions mOptions;
     bool mProgressShown = false;
+    // The movie's exporter, whose ffmpeg starts while the inputs are read.
+    std::unique_ptr<ImageUtil> mMovieExporter;
 };
 
 } // namespace Cellwright

@@ -21,6 +21,10 @@ static const QString fileExtKey = QStringLiteral("fileExt");
 // or missing for numbers as they are.
 static const QString numberWidthKey = QStringLiteral("numberWidth");
 static const QString fileExtMovieKey = QStringLiteral("fileExtMovie");
+// How long a frame of a movie export shows, in milliseconds, in a frame
+// element of "Model"; without it the frame shows for one frame at the
+// record's frame rate.
+static const QString frameDurationKey = QStringLiteral("duration");
 static const QString saveFileDialogFormats = QStringLiteral("saveFileFormtsString");
 static const QString saveFileDialogFormatsExt = QStringLiteral("saveFileFormtsStringExt");
 static const QString saveFileDialogFormatsAllSupported = QStringLiteral("saveFileDialogFormatsAllSupported");

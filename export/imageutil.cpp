@@ -3,11 +3,12 @@
 #include "core/errorreporting.h"
 #include "core/keys.h"
 #include "core/programhost.h"
+#include "export/cellpicture.h"
 #include "export/exportrecord.h"
 #include "export/exportsteps.h"
 #include "export/framefiles.h"
 #include "export/framepicture.h"
-#include "export/movieoutput.h"
+#include "export/movieencoding.h"
 #include "export/orderedframewriter.h"
 #include "export/replacedsources.h"
 #include "formats/bitmapdecoding.h"
@@ -31,50 +32,12 @@ bool containsSeparator(const QString& text)
     return text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'));
 }
 
-// The picture of a frame in a cell of its own: its part of `source` centred
-// in a transparent cell, in the source's byte order. A source that fills the
-// cell exactly is that picture already and serves as it is.
-std::shared_ptr<const Image> cellPicture(const std::shared_ptr<const Image>& source, const FramePicture& frame,
-                                         const QSize& cell)
-{
-    if (source && source->getType() == Type::RGBA_U8 && !source->isEmpty() && source->getWidth() == cell.width() &&
-        source->getHeight() == cell.height() && frame.sourceRect() == QRect(QPoint(0, 0), cell))
-        return source;
-    // A new picture is transparent black already.
-    auto picture = std::make_shared<Image>(static_cast<unsigned short>(cell.width()),
-                                           static_cast<unsigned short>(cell.height()), 1, Type::RGBA_U8);
-    if (source) {
-        const QSize size = frame.cutSize();
-        const int dx = FramePicture::centringOffset(cell.width(), size.width());
-        const int dy = FramePicture::centringOffset(cell.height(), size.height());
-        picture->blitRect(static_cast<unsigned short>(dx), static_cast<unsigned short>(dy), *source,
-                          frame.sourceRect());
-    }
-    return picture;
-}
-
 } // namespace
 
-ImageUtil::ImageUtil(QObject* parent) : QObject(parent)
-{
-    mPollTimer.setInterval(100);
-    connect(&mPollTimer, &QTimer::timeout, this, &ImageUtil::updateProgress);
-    connect(&mEncoder, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            mEncoderFailedToStart = true;
-    });
-}
+ImageUtil::ImageUtil(QObject* parent) : QObject(parent) {}
 
-ImageUtil::~ImageUtil()
-{
-    mPollTimer.stop();
-    if (mEncoder.state() != QProcess::NotRunning) {
-        mEncoder.kill();
-        mEncoder.waitForFinished(3000);
-    }
-    // The unfinished movie goes; the file it would have replaced stays.
-    mMovieOutput.reset();
-}
+// Stops a movie export under way: the file it would have replaced stays.
+ImageUtil::~ImageUtil() = default;
 
 void ImageUtil::processAsFiles(QVariant dateToProcess)
 {

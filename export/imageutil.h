@@ -3,10 +3,7 @@
 #include "formats/savefailure.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -17,14 +14,15 @@
 namespace Cellwright {
 
 class ExportRecord;
-class MovieOutput;
+class MovieEncoding;
 
 // The export pipeline: numbered frame files, one sprite sheet, or a movie
-// encoded by ffmpeg from frames written into a temporary folder. The window's
+// encoded by ffmpeg from the frames' pictures streamed to it. The window's
 // export signals reach the one-argument slots with an export request record
 // (a map, see ExportRecord). Frames and sheets are written before the call
-// returns; a movie is encoded by a child process that a 100 ms poll watches,
-// forwarding its output to the progress channel. Problems become error records.
+// returns; a movie is encoded by a child process after it returns, while
+// the interface goes on (MovieEncoding), with its output forwarded to the
+// progress channel. Problems become error records.
 class ImageUtil : public QObject
 {
     Q_OBJECT
@@ -40,9 +38,17 @@ public:
     Q_INVOKABLE void processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath);
     // Movie export to `saveFileUrl` (a local path) or a path the user picks.
     Q_INVOKABLE void processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl);
+    // Starts ffmpeg for a movie export to `path` at `frameRate` (as the
+    // record's "movieFPSKey" gives it) that is to follow, while the caller
+    // is still putting the document together: ffmpeg takes a while to
+    // start, and then waits for the frames. The next processAsMovie feeds
+    // that ffmpeg when it goes to the same path at the same rate and its
+    // frames need no other command line; otherwise it ends it. Reports
+    // nothing: what goes wrong here is found and told again by the export.
+    void prepareMovie(const QString& path, const QString& frameRate);
 
-    // Whether a movie export is waiting for or running its encoder.
-    bool isEncoding() const { return mPollTimer.isActive(); }
+    // Whether a movie export is running its encoder.
+    bool isEncoding() const { return mMovie != nullptr; }
 
 Q_SIGNALS:
     // An export wrote everything it was asked to without a problem:
@@ -50,12 +56,15 @@ Q_SIGNALS:
     // sheet's or movie's file (a native path), "count": how many files were
     // written}. The window shows it as a confirmation that needs no click.
     void exportFinished(QVariant summary);
+    // A movie export has ended, made or not: isEncoding() is false from here.
+    void encodingEnded();
 
 public Q_SLOTS:
     void processAsFiles(QVariant dateToProcess);
     void processAsSheet(QVariant dataToProcess);
     void processAsMovie(QVariant dataToProcess);
-    // The poll of a running movie encoding.
+    // Hands what the running movie encoder wrote to the progress details
+    // now, rather than at its next 100 ms poll.
     void updateProgress();
 
 private:
@@ -84,20 +93,13 @@ private:
     // empty, with a record, when that completed name is taken by a file the
     // save dialog did not ask about.
     QString withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title);
-    // Runs the palette pass of a GIF export, waiting for it at most 30 seconds.
-    void makeGifPalette(const QString& frameFolder, const QString& frameName);
-    void finishEncoding();
+    void movieEnded(const QString& path, bool made, const QString& problem);
     void announceFinished(const QString& kind, const QString& path, long long count);
 
-    QProcess mEncoder;
-    QTimer mPollTimer;
-    std::unique_ptr<QTemporaryDir> mFrameFolder;
-    std::unique_ptr<MovieOutput> mMovieOutput;
-    // True from the poll's start of the encoder until the poll sees it stopped.
-    bool mEncoderStarted = false;
-    bool mEncoderFailedToStart = false;
-    // Everything the encoder wrote to its error channel in this run.
-    QString mEncoderErrors;
+    // The movie export under way.
+    std::unique_ptr<MovieEncoding> mMovie;
+    // The ffmpeg prepareMovie started, waiting for its export.
+    std::unique_ptr<MovieEncoding> mEarlyMovie;
 };
 
 } // namespace Cellwright

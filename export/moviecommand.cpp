@@ -11,14 +11,47 @@ namespace Cellwright {
 
 namespace {
 
-QString nativeFolder(const QString& frameFolder)
+// Pictures of a GIF that one run may hold at once: a few hundred frames of
+// 512 x 512 pixels, or a few thousand small ones.
+constexpr qint64 kGifOneRunBytes = 256LL << 20;
+
+const QString& paletteUse()
 {
-    return QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile());
+    static const QString filter = QStringLiteral("paletteuse=alpha_threshold=128");
+    return filter;
 }
 
-QString escapedPercent(QString text)
+// The pictures on standard input. Only the pipe: the input names no file.
+QStringList inputArguments(const MovieCommand::Input& input)
 {
-    return text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    QStringList arguments{QStringLiteral("-f")};
+    if (input.timed)
+        arguments << QStringLiteral("matroska");
+    else
+        arguments << QStringLiteral("pam_pipe") << QStringLiteral("-framerate") << input.frameRate;
+    arguments << QStringLiteral("-protocol_whitelist") << QStringLiteral("pipe") << QStringLiteral("-i")
+              << QStringLiteral("pipe:0");
+    return arguments;
+}
+
+// Every picture at its own time, and the last one as long as it lasts. The
+// encoder counts in milliseconds (a GIF in hundredths of a second, which is
+// what it stores); the muxers that would guess the last picture's length
+// from the frame rate are given the rate that makes it right.
+QStringList timingArguments(const MovieCommand::Input& input, const QString& outputPath)
+{
+    if (!input.timed)
+        return {};
+    const bool gif = MovieCommand::isGif(outputPath);
+    QStringList arguments{QStringLiteral("-fps_mode"), QStringLiteral("vfr"), QStringLiteral("-enc_time_base"),
+                          gif ? QStringLiteral("1/100") : QStringLiteral("1/1000")};
+    if (gif)
+        arguments << QStringLiteral("-final_delay") << QString::number((input.lastDurationMs + 5) / 10);
+    else if (MovieCommand::isApng(outputPath))
+        arguments << QStringLiteral("-final_delay") << QStringLiteral("%1/1000").arg(input.lastDurationMs);
+    else
+        arguments << QStringLiteral("-r") << QStringLiteral("1000/%1").arg(input.lastDurationMs);
+    return arguments;
 }
 
 } // namespace
@@ -42,46 +75,55 @@ bool MovieCommand::needsEvenSides(const QString& outputPath)
     return ext == QLatin1String("mp4") || ext == QLatin1String("mov") || ext == QLatin1String("m4v");
 }
 
-QString MovieCommand::framePattern(const QString& frameFolder, const QString& frameName)
+QSize MovieCommand::pictureSize(QSize cell, const QString& outputPath)
 {
-    return escapedPercent(frameFolder) + QDir::separator() + escapedPercent(frameName) + QStringLiteral("%d.png");
+    // Odd frames get one empty column at the right and one row at the
+    // bottom, rather than losing a line of their pixels.
+    if (!needsEvenSides(outputPath))
+        return cell;
+    return QSize(cell.width() + cell.width() % 2, cell.height() + cell.height() % 2);
 }
 
-QString MovieCommand::palettePath(const QString& frameFolder)
+bool MovieCommand::gifInOneRun(qint64 pictureBytes)
 {
-    return nativeFolder(frameFolder) + QDir::separator() + QStringLiteral("palette.png");
+    return pictureBytes <= kGifOneRunBytes;
 }
 
-QStringList MovieCommand::paletteArguments(const QString& frameFolder, const QString& frameName)
+QString MovieCommand::palettePath(const QString& folder)
+{
+    return QDir::toNativeSeparators(QUrl::fromLocalFile(folder).toLocalFile()) + QDir::separator() +
+           QStringLiteral("palette.png");
+}
+
+QStringList MovieCommand::paletteArguments(const Input& input, const QString& palettePath)
 {
     QStringList arguments = FfmpegOutput::loggingArguments();
-    arguments << QStringLiteral("-y") << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
-              << framePattern(nativeFolder(frameFolder), frameName) << QStringLiteral("-vf")
-              << QStringLiteral("palettegen") << palettePath(frameFolder);
+    arguments << QStringLiteral("-xerror") << QStringLiteral("-y") << inputArguments(input) << QStringLiteral("-vf")
+              << QStringLiteral("palettegen") << palettePath;
     return arguments;
 }
 
-QStringList MovieCommand::encoderArguments(const QString& frameFolder, const QString& frameName,
-                                           const QString& frameRate, const QString& outputPath)
+QStringList MovieCommand::encoderArguments(const Input& input, const QString& outputPath, const QString& palettePath)
 {
     // Without -xerror ffmpeg reports a movie it could not finish writing (a
     // full disk) with a successful exit.
     QStringList arguments = FfmpegOutput::loggingArguments();
-    arguments << QStringLiteral("-xerror") << QStringLiteral("-y");
+    arguments << QStringLiteral("-xerror") << QStringLiteral("-y") << inputArguments(input);
     if (isGif(outputPath)) {
-        arguments << QStringLiteral("-framerate") << frameRate << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i")
-                  << framePattern(nativeFolder(frameFolder), frameName) << FfmpegLaunch::localFilesOnly()
-                  << QStringLiteral("-i") << palettePath(frameFolder) << QStringLiteral("-lavfi")
-                  << QStringLiteral("paletteuse=alpha_threshold=128") << QStringLiteral("-gifflags")
-                  << QStringLiteral("-offsetting") << outputPath;
+        if (palettePath.isEmpty()) {
+            // The palette is made of every picture before the first is
+            // mapped to it: one run holds them all meanwhile.
+            arguments << QStringLiteral("-filter_complex")
+                      << QStringLiteral("[0:v]split[a][b];[a]palettegen[p];[b][p]") + paletteUse();
+        } else {
+            arguments << FfmpegLaunch::localFilesOnly() << QStringLiteral("-i") << palettePath
+                      << QStringLiteral("-lavfi") << paletteUse();
+        }
+        arguments << timingArguments(input, outputPath) << QStringLiteral("-gifflags") << QStringLiteral("-offsetting")
+                  << outputPath;
         return arguments;
     }
-    arguments << QStringLiteral("-r") << frameRate << FfmpegLaunch::localFilesOnly() << QStringLiteral("-f")
-              << QStringLiteral("image2") << QStringLiteral("-i") << framePattern(frameFolder, frameName);
-    // Odd frames get one empty column at the right and one row at the bottom,
-    // rather than losing a line of their pixels.
-    if (needsEvenSides(outputPath))
-        arguments << QStringLiteral("-vf") << QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2");
+    arguments << timingArguments(input, outputPath);
     if (!isApng(outputPath))
         arguments << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     arguments << outputPath;

@@ -6,21 +6,22 @@
 #include "export/exportrecord.h"
 #include "export/exportsteps.h"
 #include "export/moviecommand.h"
+#include "export/movieencoding.h"
 #include "export/movieoutput.h"
+#include "export/movietiming.h"
+#include "formats/bitmapdecoding.h"
 #include "formats/ffmpegconverter.h"
-#include "formats/ffmpeglaunch.h"
-#include "formats/ffmpegoutput.h"
 #include "formats/filereplacement.h"
 #include "formats/getfic.h"
 #include "platform/ownedtemporaries.h"
 
-#include <FreeImage.h>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace Cellwright {
+
+using namespace ExportSteps;
 
 namespace {
 
@@ -41,21 +42,42 @@ std::optional<QString> frameRateText(const QString& text)
     return QString::number(rate);
 }
 
-// The intermediate frames of a movie always carry these settings, whatever
-// the record says: the encoder reads 32-bit PNG files of this name.
-const QString movieFrameName = QStringLiteral("movieFrame");
+// The one run of most movies: ffmpeg writes the movie's temporary file and
+// may read nothing of the user's.
+MovieEncoding::Run movieRun(const MovieCommand::Input& input, const MovieOutput& output)
+{
+    return {MovieCommand::encoderArguments(input, output.temporaryPath()), {{}, {output.temporaryPath()}}, false};
+}
 
 } // namespace
+
+void ImageUtil::prepareMovie(const QString& path, const QString& frameRate)
+{
+    mEarlyMovie.reset();
+    const std::optional<QString> rate = frameRateText(frameRate);
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (isEncoding() || !rate || !isSavableMovieExtension(ext) || FileReplacement::specialTargetRefusal(path))
+        return;
+    auto output = std::make_unique<MovieOutput>(QFileInfo(path).absoluteFilePath(), ext);
+    if (!output->prepare())
+        return;
+    MovieCommand::Input input;
+    input.frameRate = *rate;
+    std::vector<MovieEncoding::Run> runs{movieRun(input, *output)};
+    mEarlyMovie = std::make_unique<MovieEncoding>(std::move(runs), std::move(output), nullptr, this);
+    mEarlyMovie->start();
+}
 
 void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> saveFileUrl)
 {
     const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
     if (!record)
         return;
+    // The ffmpeg started ahead serves this export or none.
+    std::unique_ptr<MovieEncoding> early = std::move(mEarlyMovie);
     QString ext = record->text(fileExtMovieKey);
     const QString title = tr("Export Movie");
     const QString couldNotSave = tr("Could not save") + QStringLiteral("\n");
-    // A second export would take the frame folder from under the running encoder.
     if (isEncoding()) {
         reportError(title, couldNotSave + tr("Another movie is still being exported"));
         return;
@@ -75,13 +97,21 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
                                record->text(endFrameKey));
         return;
     }
-
-    mFrameFolder = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
-    if (!mFrameFolder->isValid()) {
-        reportError(title, couldNotSave + tr("Could not make a folder for the frames: ") + mFrameFolder->errorString());
+    QString refusal;
+    const std::optional<MovieTiming> timing =
+        MovieTiming::read(record->frames(), range, frameRate->toDouble(), refusal);
+    if (!timing) {
+        reportError(title, couldNotSave + refusal);
         return;
     }
-    const QString frameFolder = mFrameFolder->path();
+    const QSize cell = record->size(QStringLiteral("cellSize"));
+    // No larger than the largest picture the program opens.
+    if (!fitsImageSide(cell.width()) || !fitsImageSide(cell.height()) ||
+        isOversized(unsigned(cell.width()), unsigned(cell.height()))) {
+        reportError(title, couldNotSave + tr("Could not make frames of ") + QString::number(cell.width()) +
+                               QStringLiteral(" x ") + QString::number(cell.height()) + tr(" pixels"));
+        return;
+    }
 
     if (saveFileUrl && saveFileUrl->startsWith(QStringLiteral("file:")))
         saveFileUrl = QUrl(*saveFileUrl).toLocalFile();
@@ -103,121 +133,81 @@ void ImageUtil::processAsMovie(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
 
-    // ffmpeg reads the frames by the pattern of unpadded numbers, whatever
-    // width a frames export of the same record would use.
-    const ExportRecord frameRecord = record->with(frameNameKey, movieFrameName)
-                                         .with(fileExtKey, QStringLiteral("png"))
-                                         .with(bitDepthKey, 32)
-                                         .with(numberWidthKey, 0);
-    // The encoder reads each frame once: the fastest compression costs the
-    // least, and the pixels ffmpeg decodes are the same.
-    const FramesWritten written = writeFrames(
-        frameRecord, QDir::toNativeSeparators(QUrl::fromLocalFile(frameFolder).toLocalFile()), PNG_Z_BEST_SPEED);
-    if (written.failure) {
-        // The frame files are the program's own: the record names the movie.
-        const QString& reason = written.failure->reason;
-        reportError(title, couldNotSave + tr("The movie's frames could not be written for ") + path +
-                               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
-        return;
-    }
-    if (!written.complete) {
-        reportError(title, couldNotSave + tr("Not every frame could be written, so no movie was made"));
-        return;
-    }
+    MovieStream::Frames frames;
+    frames.pictures = framePictures(record->frames(), range);
+    frames.firstIndex = range.first;
+    frames.cell = cell;
+    frames.picture = MovieCommand::pictureSize(cell, path);
+    MovieCommand::Input input;
+    input.frameRate = *frameRate;
+    input.timed = !timing->isFixed();
+    if (input.timed)
+        input.lastDurationMs = timing->durationMs(timing->count() - 1);
+    const qint64 pictureBytes = qint64(frames.picture.width()) * frames.picture.height() * 4 * range.count();
+    const bool paletteRun = MovieCommand::isGif(path) && !MovieCommand::gifInOneRun(pictureBytes);
 
-    auto output = std::make_unique<MovieOutput>(path, ext.toLower());
-    if (!output->prepare()) {
-        reportError(title, couldNotSave + path + QStringLiteral(": ") + output->failureReason());
-        return;
+    // The ffmpeg started ahead serves when it runs the command line this
+    // export would.
+    if (early && (early->hasEnded() || paletteRun || early->output().targetPath() != path ||
+                  early->runs().front().arguments != movieRun(input, early->output()).arguments))
+        early.reset();
+    if (early) {
+        mMovie = std::move(early);
+    } else {
+        auto output = std::make_unique<MovieOutput>(path, ext.toLower());
+        if (!output->prepare()) {
+            reportError(title, couldNotSave + path + QStringLiteral(": ") + output->failureReason());
+            return;
+        }
+        std::vector<MovieEncoding::Run> runs;
+        std::unique_ptr<QTemporaryDir> scratch;
+        if (paletteRun) {
+            // The palette goes into a folder of the program's own, for the second run to read.
+            scratch = std::make_unique<QTemporaryDir>(OwnedTemporaries::locationTemplate());
+            if (!scratch->isValid()) {
+                reportError(title,
+                            couldNotSave + tr("Could not make a folder for the palette: ") + scratch->errorString());
+                return;
+            }
+            const QString palette = MovieCommand::palettePath(scratch->path());
+            runs.push_back({MovieCommand::paletteArguments(input, palette), {{}, {scratch->path()}}, true});
+            runs.push_back({MovieCommand::encoderArguments(input, output->temporaryPath(), palette),
+                            {{scratch->path()}, {output->temporaryPath()}},
+                            false});
+        } else {
+            runs.push_back(movieRun(input, *output));
+        }
+        mMovie = std::make_unique<MovieEncoding>(std::move(runs), std::move(output), std::move(scratch), this);
+        mMovie->start();
     }
-    mMovieOutput = std::move(output);
-
-    if (MovieCommand::isGif(path))
-        makeGifPalette(frameFolder, movieFrameName);
-
-    // ffmpeg may read the frames and write the movie's temporary file, nothing else of the user's.
-    const QStringList arguments =
-        MovieCommand::encoderArguments(frameFolder, movieFrameName, *frameRate, mMovieOutput->temporaryPath());
-    FfmpegLaunch::prepare(mEncoder, arguments, {{frameFolder}, {mMovieOutput->temporaryPath()}});
-    qCDebug(lcExport) << "movie" << path << "from" << arguments;
-    mEncoderStarted = false;
-    mEncoderFailedToStart = false;
-    mEncoderErrors.clear();
-    mPollTimer.start(100);
+    qCDebug(lcExport) << "movie" << path << "of" << range.count() << "frames of" << frames.picture;
 
     reportProgressStatus(tr("Exporting Movie: ") + path);
     reportProgressDetails(tr("Starting Exporting of Movie"));
-}
-
-void ImageUtil::makeGifPalette(const QString& frameFolder, const QString& frameName)
-{
-    QProcess palette;
-    FfmpegLaunch::prepare(palette, MovieCommand::paletteArguments(frameFolder, frameName),
-                          {{frameFolder}, {frameFolder}});
-    palette.start(QIODevice::ReadWrite);
-    palette.closeWriteChannel();
-    // Without a finished palette the encoder fails and reports why.
-    if (!palette.waitForFinished(30000) && palette.state() != QProcess::NotRunning) {
-        palette.kill();
-        palette.waitForFinished(3000);
-    }
+    connect(mMovie.get(), &MovieEncoding::ended, this,
+            [this, path](bool made, const QString& problem) { movieEnded(path, made, problem); });
+    mMovie->feed(std::move(frames), *timing);
 }
 
 void ImageUtil::updateProgress()
 {
-    // Only a configured movie export has an encoder to run.
-    if (!mMovieOutput)
-        return;
-    if (mEncoder.state() == QProcess::NotRunning && !mEncoderStarted) {
-        mEncoderStarted = true;
-        mEncoder.start(QIODevice::ReadWrite);
-        // Nothing is ever written to ffmpeg: an open input could leave it waiting on a question.
-        mEncoder.closeWriteChannel();
-    }
-    const bool ended = mEncoderStarted && mEncoder.state() == QProcess::NotRunning;
-
-    const QString output = FfmpegOutput::text(mEncoder.readAllStandardOutput());
-    const QString errors = FfmpegOutput::text(mEncoder.readAllStandardError());
-    mEncoderErrors += errors;
-    const QString shown = FfmpegOutput::readable(output + errors);
-    if (!shown.isEmpty())
-        reportProgressDetails(shown);
-
-    if (ended)
-        finishEncoding();
+    if (mMovie)
+        mMovie->forwardOutput();
 }
 
-void ImageUtil::finishEncoding()
+void ImageUtil::movieEnded(const QString& path, bool made, const QString& problem)
 {
-    mEncoderStarted = false;
-    std::optional<QString> problem;
-    const QString target = mMovieOutput->targetPath();
-    const std::optional<QString> notStarted =
-        FfmpegLaunch::startFailure(mEncoder, mEncoderFailedToStart, mEncoderErrors);
-    if (notStarted) {
-        problem = tr("ffmpeg could not be started to make ") + target + QStringLiteral(": ") +
-                  FfmpegOutput::notStarted(*notStarted);
-    } else if (mEncoder.exitStatus() != QProcess::NormalExit || mEncoder.exitCode() != 0) {
-        // ffmpeg names the file it writes, which is the hidden one beside the user's.
-        const QString reason = FfmpegOutput::failure(mEncoderErrors, mEncoder.exitStatus() == QProcess::CrashExit,
-                                                     mEncoder.exitCode(), mMovieOutput->temporaryPath(), target);
-        problem = tr("ffmpeg could not make ") + target + QStringLiteral(":\n") + reason;
-    } else if (!mMovieOutput->commit()) {
-        problem =
-            tr("The movie could not be written to ") + target + QStringLiteral(": ") + mMovieOutput->failureReason();
-    }
-    if (problem)
-        reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + *problem);
-    mMovieOutput.reset();
-    mEncoderErrors.clear();
-
-    mPollTimer.stop();
+    // It is still emitting: it goes once the event loop is back.
+    mMovie.release()->deleteLater();
+    if (!problem.isEmpty())
+        reportError(tr("Export Movie"), tr("Could not save") + QStringLiteral("\n") + problem);
     // The status line is the last thing the progress dialog shows: it must
     // not read as a success when the movie was not made.
-    reportProgressStatus(problem ? tr("Export Failed") : tr("Finished"));
+    reportProgressStatus(made ? tr("Finished") : tr("Export Failed"));
     reportProgressFinished();
-    if (!problem)
-        announceFinished(QStringLiteral("movie"), target, 1);
+    if (made)
+        announceFinished(QStringLiteral("movie"), path, 1);
+    Q_EMIT encodingEnded();
 }
 
 } // namespace Cellwright

@@ -1,6 +1,10 @@
 target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.h
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cellpicture.h
+  ${CMAKE_CURRENT_LIST_DIR}/cellpicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/encoderprocess.h
+  ${CMAKE_CURRENT_LIST_DIR}/encoderprocess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.h
   ${CMAKE_CURRENT_LIST_DIR}/exportrecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/framefiles.h
@@ -13,6 +17,14 @@ target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/moviecommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.h
   ${CMAKE_CURRENT_LIST_DIR}/movieoutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/movieencoding.h
+  ${CMAKE_CURRENT_LIST_DIR}/movieencoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/moviestream.h
+  ${CMAKE_CURRENT_LIST_DIR}/moviestream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/movietiming.h
+  ${CMAKE_CURRENT_LIST_DIR}/movietiming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timedframes.h
+  ${CMAKE_CURRENT_LIST_DIR}/timedframes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replacedsources.h
   ${CMAKE_CURRENT_LIST_DIR}/replacedsources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetatlas.h

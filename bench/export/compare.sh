@@ -5,7 +5,8 @@
 # time ffmpeg's tile filter making the same sheet, in the same turns, and give
 # ours / ffmpeg. Sheets must hold the reference's pixels in at most 1.02 times
 # its bytes (they are encoded in stripes, not byte for byte as FreeImage
-# does): a sheet that differs or is larger fails the run.
+# does), and movies byte for byte what ffmpeg makes of the set's files: one
+# that differs or is larger fails the run.
 #
 #   bench/export/compare.sh [RUNS]            (default 5 runs of each command)
 #
@@ -17,9 +18,12 @@
 #   REFDIR   where the reference is built (default: ${TMPDIR:-/tmp}/cw-ref)
 #   DATADIR  the sets its make_sets.sh makes (default: ${TMPDIR:-/tmp}/cw-sets)
 #   JOBS     the jobs to run, of: sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4
-#            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B (default: all). The -10 jobs extract
-#            ten times in one process beside ten ffmpeg runs, as the running program extracts without
-#            starting again. The cli- jobs run the command-line program over the set's files.
+#            extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B movie-mp4-S movie-mp4-B movie-gif-S
+#            movie-gif-B movie-apng-S movie-apng-B (default: all). The -10 jobs extract ten times in one
+#            process beside ten ffmpeg runs, as the running program extracts without starting again. The
+#            cli- and movie- jobs run the command-line program over the set's files; a movie job's
+#            reference is ffmpeg making the same movie of the same files at 24 frames a second (a GIF in
+#            ffmpeg's two passes: palettegen, then paletteuse).
 #   CPUS     the processors every timed command is pinned to (taskset -c), e.g. 2,3 for a
 #            machine of two as users and CI have (default: not pinned)
 #   CLI      the command-line program (default: build-bench/bin/cellwright-cli, built with the target
@@ -31,7 +35,7 @@ bench=${BENCH:-$repo/build-bench/bin/bench_exportjobs}
 refsrc=${REFSRC:-$repo/../shared/bench}
 refdir=${REFDIR:-${TMPDIR:-/tmp}/cw-ref}
 data=${DATADIR:-${TMPDIR:-/tmp}/cw-sets}
-jobs=${JOBS:-sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B}
+jobs=${JOBS:-sheet-L sheet-B frames-L frames-B trim-L trim-B extract-gif extract-mp4 extract-gif-10 extract-mp4-10 cli-sheet-L cli-sheet-B movie-mp4-S movie-mp4-B movie-gif-S movie-gif-B movie-apng-S movie-apng-B}
 cli=${CLI:-$repo/build-bench/bin/cellwright-cli}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-compare.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -41,7 +45,8 @@ if [[ ! -x $refdir/build/ref_sheet ]]; then
     mkdir -p "$refdir" && cp -r "$refsrc"/. "$refdir"/ && make -s -C "$refdir" >/dev/null
 fi
 ref=$refdir/build/ref_sheet
-[[ -f $data/L/set.info && -f $data/B/set.info && -f $data/clip.mp4 ]] || "$refdir/make_sets.sh" "$data" >/dev/null
+[[ -f $data/S/set.info && -f $data/L/set.info && -f $data/B/set.info && -f $data/clip.mp4 ]] ||
+    "$refdir/make_sets.sh" "$data" >/dev/null
 
 # Wall seconds of one run of a command, whose output is kept in $scratch/last.log.
 seconds() {
@@ -81,7 +86,7 @@ pair() {
     theirs_median=$(median <"$scratch/theirs")
     [[ -n $other ]] && other_median=$(median <"$scratch/other")
     awk -v n="$name" -v a="$mine" -v b="$theirs_median" -v t="$target" -v c="$other_median" -v u="$other_target" \
-        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   target <= %sx", n, a, b, a / b, t
+        'BEGIN { printf "%-12s %9.3f %9.3f %8.2fx   %s", n, a, b, a / b, t == "none" ? "" : "target <= " t "x"
                  if (c > 0) printf "   ffmpeg %7.3f %6.2fx   target <= %sx", c, a / c, u
                  printf "\n" }'
 }
@@ -138,11 +143,51 @@ bare_ffmpeg_10() { # demuxer input outdir
     echo "bash -c 'for i in 0 1 2 3 4 5 6 7 8 9; do mkdir -p $3/\$i && $(bare_ffmpeg "$1" "$2" "$3/\$i") || exit 1; done'"
 }
 
+# The command line making a movie of a set's frames, and ffmpeg making the same
+# movie of the same files.
+cli_movie() { # set out
+    echo "$cli --quiet --fps 24 --movie $2 $data/$1/frame_*.png"
+}
+bare_movie() { # set out
+    local in="$data/$1/frame_%04d.png"
+    case $2 in
+    *.mp4) echo "ffmpeg -y -framerate 24 -i $in -c:v libx264 -pix_fmt yuv420p $2" ;;
+    *.apng) echo "ffmpeg -y -framerate 24 -i $in $2" ;;
+    *.gif) echo "bash -c 'ffmpeg -y -i $in -vf palettegen $2.palette.png && ffmpeg -y -framerate 24 -i $in" \
+        "-i $2.palette.png -lavfi paletteuse=alpha_threshold=128 -gifflags -offsetting $2'" ;;
+    esac
+}
+
+# We and ffmpeg must write the same movie.
+same_movie() { # set ext
+    local ours=$scratch/ours-$1.$2 theirs=$scratch/ref-$1.$2
+    eval "$(cli_movie "$1" "$ours")" >"$scratch/last.log" 2>&1 &&
+        eval "$(bare_movie "$1" "$theirs")" >"$scratch/last.log" 2>&1 ||
+        { echo "the $2 movie of $1 could not be made" >&2; cat "$scratch/last.log" >&2; exit 1; }
+    if ! cmp -s "$ours" "$theirs"; then
+        echo "the $2 movie of $1 differs from ffmpeg's" >&2
+        exit 1
+    fi
+    echo "the $2 movie of $1: byte for byte ffmpeg's"
+}
+
+# ffmpeg as the extraction runs it (FrameExtraction::arguments), without us around it.
+bare_ffmpeg() { # demuxer input outdir
+    echo "ffmpeg -hide_banner -loglevel level+info -nostdin -f $1 -i $2 -fps_mode passthrough -f image2" \
+        "$3/$(basename "$2")-frame%03d.png"
+}
+
+# The bare command ten times, each into a folder of its own.
+bare_ffmpeg_10() { # demuxer input outdir
+    echo "bash -c 'for i in 0 1 2 3 4 5 6 7 8 9; do mkdir -p $3/\$i && $(bare_ffmpeg "$1" "$2" "$3/\$i") || exit 1; done'"
+}
+
 echo "$runs runs each, in turn; medians of wall seconds on ${CPUS:+processors $CPUS of }$(nproc) cores; $(uptime)"
 for job in $jobs; do
     case $job in
     sheet-[LB]) same_sheet "${job#sheet-}" "exporter's" ;;
     cli-sheet-[LB]) same_sheet "${job#cli-sheet-}" cli ;;
+    movie-*) set=${job##*-} ext=${job#movie-} && same_movie "$set" "${ext%-*}" ;;
     esac
 done
 printf '%-12s %9s %9s %9s\n' job ours reference ratio
@@ -175,6 +220,10 @@ for job in $jobs; do
         set=${job#cli-sheet-}
         pair "$job" 0.65 ":" "$(cli_sheet "$set" "$scratch/cli.png")" "$ref sheet $data/$set $scratch/ref.png" \
             "$(ffmpeg_tile "$set" "$scratch/ffmpeg.png")" 0.95 ;;
+    movie-mp4-[SB] | movie-gif-[SB] | movie-apng-[SB])
+        set=${job##*-} ext=${job#movie-} && ext=${ext%-*}
+        pair "$job" "$([[ $ext == mp4 ]] && echo 1.2 || echo none)" ":" "$(cli_movie "$set" "$scratch/cli.$ext")" \
+            "$(bare_movie "$set" "$scratch/ref.$ext")" ;;
     *) echo "unknown job $job" >&2 && exit 2 ;;
     esac
 done

@@ -43,10 +43,12 @@ enum class Fault
 };
 
 // The noise frames are about 56 KB each as PNG files, a sheet of four about
-// 225 KB, a movie of twenty about 180 KB: more than the small disks hold.
+// 225 KB, a movie of two hundred about 2 MB: more than the small disks hold.
+// ffmpeg fails a few dozen frames into the movie's 13 MB of pictures, while
+// they are still being handed to it.
 constexpr int kFrameSide = 128;
 constexpr int kNoiseSources = 4;
-constexpr int kMovieFrames = 20;
+constexpr int kMovieFrames = 200;
 
 QString systemReason(int error)
 {

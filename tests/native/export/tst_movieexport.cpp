@@ -5,13 +5,12 @@
 #include "export/moviecommand.h"
 #include "exportfixtures.h"
 #include "formats/ffmpeglaunch.h"
+#include "movieprobe.h"
 #include "savedialoganswer.h"
 #include "services/cw.h"
 #include "shared/testutils.h"
 
 #include <QDir>
-#include <QLoggingCategory>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,73 +22,6 @@
 using namespace Cellwright;
 using namespace Cellwright::ExportTest;
 using Cellwright::V1::CW;
-
-namespace {
-
-// What ffprobe tells of a movie's first video stream, as "key=value" pairs.
-QMap<QString, QString> probe(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                   QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                   QStringLiteral("stream=codec_name,nb_read_frames,r_frame_rate,width,height"), QStringLiteral("-of"),
-                   QStringLiteral("default=nw=1"), path});
-    ffprobe.closeWriteChannel();
-    ffprobe.waitForFinished(30000);
-    QMap<QString, QString> facts;
-    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0)
-            facts.insert(line.left(equals), line.mid(equals + 1).trimmed());
-    }
-    return facts;
-}
-
-// The first frame of a movie, decoded by ffmpeg into a PNG.
-QImage firstFrame(const QString& path, const QString& scratch)
-{
-    const QString picture = scratch + QStringLiteral("/first.png");
-    QFile::remove(picture);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), picture});
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(30000);
-    return QImage(picture);
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-// What the launcher's logging category said while a capture was on.
-QStringList& launchLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-QtMessageHandler gEarlierHandler = nullptr;
-
-void captureLaunches(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && QLatin1String(context.category) == QLatin1String("cellwright.sandbox"))
-        launchLines() << message;
-    gEarlierHandler(type, context, message);
-}
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList list;
-    for (const QList<QVariant>& arguments : spy)
-        list << arguments.value(0).toString();
-    return list;
-}
-
-} // namespace
 
 class TestMovieExport : public QObject
 {
@@ -141,103 +73,107 @@ private Q_SLOTS:
 
     void init() { qputenv("PATH", mSystemPath); }
 
-    // Both runs of a GIF export, the palette's and the encoder's, go through
-    // the launcher, which lets them read the frames and write the palette
-    // beside them and the movie's hidden file beside the user's.
+    // The GIF's one ffmpeg run goes through the launcher, which lets it
+    // write the movie's hidden file beside the user's and read nothing: the
+    // frames come through its standard input.
     void everyRunGoesThroughTheLauncher()
     {
         const QString folder = freshFolder();
-        launchLines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("cellwright.sandbox.debug=true"));
-        gEarlierHandler = qInstallMessageHandler(captureLaunches);
         CW* cw = CW::getInstance();
         QSignalSpy errors(cw, &CW::postError);
         QSignalSpy finished(cw, &CW::progressFinished);
-        ImageUtil exporter;
-        exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 10), folder + QStringLiteral("/anim.gif"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
-        qInstallMessageHandler(gEarlierHandler);
-        QLoggingCategory::setFilterRules(QString());
+        {
+            const LaunchCapture capture;
+            ImageUtil exporter;
+            exporter.processAsMovie(movieRecord(QStringLiteral("gif"), 10), folder + QStringLiteral("/anim.gif"));
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        }
 
         QCOMPARE(texts(errors), QStringList{});
         QVERIFY(QFileInfo(folder + QStringLiteral("/anim.gif")).size() > 0);
-        QCOMPARE(launchLines().size(), 2);
+        const QStringList& runs = LaunchCapture::lines();
+        QCOMPARE(runs.size(), 1);
         const QString launcher = QStringLiteral("\"%1\"").arg(FfmpegLaunch::launcherProgram());
         const QString besideTarget = QStringLiteral("\"--write\", \"%1/.").arg(folder);
-        QVERIFY2(launchLines().at(0).contains(launcher) && launchLines().at(0).contains("palettegen"),
-                 qPrintable(launchLines().at(0)));
-        QVERIFY2(launchLines().at(1).contains(launcher) && launchLines().at(1).contains(besideTarget) &&
-                     launchLines().at(1).contains("\"--read\""),
-                 qPrintable(launchLines().at(1)));
+        QVERIFY2(runs.at(0).contains(launcher) && runs.at(0).contains(besideTarget) &&
+                     !runs.at(0).contains("\"--read\"") && runs.at(0).contains("palettegen"),
+                 qPrintable(runs.at(0)));
     }
 
     void encoderArguments_data()
     {
-        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("timed");
         QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("palette");
         QTest::addColumn<QStringList>("arguments");
         // Every run: no banner, level-tagged messages, and a failed write fails the run.
-        const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror"};
-        // H.264 needs even sides: odd frames are padded at the right and bottom.
-        const QStringList evenSides{"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"};
-        // Inputs are local files only: nothing an input refers to is fetched over a network.
-        const QStringList input{"-y", "-r",     "12", "-protocol_whitelist",         "file",
-                                "-f", "image2", "-i", "/tmp/frames/movieFrame%d.png"};
+        const QStringList common{"-hide_banner", "-loglevel", "level+info", "-xerror", "-y"};
+        // The pictures come on standard input, and the input may be nothing but that pipe.
+        const QStringList fromPipe{"-protocol_whitelist", "pipe", "-i", "pipe:0"};
+        // At a fixed rate, uncompressed pictures that each say their size.
+        const QStringList raw = QStringList{"-f", "pam_pipe", "-framerate", "12"} + fromPipe;
+        // With durations of their own, each picture comes with its time.
+        const QStringList timed = QStringList{"-f", "matroska"} + fromPipe;
+        const QStringList milliseconds{"-fps_mode", "vfr", "-enc_time_base", "1/1000"};
         const QStringList yuv{"-pix_fmt", "yuv420p"};
-        QTest::newRow("mp4") << "/tmp/frames"
-                             << "/out/clip.mp4" << common + input + evenSides + yuv + QStringList{"/out/clip.mp4"};
-        QTest::newRow("mov in capitals") << "/tmp/frames"
-                                         << "/out/CLIP.MOV"
-                                         << common + input + evenSides + yuv + QStringList{"/out/CLIP.MOV"};
-        QTest::newRow("m4v") << "/tmp/frames"
-                             << "/out/clip.m4v" << common + input + evenSides + yuv + QStringList{"/out/clip.m4v"};
-        QTest::newRow("avi") << "/tmp/frames"
-                             << "/out/clip.avi" << common + input + yuv + QStringList{"/out/clip.avi"};
-        QTest::newRow("name that only ends in mp4")
-            << "/tmp/frames"
-            << "/out/clipmp4" << common + input + yuv + QStringList{"/out/clipmp4"};
-        QTest::newRow("apng") << "/tmp/frames"
-                              << "/out/anim.apng" << common + input + QStringList{"/out/anim.apng"};
-        QTest::newRow("gif in capitals") << "/tmp/frames"
-                                         << "/out/ANIM.GIF"
-                                         << common + QStringList{"-y",
-                                                                 "-framerate",
-                                                                 "12",
-                                                                 "-protocol_whitelist",
-                                                                 "file",
-                                                                 "-i",
-                                                                 "/tmp/frames/movieFrame%d.png",
-                                                                 "-protocol_whitelist",
-                                                                 "file",
-                                                                 "-i",
-                                                                 "/tmp/frames/palette.png",
-                                                                 "-lavfi",
-                                                                 "paletteuse=alpha_threshold=128",
-                                                                 "-gifflags",
-                                                                 "-offsetting",
-                                                                 "/out/ANIM.GIF"};
-        QTest::newRow("percent in the folder")
-            << "/tmp/100%"
-            << "/out/clip.avi"
-            << common + QStringList{"-y",      "-r",           "12", "-protocol_whitelist",         "file",
-                                    "-f",      "image2",       "-i", "/tmp/100%%/movieFrame%d.png", "-pix_fmt",
-                                    "yuv420p", "/out/clip.avi"};
+        const QStringList paletteUse{"-gifflags", "-offsetting"};
+        const auto row = [](const char* name, bool isTimed, const QString& output, const QString& palette,
+                            const QStringList& arguments) {
+            QTest::newRow(name) << isTimed << output << palette << arguments;
+        };
+        row("mp4", false, "/out/clip.mp4", {}, common + raw + yuv + QStringList{"/out/clip.mp4"});
+        row("mov in capitals", false, "/out/CLIP.MOV", {}, common + raw + yuv + QStringList{"/out/CLIP.MOV"});
+        row("m4v", false, "/out/clip.m4v", {}, common + raw + yuv + QStringList{"/out/clip.m4v"});
+        row("avi", false, "/out/clip.avi", {}, common + raw + yuv + QStringList{"/out/clip.avi"});
+        row("name that only ends in mp4", false, "/out/clipmp4", {}, common + raw + yuv + QStringList{"/out/clipmp4"});
+        row("apng", false, "/out/anim.apng", {}, common + raw + QStringList{"/out/anim.apng"});
+        // The palette of every picture, then every picture mapped to it, in one run.
+        row("gif in capitals", false, "/out/ANIM.GIF", {},
+            common + raw +
+                QStringList{"-filter_complex",
+                            "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse=alpha_threshold=128"} +
+                paletteUse + QStringList{"/out/ANIM.GIF"});
+        // The second of two runs reads the palette the first wrote.
+        row("gif with its palette", false, "/out/anim.gif", "/tmp/100%/palette.png",
+            common + raw +
+                QStringList{"-protocol_whitelist", "file", "-i", "/tmp/100%/palette.png", "-lavfi",
+                            "paletteuse=alpha_threshold=128"} +
+                paletteUse + QStringList{"/out/anim.gif"});
+        // Timed: the times are kept, and the last picture lasts its 250 ms.
+        row("timed mp4", true, "/out/clip.mp4", {},
+            common + timed + milliseconds + QStringList{"-r", "1000/250"} + yuv + QStringList{"/out/clip.mp4"});
+        row("timed avi", true, "/out/clip.avi", {},
+            common + timed + milliseconds + QStringList{"-r", "1000/250"} + yuv + QStringList{"/out/clip.avi"});
+        row("timed apng", true, "/out/anim.apng", {},
+            common + timed + milliseconds + QStringList{"-final_delay", "250/1000", "/out/anim.apng"});
+        row("timed gif", true, "/out/anim.gif", {},
+            common + timed +
+                QStringList{"-filter_complex", "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse=alpha_threshold=128",
+                            "-fps_mode", "vfr", "-enc_time_base", "1/100", "-final_delay", "25"} +
+                paletteUse + QStringList{"/out/anim.gif"});
     }
 
     void encoderArguments()
     {
-        QFETCH(QString, folder);
+        QFETCH(bool, timed);
         QFETCH(QString, output);
+        QFETCH(QString, palette);
         QFETCH(QStringList, arguments);
-        QCOMPARE(MovieCommand::encoderArguments(folder, QStringLiteral("movieFrame"), QStringLiteral("12"), output),
-                 arguments);
+        MovieCommand::Input input;
+        input.frameRate = QStringLiteral("12");
+        input.timed = timed;
+        input.lastDurationMs = 250;
+        QCOMPARE(MovieCommand::encoderArguments(input, output, palette), arguments);
     }
 
     void paletteArguments()
     {
-        QCOMPARE(MovieCommand::paletteArguments(QStringLiteral("/tmp/frames"), QStringLiteral("movieFrame")),
-                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-y", "-protocol_whitelist", "file", "-i",
-                              "/tmp/frames/movieFrame%d.png", "-vf", "palettegen", "/tmp/frames/palette.png"}));
+        MovieCommand::Input input;
+        input.frameRate = QStringLiteral("24");
+        QCOMPARE(MovieCommand::paletteArguments(input, QStringLiteral("/tmp/p/palette.png")),
+                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-xerror", "-y", "-f", "pam_pipe",
+                              "-framerate", "24", "-protocol_whitelist", "pipe", "-i", "pipe:0", "-vf", "palettegen",
+                              "/tmp/p/palette.png"}));
     }
 
     void movieOfTheFrames_data()
@@ -404,14 +340,12 @@ private Q_SLOTS:
 
     void serviceObjectTellsWhichFormatsPad()
     {
-        // What the movie dialog says about odd sides follows what the encoder is given.
+        // What the movie dialog says about odd sides follows the pictures the encoder is given.
         QFETCH(QString, ext);
         QFETCH(bool, pads);
         QCOMPARE(CW::getInstance()->movieFormatPadsOddSides(ext), pads);
-        const QStringList arguments =
-            MovieCommand::encoderArguments(QStringLiteral("/tmp/f"), QStringLiteral("movieFrame"), QStringLiteral("12"),
-                                           QStringLiteral("/out/clip.") + ext);
-        QCOMPARE(arguments.contains(QStringLiteral("pad=ceil(iw/2)*2:ceil(ih/2)*2")), pads);
+        const QSize odd(87, 25);
+        QCOMPARE(MovieCommand::pictureSize(odd, QStringLiteral("/out/clip.") + ext), pads ? QSize(88, 26) : odd);
     }
 
     void paddingGoesToTheRightAndBottom()
