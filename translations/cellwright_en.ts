@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
     <context>
-        <name>ImageGridView</name>
+        <name>GridCommands</name>
         <message numerus="yes">
             <source>%n of the %1 copied records were not frames and were left out.</source>
             <translation>

@@ -56,18 +56,18 @@ Rectangle {
     // Tiles keep their tool tips away while files are dragged over the grid.
     readonly property bool containsFileDrag: fileDropArea.containsDrag
 
-    property alias undoAction: undoAction
-    property alias redoAction: redoAction
-    property alias cutAction: cutAction
-    property alias copyAction: copyAction
-    property alias pasteAction: pasteAction
-    property alias selectAllAction: selectAllAction
-    property alias sliceAction: sliceAction
-    property alias trimFramesKeepCenteredAction: trimFramesKeepCenteredAction
-    property alias deleteSelectedItemsAction: deleteSelectedItemsAction
-    property alias zoomInAction: zoomIn
-    property alias zoomOutAction: zoomOut
-    property alias contextMenu: contextMenu
+    property alias undoAction: commands.undoAction
+    property alias redoAction: commands.redoAction
+    property alias cutAction: commands.cutAction
+    property alias copyAction: commands.copyAction
+    property alias pasteAction: commands.pasteAction
+    property alias selectAllAction: commands.selectAllAction
+    property alias sliceAction: commands.sliceAction
+    property alias trimFramesKeepCenteredAction: commands.trimFramesKeepCenteredAction
+    property alias deleteSelectedItemsAction: commands.deleteSelectedItemsAction
+    property alias zoomInAction: commands.zoomInAction
+    property alias zoomOutAction: commands.zoomOutAction
+    property alias contextMenu: commands.contextMenu
     property alias privateImportObjct: privateImportObjct
 
     // Selection order: the map above keeps no order of its own for ids that
@@ -109,112 +109,9 @@ Rectangle {
 
     // Commands --------------------------------------------------------------
 
-    Action {
-        id: zoomIn
-        objectName: "zoomInAction"
-        text: qsTr("Zoom In")
-        shortcut: StandardKey.ZoomIn
-        enabled: root.scaleFactor < root.maxScaleFactor && root.privateHasFrames
-        onTriggered: root.resetScroll(root.scaleFactor + 0.1)
-    }
-
-    Action {
-        id: zoomOut
-        objectName: "zoomOutAction"
-        text: qsTr("Zoom Out")
-        shortcut: StandardKey.ZoomOut
-        enabled: root.scaleFactor > root.minScaleFactor && root.privateHasFrames
-        onTriggered: root.resetScroll(root.scaleFactor - 0.1)
-    }
-
-    Action {
-        id: selectAllAction
-        objectName: "selectAllAction"
-        text: qsTr("Select All")
-        shortcut: "Ctrl+A"
-        enabled: root.privateHasFrames
-        onTriggered: root.selectAllItems()
-    }
-
-    Action {
-        id: undoAction
-        objectName: "undoAction"
-        text: qsTr("Undo ") + grid.undoStack.undoText
-        shortcut: StandardKey.Undo
-        enabled: grid.undoStack.undoAllowed
-        onTriggered: {
-            grid.undoStack.undo()
-            root.deselectAllItems()
-        }
-    }
-
-    Action {
-        id: redoAction
-        objectName: "redoAction"
-        text: qsTr("Redo ") + grid.undoStack.redoText
-        shortcut: "Ctrl+Shift+Z"
-        enabled: grid.undoStack.redoAllowed
-        onTriggered: {
-            grid.undoStack.redo()
-            root.deselectAllItems()
-        }
-    }
-
-    Action {
-        id: copyAction
-        objectName: "copyAction"
-        text: qsTr("Copy")
-        shortcut: StandardKey.Copy
-        enabled: root.isSelectedItems
-        onTriggered: root.privateCopy()
-    }
-
-    Action {
-        id: cutAction
-        objectName: "cutAction"
-        text: qsTr("Cut")
-        shortcut: StandardKey.Cut
-        enabled: root.isSelectedItems
-        onTriggered: root.privateCut()
-    }
-
-    Action {
-        id: pasteAction
-        objectName: "pasteAction"
-        text: qsTr("Paste")
-        shortcut: StandardKey.Paste
-        enabled: root.hasCopy
-        onTriggered: root.privatePaste()
-    }
-
-    Action {
-        id: sliceAction
-        objectName: "sliceAction"
-        text: qsTr("Slice Frame")
-        shortcut: "Ctrl+K"
-        enabled: root.selectedItemCount === 1
-        onTriggered: {
-            root.sliceAnim(root.currentlySelectedItems)
-            root.deselectAllItems()
-        }
-    }
-
-    Action {
-        id: trimFramesKeepCenteredAction
-        objectName: "trimFramesKeepCenteredAction"
-        text: qsTr("Trim Extra Alpha")
-        shortcut: "Ctrl+T"
-        enabled: root.privateHasFrames
-        onTriggered: root.trimFrames(false)
-    }
-
-    Action {
-        id: deleteSelectedItemsAction
-        objectName: "deleteSelectedItemsAction"
-        text: qsTr("Delete Selected Frame(s) ")
-        shortcut: "Backspace"
-        enabled: root.isSelectedItems
-        onTriggered: root.privateDeleteSelected()
+    GridCommands {
+        id: commands
+        view: root
     }
 
     // Functions for other components ---------------------------------------
@@ -292,37 +189,6 @@ Rectangle {
 
     function trimFrames(perFrame) {
         Trimming.trimFrames(grid.model, grid.undoStack, trimmer, CW, perFrame)
-    }
-
-    function sliceAnim(selectedItems) {
-        const dialog = privateSliceDialog
-        if (!dialog) {
-            console.warn("ImageGridView: no slice dialog to open")
-            return
-        }
-        let key = null
-        for (const selectedKey in selectedItems)
-            key = selectedKey
-        const index = key !== null ? privateIndexOf(key) : undefined
-        if (index === undefined)
-            return
-        const frames = grid.model
-        const stack = grid.undoStack
-        const source = frames.get(index).imageFrame
-        dialog.preSliceFunction = function () {
-            stack.beginGroup(qsTr("Slice"))
-        }
-        dialog.postSliceFunction = function () {
-            frames.deleteImages([index])
-            if (frames.columns === 1)
-                frames.setColumns(dialog.columns)
-            stack.endGroup()
-        }
-        dialog.sliceFunction = function (urls, rects) {
-            frames.addImagesWithRect(urls, -1, rects)
-        }
-        dialog.imageSource = source
-        dialog.visible = true
     }
 
     // Selection ------------------------------------------------------------
@@ -482,52 +348,6 @@ Rectangle {
             }
         }
         selectedItemsChanged()
-    }
-
-    // Editing --------------------------------------------------------------
-
-    function privateCopy() {
-        const objects = getObjectsToCopy()
-        CW.setClipboardText(CW.framesToClipboardText(objects.map(function (entry) { return entry.model })))
-        hasCopy = true
-        return objects
-    }
-
-    function privateCut() {
-        const indexes = privateCopy().map(function (entry) { return entry.index })
-        indexes.sort(function (a, b) { return a - b })
-        deselectAllItems()
-        grid.model.deleteImages(indexes)
-    }
-
-    // Only records that look like frames are pasted: any program can put text
-    // on the clipboard. The rest, and the frames a full document has no room
-    // for, are counted and reported once.
-    function privatePaste() {
-        const pasted = CW.framesFromClipboardText(CW.getClipboardText(), grid.model.room)
-        if (!pasted.valid) {
-            console.log("Paste: the clipboard holds no list of frames")
-            return
-        }
-        const problems = []
-        if (pasted.skipped > 0)
-            problems.push(qsTr("%n of the %1 copied records were not frames and were left out.", "", pasted.skipped)
-                          .arg(pasted.skipped + pasted.frames.length))
-        if (pasted.leftOut > 0)
-            problems.push(grid.model.framesLeftOutText(pasted.leftOut))
-        if (problems.length > 0)
-            CW.emitError({ "title": qsTr("Paste Frames"), "description": problems.join("\n"), "suggestion": "" })
-        if (pasted.frames.length === 0)
-            return
-        grid.undoStack.beginGroup(qsTr("Paste"))
-        grid.model.insertModelObjects(pasted.frames, getlastSelectedIndex())
-        grid.undoStack.endGroup()
-    }
-
-    function privateDeleteSelected() {
-        const indexes = privateSelectedIndexes()
-        deselectAllItems()
-        grid.model.deleteImages(indexes)
     }
 
     // Import ---------------------------------------------------------------
@@ -690,32 +510,10 @@ Rectangle {
         if (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)
             root.onDeleteKey()
         else if (event.text === "+" || event.text === "=")
-            zoomIn.trigger()
+            zoomInAction.trigger()
         else if (event.text === "-")
-            zoomOut.trigger()
+            zoomOutAction.trigger()
         event.accepted = false
     }
 
-    Menu {
-        id: contextMenu
-        objectName: "gridContextMenu"
-
-        MenuItem {
-            objectName: "deleteFramesMenuItem"
-            text: qsTr("Delete Frame(s)")
-            enabled: deleteSelectedItemsAction.enabled
-            onTriggered: deleteSelectedItemsAction.trigger()
-        }
-        MenuItem { objectName: "sliceMenuItem"; action: sliceAction }
-        MenuItem { objectName: "trimMenuItem"; action: trimFramesKeepCenteredAction }
-        MenuSeparator {}
-        MenuItem { objectName: "cutMenuItem"; action: cutAction }
-        MenuItem { objectName: "copyMenuItem"; action: copyAction }
-        MenuItem { objectName: "pasteMenuItem"; action: pasteAction }
-        MenuSeparator {}
-        MenuItem { objectName: "undoMenuItem"; action: undoAction }
-        MenuItem { objectName: "redoMenuItem"; action: redoAction }
-        MenuSeparator {}
-        MenuItem { objectName: "selectAllMenuItem"; action: selectAllAction }
-    }
 }
