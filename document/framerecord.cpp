@@ -1,5 +1,7 @@
 #include "document/framerecord.h"
 
+#include "project/framekeys.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -8,16 +10,16 @@ namespace Cellwright {
 
 namespace {
 
-const QString nameKey = QStringLiteral("name");
-const QString colorCodeKey = QStringLiteral("colorCode");
-const QString imageFrameKey = QStringLiteral("imageFrame");
-const QString objIDKey = QStringLiteral("objID");
-const QString frameRectKey = QStringLiteral("frameRect");
-const QString imageSizeKey = QStringLiteral("imageSize");
-const QString sheetRectKey = QStringLiteral("imageSheetClippingRect");
-const QString clipRectKey = QStringLiteral("imageClippingRect");
-const QString trimRectKey = QStringLiteral("imageTrimRect");
-const QString addRectKey = QStringLiteral("addRect");
+const QString& nameKey = FrameKeys::name;
+const QString& colorCodeKey = FrameKeys::colorCode;
+const QString& imageFrameKey = FrameKeys::imageFrame;
+const QString& objIDKey = FrameKeys::objID;
+const QString& frameRectKey = FrameKeys::frameRect;
+const QString& imageSizeKey = FrameKeys::imageSize;
+const QString& sheetRectKey = FrameKeys::sheetRect;
+const QString& clipRectKey = FrameKeys::clipRect;
+const QString& trimRectKey = FrameKeys::trimRect;
+const QString& addRectKey = FrameKeys::addRect;
 
 double finiteOrZero(double value)
 {

@@ -1,5 +1,7 @@
 #include "project/framepaste.h"
 
+#include "project/framekeys.h"
+
 #include "formats/jsonscan.h"
 
 #include <QFileInfo>
@@ -22,13 +24,12 @@ namespace Cellwright::FramePaste {
 
 namespace {
 
-const QString nameKey = QStringLiteral("name");
-const QString colorCodeKey = QStringLiteral("colorCode");
-const QString objIDKey = QStringLiteral("objID");
-const QString imageSizeKey = QStringLiteral("imageSize");
-const QString addRectKey = QStringLiteral("addRect");
-const QString rectangleKeys[] = {QStringLiteral("frameRect"), QStringLiteral("imageSheetClippingRect"),
-                                 QStringLiteral("imageClippingRect"), QStringLiteral("imageTrimRect")};
+const QString& nameKey = FrameKeys::name;
+const QString& colorCodeKey = FrameKeys::colorCode;
+const QString& objIDKey = FrameKeys::objID;
+const QString& imageSizeKey = FrameKeys::imageSize;
+const QString& addRectKey = FrameKeys::addRect;
+const QString rectangleKeys[] = {FrameKeys::frameRect, FrameKeys::sheetRect, FrameKeys::clipRect, FrameKeys::trimRect};
 constexpr int kFrameFields = 9; // without the optional addRect
 
 // A value a side or position may take: -1 stands for "the whole picture"

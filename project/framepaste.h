@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/framekeys.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -15,7 +17,7 @@ namespace Cellwright::FramePaste {
 constexpr double kLargestSide = 65535;
 
 // The field of a frame record that holds its picture's URL.
-inline const QString imageFrameKey = QStringLiteral("imageFrame");
+inline const QString& imageFrameKey = FrameKeys::imageFrame;
 
 // Reads clipboard text as the frame grid's Copy writes it: a JSON array of
 // frame records. Returns {"valid": bool, "frames": list, "skipped": int,

@@ -2,6 +2,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 target_sources(cellwright_base PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/framekeys.h
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.h
   ${CMAKE_CURRENT_LIST_DIR}/framepaste.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projectarchive.h

@@ -13,7 +13,6 @@
 #include <QtConcurrent>
 #include <QtMath>
 
-#include <algorithm>
 #include <utility>
 
 namespace Cellwright {
@@ -45,25 +44,6 @@ TileImage::Picture pictureFor(const QString& id, qreal scale, bool smooth)
 // Pictures up to this side share the scene graph's atlas textures, so that the
 // tiles on screen are drawn together rather than one by one.
 constexpr int kLargestAtlasSide = 256;
-
-// `image` inside a border of its own edge pixels: a region of a shared atlas
-// texture sampled smoothly at its edge then takes these, as a texture of its
-// own clamps to its edge, and never a neighbour's pixels.
-QImage withEdgeBorder(const QImage& image)
-{
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage bordered(source.width() + 2, source.height() + 2, QImage::Format_ARGB32_Premultiplied);
-    const int width = source.width();
-    const int height = source.height();
-    for (int y = 0; y < height + 2; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(qBound(0, y - 1, height - 1)));
-        auto* to = reinterpret_cast<QRgb*>(bordered.scanLine(y));
-        to[0] = from[0];
-        std::copy(from, from + width, to + 1);
-        to[width + 1] = from[width - 1];
-    }
-    return bordered;
-}
 
 // A fresh image node has nothing to sample until a texture is set; such a
 // node is not handed to the scene graph.
@@ -274,10 +254,9 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     };
     const bool shared = mPicture.image.width() <= kLargestAtlasSide && mPicture.image.height() <= kLargestAtlasSide &&
                         QRectF(mPicture.image.rect()).contains(sampledAt(mPicture.scale));
-    if (delivered || !mTexture || shared != (mTextureMargin == 1)) {
-        QSGTexture* texture =
-            shared ? window()->createTextureFromImage(withEdgeBorder(mPicture.image), QQuickWindow::TextureCanUseAtlas)
-                   : window()->createTextureFromImage(mPicture.image);
+    if (delivered || !mTexture || shared != mTextureShared) {
+        QSGTexture* texture = shared ? window()->createTextureFromImage(mPicture.image, QQuickWindow::TextureCanUseAtlas)
+                                     : window()->createTextureFromImage(mPicture.image);
         if (!texture || texture->textureSize() == QSize(-1, -1)) {
             // The node keeps what it showed until a texture can be made.
             delete texture;
@@ -292,7 +271,7 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             delete previous.data();
         mTexture = texture;
         mTextureScale = mPicture.scale;
-        mTextureMargin = shared ? 1 : 0;
+        mTextureShared = shared;
         // The node turns its source rectangle into texture coordinates only
         // when the rectangle changes; with a texture of another size the same
         // rectangle must be worked out again (a placeholder of 1 x 1 pixel is
@@ -301,9 +280,7 @@ QSGNode* TileImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
 
     // The region in the picture the texture holds, which may be scaled down.
-    node->setSourceRect(QRectF(region.left() * mTextureScale + mTextureMargin,
-                               region.top() * mTextureScale + mTextureMargin, region.width() * mTextureScale,
-                               region.height() * mTextureScale));
+    node->setSourceRect(sampledAt(mTextureScale));
     node->setRect(QRectF(0, 0, region.width(), region.height()));
     const QSizeF size(region.width(), region.height());
     onItemThread([this, size] { setSize(size); });

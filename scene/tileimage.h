@@ -98,8 +98,8 @@ private:
     QFutureWatcher<Picture> mWatcher;
     // The scale of the picture the texture was made from.
     qreal mTextureScale = 1;
-    // Where the picture lies in its texture: 1 when it has a border of its own edge pixels.
-    int mTextureMargin = 0;
+    // Whether the texture is part of a shared atlas one.
+    bool mTextureShared = false;
     qreal mDisplayScale = 1;
     // Owned by the image node that shows it, so that it goes with the node on
     // the render thread. Null when the node holding it was dropped.

@@ -530,6 +530,38 @@ private Q_SLOTS:
         QCOMPARE(QColor(grab().pixel(tilePosition + QPoint(32, 31))).name(), QColor(colours[1]).name());
     }
 
+    // Small pictures share an atlas texture: a tile zoomed and drawn smoothly
+    // shows its own edge pixels up to its edges, never its neighbours' there.
+    void zoomedSmoothTileKeepsToItsOwnPixels()
+    {
+        const QRgb colours[] = {qRgb(230, 20, 20), qRgb(20, 60, 230)};
+        std::vector<std::unique_ptr<TileImage>> tiles;
+        for (int i = 0; i < 2; ++i) {
+            QImage solid(6, 6, QImage::Format_ARGB32);
+            solid.fill(colours[i]);
+            const QString id = writePicture(QStringLiteral("solid-%1.png").arg(i), solid);
+            auto tile = showTile(false);
+            QVERIFY(tile);
+            tile->setTransformOrigin(QQuickItem::TopLeft);
+            tile->setPosition(QPointF(tilePosition.x() + i * 40, tilePosition.y()));
+            tile->setScale(5);
+            tile->setImageRect(QRect(0, 0, 6, 6));
+            tile->setImageSource(id);
+            tiles.push_back(std::move(tile));
+        }
+        QTRY_COMPARE(QColor(grab().pixel(tilePosition + QPoint(15, 15))).name(), QColor(colours[0]).name());
+        QTRY_COMPARE(QColor(grab().pixel(tilePosition + QPoint(55, 15))).name(), QColor(colours[1]).name());
+        const QImage shown = grab();
+        for (int i = 0; i < 2; ++i) {
+            // Inside the drawn 30 x 30 square, its edges included.
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const QPoint at = tilePosition + QPoint(i * 40 + x, y);
+                    QCOMPARE(QColor(shown.pixel(at)).name(), QColor(colours[i]).name());
+                }
+        }
+    }
+
     void settersSignalChangesOnly()
     {
         auto tile = showTile(true);
