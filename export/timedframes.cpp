@@ -4,7 +4,7 @@ namespace Cellwright::TimedFrames {
 
 namespace {
 
-// Element ids, with their marker bits, as the Matroska specification lists them.
+// Matroska element ids, marker bits included, as every Matroska reader expects them.
 constexpr quint32 kEbml = 0x1A45DFA3;
 constexpr quint32 kEbmlVersion = 0x4286;
 constexpr quint32 kEbmlReadVersion = 0x42F7;
