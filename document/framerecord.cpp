@@ -3,8 +3,10 @@
 #include "project/framekeys.h"
 
 #include <QLocale>
+#include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace Cellwright {
 
@@ -21,35 +23,41 @@ const QString& clipRectKey = FrameKeys::clipRect;
 const QString& trimRectKey = FrameKeys::trimRect;
 const QString& addRectKey = FrameKeys::addRect;
 
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0;
-}
-
 } // namespace
 
-double numberOrZero(const QVariant& value)
+double scriptNumber(const QVariant& value)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     switch (value.userType()) {
     case QMetaType::UnknownType:
+        return nan;
     case QMetaType::Nullptr:
         return 0;
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return 0;
         bool ok = false;
         const double number = QLocale::c().toDouble(text, &ok);
-        return ok ? finiteOrZero(number) : 0;
+        return ok ? number : nan;
     }
     default:
         break;
     }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? finiteOrZero(number) : 0;
+    return ok ? number : nan;
+}
+
+double numberOrZero(const QVariant& value)
+{
+    const double number = scriptNumber(value);
+    return std::isfinite(number) ? number : 0;
+}
+
+QString sourceText(const QVariant& url)
+{
+    return url.userType() == QMetaType::QUrl ? url.toUrl().toString() : url.toString();
 }
 
 QRectF rectFromVariant(const QVariant& value)

@@ -64,8 +64,12 @@ struct FrameRecord
     bool setRectField(const QString& field, const QRectF& rect);
 };
 
-// A script's Number(value) for the parts of rectangles: what is not a number counts as 0.
+// A script's Number(value): NaN for what is not a number.
+double scriptNumber(const QVariant& value);
+// The same for the parts of rectangles: what is not a finite number counts as 0.
 double numberOrZero(const QVariant& value);
+// A picture's source as the document keeps it: the text of a URL value, or the text given.
+QString sourceText(const QVariant& url);
 QRectF rectFromVariant(const QVariant& value);
 QSizeF sizeFromVariant(const QVariant& value);
 

@@ -26,31 +26,6 @@ QString translated(const char* text)
     return QCoreApplication::translate("ImageTileModel", text);
 }
 
-// A script's Number(value): NaN for what is not a number.
-double jsNumber(const QVariant& value)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    switch (value.userType()) {
-    case QMetaType::UnknownType:
-        return nan;
-    case QMetaType::Nullptr:
-        return 0;
-    case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return 0;
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        return ok ? number : nan;
-    }
-    default:
-        break;
-    }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok ? number : nan;
-}
-
 bool isJsInteger(double value)
 {
     return std::isfinite(value) && std::trunc(value) == value;
@@ -67,13 +42,6 @@ std::optional<int> insertionIndex(const QVariant& index)
     if (!isJsInteger(value) || value < 0)
         return std::nullopt;
     return int(std::min(value, double(std::numeric_limits<int>::max())));
-}
-
-QString sourceText(const QVariant& url)
-{
-    if (url.userType() == QMetaType::QUrl)
-        return url.toUrl().toString();
-    return url.toString();
 }
 
 QRectF requestedRect(const QVariant& rect)
@@ -193,42 +161,32 @@ void ImageTileModel::replaceAllFrames(std::vector<FrameRecord> frames)
     mFrames = std::move(frames);
     endResetModel();
     tellCountChanged(countBefore, rowsBefore);
-    // The same number of frames in other places changes what the views show all the same.
-    if (count() == countBefore) {
-        if (deferredInBatch())
-            return;
-        emit jsonChanged();
-        elementsChanged();
-    }
 }
 
 void ImageTileModel::tellCountChanged(int countBefore, int rowsBefore)
 {
-    if (count() == countBefore)
-        return;
-    emit countChanged();
-    emit roomChanged();
-    if (mValidColumns.empty())
-        emit validColumnsMaxChanged();
-    if (rows() != rowsBefore)
-        emit rowsChanged();
-    if (deferredInBatch())
-        return;
-    emit jsonChanged();
+    if (count() != countBefore) {
+        emit countChanged();
+        emit roomChanged();
+        if (mValidColumns.empty())
+            emit validColumnsMaxChanged();
+        if (rows() != rowsBefore)
+            emit rowsChanged();
+    }
     elementsChanged();
 }
 
 void ImageTileModel::framesChanged(int first, int last)
 {
     emit dataChanged(createIndex(first, 0), createIndex(last, 0));
-    if (deferredInBatch())
-        return;
-    emit jsonChanged();
     elementsChanged();
 }
 
 void ImageTileModel::elementsChanged()
 {
+    if (deferredInBatch())
+        return;
+    emit jsonChanged();
     updatelargestFrame();
     emit modelChanged();
 }
@@ -246,7 +204,6 @@ void ImageTileModel::endBatch()
     if (--mBatchDepth > 0 || !mBatchStale)
         return;
     mBatchStale = false;
-    emit jsonChanged();
     elementsChanged();
 }
 
@@ -298,10 +255,7 @@ QVariantMap ImageTileModel::newModeObject(const QString& path, const QVariant& r
 
 QVariantMap ImageTileModel::copyModelObject(const QVariant& element) const
 {
-    FrameRecord frame = FrameRecord::fromElement(element);
-    const QVariantMap map = element.toMap();
-    frame.id = map.value(QStringLiteral("objID")).toInt();
-    return frame.copyElement();
+    return FrameRecord::fromElement(element).copyElement();
 }
 
 void ImageTileModel::addImages(const QVariantList& urls, const QVariant& dropIndex)
@@ -391,7 +345,6 @@ void ImageTileModel::addMeasured(const QStringList& sources, const std::vector<Q
     frames->reserve(sizes.size());
     for (int k = 0; k < sources.size(); ++k) {
         FrameRecord frame = FrameRecord::added(sources.at(k), QRectF(0, 0, -1, -1), getNextID());
-        frame.imageSize = sizes[size_t(k)];
         frame.applyImageSize(sizes[size_t(k)]);
         frames->push_back(std::move(frame));
     }
@@ -412,7 +365,7 @@ void ImageTileModel::deleteImages(const QVariantList& indexes)
     std::vector<int> wanted;
     wanted.reserve(size_t(indexes.size()));
     for (const QVariant& index : indexes) {
-        const double value = jsNumber(index);
+        const double value = scriptNumber(index);
         if (isJsInteger(value) && value >= 0 && value < count())
             wanted.push_back(int(value));
     }
@@ -437,7 +390,7 @@ void ImageTileModel::setRect(const QVariantList& indexes, const QVariant& rect, 
     std::vector<int> positions;
     positions.reserve(size_t(indexes.size()));
     for (const QVariant& index : indexes) {
-        const double value = jsNumber(index);
+        const double value = scriptNumber(index);
         positions.push_back(std::isfinite(value) ? int(value) : -1);
     }
     setRects(positions, std::vector<QRectF>(positions.size(), requestedRect(rect)), rectString);

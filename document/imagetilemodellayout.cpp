@@ -170,11 +170,9 @@ bool ImageTileModel::setColumns(const QVariant& column)
 {
     if (!column.isValid() || column.isNull())
         return false;
-    bool ok = false;
-    const double number = column.userType() == QMetaType::QString ? column.toString().trimmed().toDouble(&ok)
-                                                                   : column.toDouble(&ok);
+    const double number = scriptNumber(column);
     // A document with frames needs at least one whole column.
-    if (!ok || !std::isfinite(number) || std::trunc(number) != number || number < 1 ||
+    if (!std::isfinite(number) || std::trunc(number) != number || number < 1 ||
         number > double(std::numeric_limits<int>::max()))
         return false;
     int value = int(number);

@@ -1,5 +1,6 @@
 #include "document/importqueue.h"
 
+#include "document/framerecord.h"
 #include "document/imagetilemodel.h"
 #include "document/undohistory.h"
 #include "platform/temporaryorigins.h"
@@ -23,11 +24,6 @@ namespace {
 QString translated(const char* text)
 {
     return QCoreApplication::translate("ImportQueue", text);
-}
-
-QString sourceText(const QVariant& url)
-{
-    return url.userType() == QMetaType::QUrl ? url.toUrl().toString() : url.toString();
 }
 
 // The file named by a frame's source as its user knows it.

@@ -152,11 +152,7 @@ QString UndoHistory::redoString() const
 
 void UndoHistory::clear()
 {
-    // Clearing a history whose commands are all undone moves no index.
-    const bool indexMoves = mStack.index() != 0;
     mStack.clear();
-    if (!indexMoves)
-        emit historyChanged();
 }
 
 void UndoHistory::setEnabled(bool enabled)
