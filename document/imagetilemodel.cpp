@@ -15,7 +15,8 @@
 #include <cmath>
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcDocument, "cellwright.document", QtWarningMsg)
+// Its notes are the interface's debugging lines, as the script model wrote them: shown with CELLWRIGHT_DEBUG.
+Q_LOGGING_CATEGORY(lcDocument, "cellwright.document", QtInfoMsg)
 
 namespace Cellwright {
 
