@@ -46,6 +46,7 @@ bool OrderedFrameWriter::add(const QString& path, PictureMaker makePicture, QLis
 {
     if (mFailure)
         return false;
+    mStaged.watchFolderOf(path);
     const unsigned int bitDepth = mBitDepth;
     const int flags = mFlags;
     QFuture<Staged> staged = QtConcurrent::run(&mEncoders, [path, makePicture = std::move(makePicture), bitDepth,

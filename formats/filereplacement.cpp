@@ -191,19 +191,29 @@ bool FileReplacement::flush(DataSync dataSync)
     // here, so that a writer holding thousands of flushed files until it
     // places them all holds no descriptors.
     ::fchmod(mDescriptor, regularFileMode(mTargetPath).value_or(newFileMode()));
-    ::close(mDescriptor);
+    // Some file systems tell of a failed write only when the file is closed.
+    const bool closed = ::close(mDescriptor) == 0;
     mDescriptor = -1;
+    if (!closed) {
+        failFromErrno(Failure::Step::Writing);
+        return abandon();
+    }
     mFlushed = true;
     mAwaitsDataSync = dataSync == DataSync::Deferred;
     return true;
 }
 
-std::optional<FileReplacement::Failure> FileReplacement::syncFileSystemOf(const QString& path)
+int FileReplacement::openFolderOf(const QString& path)
 {
-    const int folder = ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::open(encoded(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::optional<FileReplacement::Failure> FileReplacement::syncFileSystemOf(const QString& path, int watched)
+{
+    const int folder = watched >= 0 ? watched : openFolderOf(path);
     const bool synced = folder >= 0 && ::syncfs(folder) == 0;
     const int error = errno;
-    if (folder >= 0)
+    if (folder >= 0 && folder != watched)
         ::close(folder);
     if (synced)
         return std::nullopt;

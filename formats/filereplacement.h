@@ -87,7 +87,12 @@ public:
     bool awaitsDataSync() const { return mAwaitsDataSync; }
     // Makes every file written on the file system of `path` durable (syncfs),
     // or says why not.
-    static std::optional<Failure> syncFileSystemOf(const QString& path);
+    // `watched`, when not -1, is a descriptor on that file system opened
+    // before the files were written (openFolderOf): the sync through it tells
+    // of every write that failed since.
+    static std::optional<Failure> syncFileSystemOf(const QString& path, int watched = -1);
+    // The folder of `path`, opened for syncing; -1 when it cannot be.
+    static int openFolderOf(const QString& path);
     bool place(FolderSync folderSync);
     // Makes the renames done in the folder of `path` durable.
     static void syncFolderOf(const QString& path);

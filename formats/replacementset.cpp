@@ -30,6 +30,19 @@ bool isRegularFileItself(const QString& path)
 ReplacementSet::~ReplacementSet()
 {
     discardAll();
+    for (const auto& [folder, descriptor] : mWatched)
+        ::close(descriptor);
+}
+
+void ReplacementSet::watchFolderOf(const QString& targetPath)
+{
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    for (const auto& watched : mWatched)
+        if (watched.first == folder)
+            return;
+    const int descriptor = FileReplacement::openFolderOf(targetPath);
+    if (descriptor >= 0)
+        mWatched.emplace_back(folder, descriptor);
 }
 
 void ReplacementSet::add(std::shared_ptr<FileReplacement> flushed, const QString& targetPath)
@@ -52,7 +65,12 @@ bool ReplacementSet::placeAll()
         if (!file.replacement->awaitsDataSync() || syncedFolders.contains(folder))
             continue;
         syncedFolders.insert(folder);
-        if (const std::optional<FileReplacement::Failure> failure = FileReplacement::syncFileSystemOf(file.target)) {
+        int watched = -1;
+        for (const auto& [path, descriptor] : mWatched)
+            if (path == folder)
+                watched = descriptor;
+        if (const std::optional<FileReplacement::Failure> failure =
+                FileReplacement::syncFileSystemOf(file.target, watched)) {
             mFailure = failure;
             mFailedTarget = file.target;
             discardAll();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     ReplacementSet(const ReplacementSet&) = delete;
     ReplacementSet& operator=(const ReplacementSet&) = delete;
 
+    // Called before the files for `targetPath`'s folder are written: the one
+    // sync of that file system then reports every write that failed after
+    // this call, even those the files' own descriptors never told of.
+    void watchFolderOf(const QString& targetPath);
     // A flushed, not yet placed replacement of `targetPath`.
     void add(std::shared_ptr<FileReplacement> flushed, const QString& targetPath);
     std::size_t size() const { return mFiles.size(); }
@@ -55,6 +60,8 @@ private:
     void forgetKeptOld();
 
     std::vector<File> mFiles;
+    // Folder descriptors opened by watchFolderOf, by folder path.
+    std::vector<std::pair<QString, int>> mWatched;
     QString mFailedTarget;
     std::optional<FileReplacement::Failure> mFailure;
 };
