@@ -18,7 +18,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Cellwright {
@@ -29,8 +28,6 @@ namespace {
 // while the next ones are decoded, and while it starts (when the first
 // pictures are composed before it reads any), without holding many.
 constexpr std::size_t kQueuedBytes = 32u << 20;
-// How much nicer than the rest of the program composing runs.
-constexpr int kLowerPriority = 10;
 
 // Copies `picture` (blue, green, red, alpha; bottom row first) into `out`
 // as red, green, blue, alpha, rows of `outWidth` pixels, top row first, at
@@ -149,16 +146,6 @@ std::vector<unsigned char> MovieStream::spareBuffer()
 
 void MovieStream::compose()
 {
-    // The encoder is the slower side: the processors go to it first, and
-    // the decoders started below (which take this thread's priority) and
-    // this thread keep ahead with what is left. The interface thread keeps
-    // its own priority.
-    const pid_t thread = ::gettid();
-    errno = 0;
-    const int priority = ::getpriority(PRIO_PROCESS, id_t(thread));
-    if (errno == 0)
-        ::setpriority(PRIO_PROCESS, id_t(thread), std::min(priority + kLowerPriority, 19));
-
     // What reading the sources reports is handed to the interface thread.
     HeldErrorRecords held;
     // The pictures made here are dropped as fast as they are made.
