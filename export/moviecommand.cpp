@@ -7,13 +7,15 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <atomic>
+
 namespace Cellwright {
 
 namespace {
 
 // Pictures of a GIF that one run may hold at once: a few hundred frames of
 // 512 x 512 pixels, or a few thousand small ones.
-constexpr qint64 kGifOneRunBytes = 256LL << 20;
+std::atomic<qint64> gGifOneRunBytes{256LL << 20};
 
 const QString& paletteUse()
 {
@@ -86,7 +88,12 @@ QSize MovieCommand::pictureSize(QSize cell, const QString& outputPath)
 
 bool MovieCommand::gifInOneRun(qint64 pictureBytes)
 {
-    return pictureBytes <= kGifOneRunBytes;
+    return pictureBytes <= gGifOneRunBytes;
+}
+
+void MovieCommand::setMostGifBytesInOneRun(qint64 bytes)
+{
+    gGifOneRunBytes = bytes;
 }
 
 QString MovieCommand::palettePath(const QString& folder)

@@ -46,6 +46,8 @@ public:
     // there; larger ones take two runs over the pictures, the first writing
     // the palette into a file for the second.
     static bool gifInOneRun(qint64 pictureBytes);
+    // What one run may hold (256 MB unless set): tests make small GIFs take two runs.
+    static void setMostGifBytesInOneRun(qint64 bytes);
     // The palette run of a GIF in two runs, writing `palettePath`.
     static QStringList paletteArguments(const Input& input, const QString& palettePath);
     // The run that makes the movie; for a GIF in two runs, with the palette

@@ -5,6 +5,7 @@
 #include "core/keys.h"
 #include "export/framepicture.h"
 #include "export/imageutil.h"
+#include "export/moviecommand.h"
 #include "export/moviestream.h"
 #include "exportfixtures.h"
 #include "movieprobe.h"
@@ -12,6 +13,7 @@
 #include "shared/testutils.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -434,11 +436,15 @@ private Q_SLOTS:
     // A GIF whose pictures would not all fit in one run's memory takes two
     // runs over them: the palette first, into a folder of the program's own
     // that only those two runs see, then the movie; the folder goes after.
+    // A GIF of more pictures than one run may hold: here, with the limit set
+    // below what 30 frames of 64 x 64 take, rather than hundreds of megabytes.
     void largeGifTakesTwoRuns()
     {
+        MovieCommand::setMostGifBytesInOneRun(64 * 64 * 4 * 20);
+        const auto restore = qScopeGuard([] { MovieCommand::setMostGifBytesInOneRun(256LL << 20); });
         QVariantList frames;
-        for (int i = 0; i < 270; ++i)
-            frames << wholeFrame(source(QStringLiteral("solid%1.png").arg(i / 90)), QSize(512, 512));
+        for (int i = 0; i < 30; ++i)
+            frames << wholeFrame(source(QStringLiteral("solid%1.png").arg(i / 10)), QSize(64, 64));
         const QString folder = mScratch.freshFolder();
         const QString path = folder + QStringLiteral("/large.gif");
         const QStringList temporaryBefore = entriesOf(QDir::tempPath());
@@ -446,7 +452,7 @@ private Q_SLOTS:
         {
             const LaunchCapture capture;
             ImageUtil exporter;
-            QVERIFY(exportMovie(exporter, movieRecord(frames, QSizeF(512, 512), QStringLiteral("gif")), path));
+            QVERIFY(exportMovie(exporter, movieRecord(frames, QSizeF(64, 64), QStringLiteral("gif")), path));
         }
         QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
         QCOMPARE(LaunchCapture::lines().size(), 2);
@@ -460,13 +466,13 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("large.gif")});
 
         const DecodedMovie movie = decodeMovie(path);
-        QCOMPARE(movie.size, QSize(512, 512));
-        QCOMPARE(movie.frames, 270);
-        const qint64 frameBytes = 512LL * 512 * 4;
-        for (int frame : {0, 135, 269}) {
-            const char* pixel = movie.rgba.constData() + frame * frameBytes + (256 * 512 + 256) * 4;
+        QCOMPARE(movie.size, QSize(64, 64));
+        QCOMPARE(movie.frames, 30);
+        const qint64 frameBytes = 64LL * 64 * 4;
+        for (int frame : {0, 15, 29}) {
+            const char* pixel = movie.rgba.constData() + frame * frameBytes + (32 * 64 + 32) * 4;
             const QColor colour{int(uchar(pixel[0])), int(uchar(pixel[1])), int(uchar(pixel[2]))};
-            QVERIFY2(near(colour, frameColour(frame / 90), 12), qPrintable(colour.name()));
+            QVERIFY2(near(colour, frameColour(frame / 10), 12), qPrintable(colour.name()));
         }
     }
 
