@@ -1,7 +1,5 @@
 #include "cli/commandlinereports.h"
 
-#include <QThread>
-
 #include <cstdio>
 
 namespace Cellwright {
@@ -23,16 +21,8 @@ void CommandLineReports::problem(const QString& text)
 
 void CommandLineReports::postErrorRecord(const QVariantMap& record)
 {
-    if (QThread::currentThread() == thread())
-        print(record);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, record] { print(record); }, Qt::QueuedConnection);
-}
-
-void CommandLineReports::print(const QVariantMap& record)
-{
     ++mRecords;
+    // One write of one line: lines from several threads never interleave.
     problem(record.value(QStringLiteral("title")).toString() + QStringLiteral(": ") +
             record.value(QStringLiteral("description")).toString());
 }

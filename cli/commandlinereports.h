@@ -6,13 +6,15 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace Cellwright {
 
 // Where a run of the command line tells its user what went wrong: every
 // error record posted by the rooms below (core/programhost.h), and the run's
-// own problems, each one line on standard error. Records posted on other
-// threads are printed when the event loop takes them up on the main thread,
-// in the order they came. Progress and save questions have no one to go to
+// own problems, each one line on standard error. A record is printed and
+// counted as it is posted, on whichever thread posts it, so that the run's
+// exit code never waits on the event loop taking up a record. Progress and save questions have no one to go to
 // here: the command line names every output itself. Registered as the
 // program's host while it lives.
 class CommandLineReports : public QObject, private ProgramHost
@@ -24,7 +26,7 @@ public:
     ~CommandLineReports() override;
 
     // How many error records have been printed so far.
-    int records() const { return mRecords; }
+    int records() const { return mRecords.load(); }
     // One line "cellwright-cli: text".
     static void problem(const QString& text);
 
@@ -35,9 +37,7 @@ private:
     void tellProgressFinished() override {}
     QString chooseSavePath(const QString&, const QString&) override { return {}; }
 
-    void print(const QVariantMap& record);
-
-    int mRecords = 0;
+    std::atomic<int> mRecords{0};
 };
 
 } // namespace Cellwright

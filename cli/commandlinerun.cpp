@@ -211,7 +211,9 @@ bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start, Im
     ImageUtil fresh;
     ImageUtil& exporter = given ? *given : fresh;
     bool finished = false;
-    connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
+    // The given exporter outlives this call, and must not reach `finished` after it.
+    const QMetaObject::Connection told =
+        connect(&exporter, &ImageUtil::exportFinished, this, [&finished] { finished = true; });
     start(exporter);
     // A movie's ffmpeg encodes after the call returns.
     if (exporter.isEncoding()) {
@@ -219,6 +221,7 @@ bool CommandLineRun::exportWith(const std::function<void(ImageUtil&)>& start, Im
         connect(&exporter, &ImageUtil::encodingEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    disconnect(told);
     return finished;
 }
 
