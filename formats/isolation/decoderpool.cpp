@@ -1,8 +1,7 @@
 #include "formats/isolation/decoderpool.h"
 
 #include "core/installlayout.h"
-
-#include <QThread>
+#include "platform/processors.h"
 
 namespace Cellwright::Isolation {
 
@@ -45,9 +44,9 @@ DecoderPool::Lease DecoderPool::acquire()
 void DecoderPool::giveBack(std::unique_ptr<DecoderProcess> process)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    // Keep no more idle decoders than can be busy at once. The count is read
-    // once: Qt reads it from a system file on every call.
-    static const int processors = QThread::idealThreadCount();
+    // Keep no more idle decoders than can be busy at once, on the processors
+    // this process may use. The count is read once.
+    static const int processors = usableProcessors();
     if (static_cast<int>(mIdle.size()) < processors)
         mIdle.push_back(std::move(process));
 }
