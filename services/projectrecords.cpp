@@ -32,7 +32,7 @@ QString errorOf(const QVariantMap& answer)
 QVariantMap saveFailed(const QVariantMap& saved)
 {
     return record(translated("Save Project"),
-                  translated("Could not save %1: %2").arg(pathOf(saved)).arg(errorOf(saved)));
+                  translated("Could not save %1: %2").arg(pathOf(saved), errorOf(saved)));
 }
 
 QVariantMap picturesLeftOutside(const QVariantMap& saved)
@@ -51,8 +51,7 @@ QVariantMap picturesLeftOutside(const QVariantMap& saved)
                                               "%n picture(s) could not be put inside the project %1: %2. Their "
                                               "frames name the files where they are.",
                                               "", left.size())
-                      .arg(pathOf(saved))
-                      .arg(named.join(QStringLiteral(", "))));
+                      .arg(pathOf(saved), named.join(QStringLiteral(", "))));
 }
 
 QVariantList afterSave(const QVariantMap& saved)
@@ -66,7 +65,7 @@ QVariantList afterSave(const QVariantMap& saved)
 QVariantMap openFailed(const QVariantMap& opened)
 {
     return record(translated("Open Project"),
-                  translated("Could not open %1: %2").arg(pathOf(opened)).arg(errorOf(opened)));
+                  translated("Could not open %1: %2").arg(pathOf(opened), errorOf(opened)));
 }
 
 QVariantMap picturesMissing(const QVariantMap& opened, const QString& shownName)
@@ -79,8 +78,7 @@ QVariantMap picturesMissing(const QVariantMap& opened, const QString& shownName)
                                               "%n picture(s) of %1 could not be found or read; their frames are "
                                               "kept and show where each picture was:\n%2",
                                               "", missing.size())
-                      .arg(shownName.isEmpty() ? pathOf(opened) : shownName)
-                      .arg(missing.join(QLatin1Char('\n'))));
+                      .arg(shownName.isEmpty() ? pathOf(opened) : shownName, missing.join(QLatin1Char('\n'))));
 }
 
 } // namespace Cellwright::ProjectRecords

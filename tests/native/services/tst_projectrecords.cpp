@@ -57,6 +57,11 @@ private Q_SLOTS:
             << QStringList{"2 pictures could not be put inside the project /work/walk.cellwright: a.png (missing), "
                            "notes.txt (not a picture). Their frames name the files where they are."};
         // A failed save tells its failure alone.
+        // A name that looks like a place for a text stays as it is.
+        QVariantMap percent = answer(QStringLiteral("Permission denied"));
+        percent.insert(QStringLiteral("path"), QStringLiteral("/work/100%2 done.cellwright"));
+        QTest::newRow("a name with a percent sign")
+            << percent << QStringList{"Could not save /work/100%2 done.cellwright: Permission denied"};
         QTest::newRow("not saved, with pictures outside")
             << answer(QStringLiteral("Permission denied"), {picture(QStringLiteral("a.png"), QStringLiteral("missing"))})
             << QStringList{"Could not save /work/walk.cellwright: Permission denied"};
