@@ -28,31 +28,6 @@ private:
     std::vector<std::unique_ptr<UndoCommand>> mCommands;
 };
 
-// A command whose edit has been made already: the stack's push, which
-// performs what it is given, passes over it once.
-class AlreadyDoneCommand : public UndoCommand
-{
-public:
-    explicit AlreadyDoneCommand(std::unique_ptr<UndoCommand> command)
-        : UndoCommand(command->text()), mCommand(std::move(command))
-    {}
-
-    void redo() override
-    {
-        if (mSkipNextRedo) {
-            mSkipNextRedo = false;
-            return;
-        }
-        mCommand->redo();
-    }
-
-    void undo() override { mCommand->undo(); }
-
-private:
-    std::unique_ptr<UndoCommand> mCommand;
-    bool mSkipNextRedo = true;
-};
-
 } // namespace
 
 UndoHistory::UndoHistory(QObject* parent) : QObject(parent)
@@ -87,7 +62,7 @@ void UndoHistory::recordFinished(std::unique_ptr<UndoCommand> command)
     if (mAutoCallRedo)
         mStack.push(std::move(command));
     else
-        mStack.push(std::make_unique<AlreadyDoneCommand>(std::move(command)));
+        mStack.pushDone(std::move(command));
 }
 
 void UndoHistory::beginGroup(const QString& undoText)

@@ -10,6 +10,11 @@ void UndoStack::push(std::unique_ptr<UndoCommand> command)
 {
     // Performed before the undone commands go, as QUndoStack does.
     command->redo();
+    pushDone(std::move(command));
+}
+
+void UndoStack::pushDone(std::unique_ptr<UndoCommand> command)
+{
     mCommands.resize(size_t(mIndex));
     mCommands.push_back(std::move(command));
     setIndex(mIndex + 1);

@@ -41,6 +41,8 @@ public:
 
     // Performs `command` and puts it on top, in place of the commands undone.
     void push(std::unique_ptr<UndoCommand> command);
+    // Puts `command`, whose edit has been made already, on top the same way.
+    void pushDone(std::unique_ptr<UndoCommand> command);
     // Takes back the command below the index; nothing when there is none.
     void undo();
     // Performs again the command at the index; nothing when there is none.
