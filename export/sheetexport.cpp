@@ -181,7 +181,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
                                  QRect(int(x), int(y), size.width(), size.height()),
                                  QRect(int(cellX), int(cellY), cell.width(), cell.height())});
         if (!source) {
-            // The others are still read, so that one message names them all.
+            // The others are still read, so that one message names them all;
+            // the sheet, which will not be written, is encoded no further.
+            if (unreadable.empty())
+                rows.abandon();
             unreadable.push_back(range.first + p);
         } else if (unreadable.empty()) {
             // Storage rows count from the bottom of the sheet.
@@ -194,7 +197,8 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         }
         if (++column >= columns) {
             column = 0;
-            rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns + 1) * cell.height())));
+            if (unreadable.empty())
+                rows.finishedUpTo(static_cast<unsigned>(std::min(sheetHeight, (p / columns + 1) * cell.height())));
         }
     }
     qCDebug(lcExport) << "sheet composed in" << phase.restart() << "ms";
@@ -202,8 +206,6 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     // encoding stops, and what it wrote goes.
     if (unreadable.empty())
         rows.finishedUpTo(static_cast<unsigned>(sheetHeight));
-    else
-        rows.abandon();
     encoder.thread.join();
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);

@@ -20,7 +20,7 @@ namespace DeflatePieces {
 
 using Bytes = std::vector<unsigned char>;
 
-// `size` bytes at `data` as raw deflate at libdeflate's `level` (1 to 12):
+// `size` bytes at `data` as raw deflate at libdeflate's `level` (0, stored, to 12):
 // the end of a stream when `last`, otherwise a piece that another follows.
 // Nothing when memory ran out.
 std::optional<Bytes> compress(const unsigned char* data, std::size_t size, int level, bool last);

@@ -41,8 +41,6 @@ public:
     // the next call.
     const unsigned char* filter(const unsigned char* row, const unsigned char* previous);
 
-    std::size_t rowBytes() const { return mRowBytes; }
-
 private:
     const std::size_t mRowBytes;
     const std::size_t mPixelBytes;

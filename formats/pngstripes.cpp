@@ -86,7 +86,6 @@ class PaddedRow
 public:
     explicit PaddedRow(std::size_t bytes) : mBytes(PngRowFilter::kPadding + bytes, 0) {}
     unsigned char* data() { return mBytes.data() + PngRowFilter::kPadding; }
-    void clear() { std::fill(mBytes.begin(), mBytes.end(), 0); }
 
 private:
     Bytes mBytes;
