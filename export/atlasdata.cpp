@@ -27,20 +27,21 @@ QJsonObject sizeJson(const QSize& size)
     return {{QStringLiteral("w"), size.width()}, {QStringLiteral("h"), size.height()}};
 }
 
-int durationMs(const Sheet& sheet)
+int durationMs(const Sheet& sheet, const Frame& frame)
 {
+    if (frame.durationMs > 0)
+        return frame.durationMs;
     return sheet.framesPerSecond > 0 ? int(std::lround(1000.0 / sheet.framesPerSecond)) : 0;
 }
 
 QJsonObject frameJson(const Sheet& sheet, const Frame& frame)
 {
-    const QRect inCell = frame.drawn.translated(-frame.cell.topLeft());
-    return {{QStringLiteral("frame"), rectJson(frame.drawn)},
-            {QStringLiteral("rotated"), false},
-            {QStringLiteral("trimmed"), frame.drawn.size() != frame.cell.size()},
-            {QStringLiteral("spriteSourceSize"), rectJson(inCell)},
-            {QStringLiteral("sourceSize"), sizeJson(frame.cell.size())},
-            {QStringLiteral("duration"), durationMs(sheet)}};
+    return {{QStringLiteral("frame"), rectJson(frame.stored)},
+            {QStringLiteral("rotated"), frame.rotated},
+            {QStringLiteral("trimmed"), frame.stored.size() != frame.box},
+            {QStringLiteral("spriteSourceSize"), rectJson(QRect(frame.offset, frame.stored.size()))},
+            {QStringLiteral("sourceSize"), sizeJson(frame.box)},
+            {QStringLiteral("duration"), durationMs(sheet, frame)}};
 }
 
 QJsonObject metaJson(const Sheet& sheet)
@@ -135,7 +136,6 @@ QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath)
     QStringList entries;
     for (int i = 0; i < sheet.frames.size(); ++i) {
         const Frame& frame = sheet.frames.at(i);
-        const QRect inCell = frame.drawn.translated(-frame.cell.topLeft());
         // The margin puts the drawn pixels back where they lie in their cell.
         // Cells touch in the sheet: clipping keeps a filtered frame from
         // taking in its neighbours' edges.
@@ -145,14 +145,14 @@ QByteArray godotSpriteFrames(const Sheet& sheet, const QString& sheetPath)
                                "margin = Rect2(%6, %7, %8, %9)\n"
                                "filter_clip = true\n\n")
                     .arg(i + 1)
-                    .arg(frame.drawn.x())
-                    .arg(frame.drawn.y())
-                    .arg(frame.drawn.width())
-                    .arg(frame.drawn.height())
-                    .arg(inCell.x())
-                    .arg(inCell.y())
-                    .arg(frame.cell.width() - frame.drawn.width())
-                    .arg(frame.cell.height() - frame.drawn.height());
+                    .arg(frame.stored.x())
+                    .arg(frame.stored.y())
+                    .arg(frame.stored.width())
+                    .arg(frame.stored.height())
+                    .arg(frame.offset.x())
+                    .arg(frame.offset.y())
+                    .arg(frame.box.width() - frame.stored.width())
+                    .arg(frame.box.height() - frame.stored.height());
         entries.append(
             QStringLiteral("{\n\"duration\": 1.0,\n\"texture\": SubResource(\"AtlasTexture_%1\")\n}").arg(i + 1));
     }

@@ -13,10 +13,19 @@ namespace Cellwright::AtlasData {
 struct Frame
 {
     QString name;
-    // The pixels drawn for the frame, in sheet coordinates.
-    QRect drawn;
-    // The frame's cell in the sheet: the box the engine shows the frame in.
-    QRect cell;
+    // The pixels stored for the frame, in the coordinates of its page. When
+    // `rotated`, they are stored turned 90 degrees and take
+    // height x width pixels from the same top-left corner.
+    QRect stored;
+    bool rotated = false;
+    // Where the stored pixels lie in the frame's box (unturned).
+    QPoint offset;
+    // The frame's box as the document shows it: the box the engine shows it in.
+    QSize box;
+    // How long the frame shows, in milliseconds; 0 takes the sheet's rate.
+    int durationMs = 0;
+    // The sheet picture holding the frame.
+    int page = 0;
 };
 
 struct Sheet

@@ -176,10 +176,14 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         const long long cellY = (p / columns) * cell.height();
         const long long x = cellX + FramePicture::centringOffset(cell.width(), size.width());
         const long long y = cellY + FramePicture::centringOffset(cell.height(), size.height());
-        if (dataFormat != SheetAtlas::Format::None)
-            atlas.frames.append({QFileInfo(frame.sourceUrl().toLocalFile()).fileName(),
-                                 QRect(int(x), int(y), size.width(), size.height()),
-                                 QRect(int(cellX), int(cellY), cell.width(), cell.height())});
+        if (dataFormat != SheetAtlas::Format::None) {
+            AtlasData::Frame placed;
+            placed.name = QFileInfo(frame.sourceUrl().toLocalFile()).fileName();
+            placed.stored = QRect(int(x), int(y), size.width(), size.height());
+            placed.offset = QPoint(int(x - cellX), int(y - cellY));
+            placed.box = cell;
+            atlas.frames.append(placed);
+        }
         if (!source) {
             // The others are still read, so that one message names them all;
             // the sheet, which will not be written, is encoded no further.

@@ -67,8 +67,8 @@ private slots:
         sheet.size = sheetPicture.size();
         sheet.framesPerSecond = 12;
         sheet.tagName = QStringLiteral("walk");
-        sheet.frames = {{QStringLiteral("a.png"), QRect(0, 0, 20, 16), QRect(0, 0, 20, 16)},
-                        {QStringLiteral("a.png"), QRect(25, 5, 10, 6), QRect(20, 0, 20, 16)}};
+        sheet.frames = {{QStringLiteral("a.png"), QRect(0, 0, 20, 16), false, QPoint(0, 0), QSize(20, 16)},
+                        {QStringLiteral("a.png"), QRect(25, 5, 10, 6), false, QPoint(5, 5), QSize(20, 16)}};
 
         QByteArray data;
         if (layout == QLatin1String("godot")) {
