@@ -53,9 +53,9 @@ QJsonObject metaJson(const Sheet& sheet)
     // The same data from the window and the command line, whichever program wrote it.
     return {{QStringLiteral("app"), QStringLiteral("cellwright")},
             {QStringLiteral("version"), applicationVersion},
-            {QStringLiteral("image"), sheet.imageName},
+            {QStringLiteral("image"), sheet.pages.value(0).imageName},
             {QStringLiteral("format"), QStringLiteral("RGBA8888")},
-            {QStringLiteral("size"), sizeJson(sheet.size)},
+            {QStringLiteral("size"), sizeJson(sheet.pages.value(0).size)},
             {QStringLiteral("scale"), QStringLiteral("1")},
             {QStringLiteral("frameTags"), QJsonArray{tag}}};
 }

@@ -28,11 +28,17 @@ struct Frame
     int page = 0;
 };
 
-struct Sheet
+// One picture of a sheet export: a sheet spread over pages has one per page.
+struct Page
 {
-    // The sheet's file name, as the data file beside it refers to it.
+    // The picture's file name, as the data file beside it refers to it.
     QString imageName;
     QSize size;
+};
+
+struct Sheet
+{
+    QList<Page> pages;
     QList<Frame> frames;
     double framesPerSecond = 0;
     // The one animation tag spanning the exported frames.

@@ -40,22 +40,33 @@ QString dataPathFor(const QString& sheetPath, Format format, const QString& give
     return sheet.dir().filePath(stem + extension);
 }
 
-QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetPath, const QString& dataPath)
+namespace {
+
+QByteArray dataText(Format format, const AtlasData::Sheet& sheet)
 {
-    const QString relative =
-        QDir(QFileInfo(dataPath).absolutePath()).relativeFilePath(QFileInfo(sheetPath).absoluteFilePath());
-    sheet.imageName = relative;
     switch (format) {
     case Format::Hash:
         return AtlasData::hashJson(sheet);
     case Format::Array:
         return AtlasData::arrayJson(sheet);
     case Format::Godot:
-        return AtlasData::godotSpriteFrames(sheet, relative);
+        return AtlasData::godotSpriteFrames(sheet, sheet.pages.value(0).imageName);
     case Format::None:
         break;
     }
     return {};
+}
+
+} // namespace
+
+QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringList& pagePaths, const QString& dataPath)
+{
+    if (format == Format::None)
+        return {};
+    const QDir dataFolder(QFileInfo(dataPath).absolutePath());
+    for (int page = 0; page < sheet.pages.size() && page < pagePaths.size(); ++page)
+        sheet.pages[page].imageName = dataFolder.relativeFilePath(QFileInfo(pagePaths.at(page)).absoluteFilePath());
+    return {{dataPath, dataText(format, sheet)}};
 }
 
 StagedData stage(const QString& dataPath, const QByteArray& text)

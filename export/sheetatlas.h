@@ -28,9 +28,17 @@ Format formatForExtension(const QString& path);
 // extension (.json, .tres) in place of its own.
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given = {});
 
-// The data of `sheet` in `format`, for a data file at `dataPath` that refers
-// to the sheet at `sheetPath` by a path relative to its own folder.
-QByteArray dataText(Format format, AtlasData::Sheet sheet, const QString& sheetPath, const QString& dataPath);
+// One data file of a sheet export: where it goes and what it holds.
+struct DataFile
+{
+    QString path;
+    QByteArray text;
+};
+
+// The data files describing `sheet` in `format`: its pages are the pictures
+// at `pagePaths` (in page order), and `dataPath` is the data file asked for.
+// Each file refers to the pictures by paths relative to its own folder.
+QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringList& pagePaths, const QString& dataPath);
 
 // `text` written and flushed beside `dataPath`, to be put in place together
 // with the sheet it describes; or the reason it could not be.

@@ -115,7 +115,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     }
 
     AtlasData::Sheet atlas;
-    atlas.size = QSize(int(sheetWidth), int(sheetHeight));
+    atlas.pages = {{QFileInfo(path).fileName(), QSize(int(sheetWidth), int(sheetHeight))}};
     atlas.framesPerSecond = record->number(framesPerSecondKey);
     atlas.tagName = QFileInfo(path).completeBaseName();
 
@@ -226,16 +226,15 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     qCDebug(lcExport) << "sheet encoded and written" << phase.restart() << "ms later";
     ReplacementSet outputs;
     outputs.add(stagedSheet.replacement, path);
-    if (dataFormat != SheetAtlas::Format::None) {
-        const SheetAtlas::StagedData data =
-            SheetAtlas::stage(dataPath, SheetAtlas::dataText(dataFormat, atlas, path, dataPath));
+    for (const SheetAtlas::DataFile& file : SheetAtlas::dataFiles(dataFormat, atlas, {path}, dataPath)) {
+        const SheetAtlas::StagedData data = SheetAtlas::stage(file.path, file.text);
         if (!data.replacement) {
-            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(dataPath) + QStringLiteral("\n") +
+            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(file.path) + QStringLiteral("\n") +
                                    data.problem + QStringLiteral("\n") +
                                    tr("Nothing was saved, and no file was replaced."));
             return;
         }
-        outputs.add(data.replacement, dataPath);
+        outputs.add(data.replacement, file.path);
     }
     if (!outputs.placeAll()) {
         const SaveFailure failure = FreeImageConverter::placementFailure(outputs.failedTarget(), *outputs.failure());

@@ -63,8 +63,7 @@ private slots:
         painter.fillRect(QRect(25, 5, 2, 2), Qt::green);
         painter.end();
         AtlasData::Sheet sheet;
-        sheet.imageName = QStringLiteral("walk.png");
-        sheet.size = sheetPicture.size();
+        sheet.pages = {{QStringLiteral("walk.png"), sheetPicture.size()}};
         sheet.framesPerSecond = 12;
         sheet.tagName = QStringLiteral("walk");
         sheet.frames = {{QStringLiteral("a.png"), QRect(0, 0, 20, 16), false, QPoint(0, 0), QSize(20, 16)},
