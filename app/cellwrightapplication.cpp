@@ -14,6 +14,7 @@
 #include "platform/quickfuture.h"
 #include "project/recovery.h"
 #include "scene/checkerfill.h"
+#include "scene/tilenumbers.h"
 #include "scene/imageprovider.h"
 #include "scene/qimagemodelitem.h"
 #include "scene/tileimage.h"
@@ -146,6 +147,7 @@ void CellwrightApplication::registerTypes()
     qRegisterMetaType<QList<QUrl>>("QList<QUrl>");
     qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
     qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
+    qmlRegisterType<TileNumbers>("Views", 1, 0, "TileNumbers");
     // The document and its history; the interface's ImageTileModel.qml and
     // UndoManager.qml are these, with the window's error channel.
     qmlRegisterType<ImageTileModel>("Cellwright.Document", 1, 0, "ImageTileModel");

@@ -19,4 +19,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/checkerfill.h
   ${CMAKE_CURRENT_LIST_DIR}/checkerfill.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checkerpatternnode.h
-  ${CMAKE_CURRENT_LIST_DIR}/checkerpatternnode.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/checkerpatternnode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tilenumbers.h
+  ${CMAKE_CURRENT_LIST_DIR}/tilenumbers.cpp)

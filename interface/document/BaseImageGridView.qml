@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
+import Views 1.0
 
 // The frames laid out in rows and columns, one TileFrame per frame on screen,
 // over the document and its undo history, which live here.
@@ -144,6 +145,24 @@ Item {
                 easing.type: Easing.OutQuad
             }
         }
+    }
+
+    // The cells' numbers, white with a dark outline at each cell's corner:
+    // one item draws them all, over the cells, so that they cost one draw
+    // call instead of one between every two pictures.
+    TileNumbers {
+        id: numbers
+        objectName: "tileNumbers"
+        width: root.width
+        height: root.height
+        count: frames.count
+        columns: root.columns
+        cellWidth: root.privateCellWidth
+        cellHeight: root.privateCellHeight
+        firstRow: root.privateWindowed ? root.gridView.shownFirstRow : 0
+        lastRow: root.privateWindowed ? root.gridView.shownLastRow : 2147483647
+        firstColumn: root.privateWindowed ? root.gridView.shownFirstColumn : 0
+        lastColumn: root.privateWindowed ? root.gridView.shownLastColumn : 2147483647
     }
 
     // While zooming the cells jump to their places instead of sliding there.

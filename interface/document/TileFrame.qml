@@ -2,9 +2,10 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Views 1.0
 
-// One cell of the frame grid: the frame centred in the cell, its border, its
-// number and its selection highlight. Dragging the frame onto another cell
-// reorders the document; all moves of one drag become one undo step "Move".
+// One cell of the frame grid: the frame centred in the cell, its border and
+// its selection highlight (the grid draws the cells' numbers over them all).
+// Dragging the frame onto another cell reorders the document; all moves of
+// one drag become one undo step "Move".
 //
 // The grid hands every delegate its view, through which the frame model
 // (`viewModel`), the undo manager (`undoMangerStack`), the cell size and the
@@ -155,7 +156,8 @@ Rectangle {
                                               : Qt.rect(0, 0, 0, 0)
                 imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
                                                : Qt.rect(0, 0, 0, 0)
-                imageSource: root.privateElement ? root.privateElement.imageFrame : ""
+                // A cell whose frame was just removed reads no picture any more.
+                imageSource: root.privateElement && root.privateElement.imageFrame || ""
 
                 Drag.active: mouseArea.drag.active
                 Drag.source: root
@@ -216,20 +218,6 @@ Rectangle {
                 color: "transparent"
                 border.width: root.isOutlined ? 8 : 2
                 border.color: root.isOutlined ? "#7f000000" : "black"
-            }
-
-            // White with a dark outline: readable on light and dark frames alike.
-            Text {
-                id: number
-                objectName: "tileNumber"
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.leftMargin: 3
-                anchors.topMargin: 1
-                text: root.visualIndex
-                color: "white"
-                style: Text.Outline
-                styleColor: "black"
             }
 
             Rectangle {

@@ -20,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 using Cellwright::V1::CW;
 using Cellwright::Test::clickItem;
 using Cellwright::Test::footerButton;
@@ -392,25 +394,39 @@ private Q_SLOTS:
     // Online Help on a desktop that cannot open it says so, and where the page is.
     void helpThatNoBrowserOpens_data()
     {
-        QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArrayList>("environment");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no browser") << QByteArray("BROWSER") << QByteArray("false")
+        // No browser at all: none named, none registered for web pages (a
+        // browser installed on the machine registers itself in the desktop
+        // files and the mailcap, which xdg-open tries before $BROWSER).
+        QTest::newRow("no browser") << QByteArrayList{"BROWSER=false", "XDG_DATA_HOME=/nonexistent",
+                                                      "XDG_DATA_DIRS=/nonexistent", "XDG_CONFIG_HOME=/nonexistent",
+                                                      "XDG_CONFIG_DIRS=/nonexistent", "MAILCAPS=/nonexistent"}
                                     << QStringLiteral("no method available");
-        QTest::newRow("no xdg-open") << QByteArray("PATH") << QByteArray("/nonexistent")
+        QTest::newRow("no xdg-open") << QByteArrayList{"PATH=/nonexistent"}
                                      << QStringLiteral("xdg-open is not installed");
     }
     void helpThatNoBrowserOpens()
     {
-        QFETCH(QByteArray, variable);
-        QFETCH(QByteArray, value);
+        QFETCH(QByteArrayList, environment);
         QFETCH(QString, reason);
-        const QByteArray before = qgetenv(variable.constData());
-        qputenv(variable.constData(), value);
+        QList<QPair<QByteArray, std::optional<QByteArray>>> before;
+        for (const QByteArray& setting : environment) {
+            const QByteArray name = setting.left(setting.indexOf('='));
+            before.append({name, qEnvironmentVariableIsSet(name.constData())
+                                     ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                     : std::nullopt});
+            qputenv(name.constData(), setting.mid(name.size() + 1));
+        }
         QSignalSpy errors(CW::getInstance(), &CW::postError);
         QMetaObject::invokeMethod(menuItem(QStringLiteral("helpMenuItem")), "triggered");
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
-        qputenv(variable.constData(), before);
+        for (const auto& [name, value] : before) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Online Help"));
         const QString description = record.value(QStringLiteral("description")).toString();

@@ -703,6 +703,49 @@ Item {
                 image.save(CW.getUserHomePath() + "/imagegridview-grab.png")
         }
 
+        // Every cell shows its number at its top-left corner, white with a dark
+        // outline over its picture; a move renumbers the cells, not the frames.
+        function test_cellsShowTheirNumbers() {
+            addFrames(5, 3)
+            const numbers = findChild(grid, "tileNumbers")
+            verify(numbers)
+            verify(Qt.colorEqual(numbers.color, "white"))
+            verify(Qt.colorEqual(numbers.outlineColor, "black"))
+            compare([0, 1, 4, 5].map(function (index) { return numbers.numberTextAt(index) }), ["0", "1", "4", ""])
+            let image = grabImage(root)
+            for (const index of [0, 4]) {
+                const corner = delegateAt(index).mapToItem(numbers, 0, 0)
+                const place = numbers.numberRectAt(index)
+                compare([place.x - corner.x, place.y - corner.y], [3, 1])
+                verify(place.width > 0 && place.height > 0)
+                // Over a red, green or blue picture, the number draws white and black pixels.
+                let white = 0
+                let dark = 0
+                for (let y = Math.floor(place.y); y < place.y + place.height; ++y) {
+                    for (let x = Math.floor(place.x) - 1; x < place.x + place.width + 1; ++x) {
+                        const at = numbers.mapToItem(root, x, y)
+                        const [r, g, b] = [image.red(at.x, at.y), image.green(at.x, at.y), image.blue(at.x, at.y)]
+                        if (r > 240 && g > 240 && b > 240)
+                            ++white
+                        else if (r < 20 && g < 20 && b < 20)
+                            ++dark
+                    }
+                }
+                verify(white > 4 && dark > 4, "number " + index + ": " + white + " white, " + dark + " dark pixels")
+            }
+
+            const moved = delegateAt(0)
+            grid.viewModel.move(0, 2, 1)
+            compare(moved.visualIndex, 2)
+            const place = numbers.numberRectAt(2)
+            // The cell slides to its new place, under the number of that place.
+            tryVerify(function () {
+                const corner = moved.mapToItem(numbers, 0, 0)
+                return place.x - corner.x === 3 && place.y - corner.y === 1
+            }, 5000, "the moved frame's cell under the number 2")
+            compare(numbers.numberTextAt(2), "2")
+        }
+
         function test_resetToDefaultsEmptiesTheDocument() {
             addFrames(3, 3)
             clickCell(1)

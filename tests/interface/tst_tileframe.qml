@@ -284,18 +284,15 @@ Item {
             compareColor(image, gx(48 + 5), gy(28), [255, 255, 255], "highlight gone")
         }
 
-        function test_frameNumbersFollowTheOrder() {
+        // The grid draws the numbers (tst_imagegridview): a cell knows its place and its frame.
+        function test_cellsFollowTheOrder() {
             addFrames([root.redUrl, root.greenUrl, root.splitUrl], 3)
             const first = delegateAt(0)
-            compare(findChild(first, "tileNumber").text, "0")
-            verify(Qt.colorEqual(findChild(first, "tileNumber").color, "white"))
-            compare(findChild(delegateAt(2), "tileNumber").text, "2")
             compare(first.objID, grid.viewModel.get(0).objID)
             compare(first.objIDStr, String(grid.viewModel.get(0).objID))
             grid.viewModel.move(0, 2, 1)
             compare(first.visualIndex, 2)
             compare(first.objectName, "tileRoot_2")
-            compare(findChild(first, "tileNumber").text, "2")
         }
 
         // Regions of the 48 x 32 blue|yellow picture: the whole frame, a slice of
@@ -477,7 +474,6 @@ Item {
             compare(grid.undoMangerStack.autoCallRedo, true)
             compare(grid.undoMangerStack.undoText, "Move")
             compare(dragged.visualIndex, 3)
-            compare(findChild(dragged, "tileNumber").text, "3")
             // Back in its cell, centred again.
             compare(tile.state, "")
             compare(cellOf(tile), dragged)
