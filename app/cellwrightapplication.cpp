@@ -15,6 +15,7 @@
 #include "project/recovery.h"
 #include "scene/checkerfill.h"
 #include "scene/tilenumbers.h"
+#include "services/progresslog.h"
 #include "scene/imageprovider.h"
 #include "scene/qimagemodelitem.h"
 #include "scene/tileimage.h"
@@ -148,6 +149,7 @@ void CellwrightApplication::registerTypes()
     qmlRegisterType<TileImage>("Views", 1, 0, "Tile");
     qmlRegisterType<CheckerFill>("Views", 1, 0, "CheckerFill");
     qmlRegisterType<TileNumbers>("Views", 1, 0, "TileNumbers");
+    qmlRegisterType<ProgressLog>("Views", 1, 0, "ProgressLog");
     // The document and its history; the interface's ImageTileModel.qml and
     // UndoManager.qml are these, with the window's error channel.
     qmlRegisterType<ImageTileModel>("Cellwright.Document", 1, 0, "ImageTileModel");

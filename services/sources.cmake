@@ -26,4 +26,6 @@ target_sources(cellwright_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/projectrecordsforscripts.h
   ${CMAKE_CURRENT_LIST_DIR}/projectrecordsforscripts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qmlutil.h
-  ${CMAKE_CURRENT_LIST_DIR}/qmlutil.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/qmlutil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/progresslog.h
+  ${CMAKE_CURRENT_LIST_DIR}/progresslog.cpp)

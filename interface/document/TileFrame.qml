@@ -36,11 +36,6 @@ Rectangle {
     // The delegate context's model object, or null where the delegate was made
     // outside a view.
     readonly property var privateElement: typeof model !== "undefined" && model ? model : null
-    // The picture was missing when its project was opened: what the tile
-    // draws instead says nothing of the frame's size.
-    readonly property bool privateMissing: privateElement !== null && CW.isMissingPicture(privateElement.imageFrame)
-    readonly property color privateHighlightColor: typeof qApp !== "undefined" && qApp && qApp.settings
-                                                   ? qApp.settings.highlightColor : "blue"
     // Set on the dragged delegate when its drag opened the undo group, so that
     // the drag closes only its own group and never one that is still collecting
     // someone else's edits (an import running in the background).
@@ -140,8 +135,13 @@ Rectangle {
         anchors.fill: parent
         active: root.privateOnScreen || root.privateDragging
         sourceComponent: Item {
+            id: shown
             readonly property bool dragging: mouseArea.drag.active
             readonly property alias tile: tile
+            // The picture was missing when its project was opened: what the tile
+            // draws instead says nothing of the frame's size.
+            readonly property bool missing: root.privateElement !== null
+                                            && CW.isMissingPicture(root.privateElement.imageFrame)
 
             Tile {
                 id: tile
@@ -170,7 +170,7 @@ Rectangle {
                 }
 
                 onImageSizeChanged: function (newImageSize) {
-                    if (root.view && !root.privateMissing)
+                    if (root.view && !shown.missing)
                         root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
                 }
 
@@ -197,7 +197,7 @@ Rectangle {
                 width: Math.min(root.width, root.height) * 0.6
                 height: width
                 sourceSize: Qt.size(64, 64)
-                visible: root.privateOnScreen && root.privateMissing
+                visible: root.privateOnScreen && shown.missing
                 source: visible ? "qrc:/images/placeHolder.svg" : ""
             }
 
@@ -224,7 +224,7 @@ Rectangle {
                 id: highlight
                 objectName: "tileHighlight"
                 anchors.fill: parent
-                color: root.privateHighlightColor
+                color: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.highlightColor : "blue"
                 opacity: 0.3
                 visible: root.isHighlighted
             }
@@ -246,18 +246,29 @@ Rectangle {
 
                 readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
 
-                ToolTip.delay: 1500
-                // Gone by itself after a while, and while the grid scrolls under the pointer.
-                ToolTip.timeout: 5000
-                ToolTip.visible: containsMouse && !pressed && !fileDragOverGrid && !(root.view && root.view.moving === true)
-                // The picture named as its user knows it: a path, or the frame of an animation.
-                // A cell whose frame was just removed has no rectangle any more.
-                ToolTip.text: root.privateElement && root.privateElement.frameRect && root.view
-                              ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
-                                + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
-                                + root.privateElement.frameRect.height + "\n"
-                                + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
-                              : ""
+                // The tool tip is made only while the pointer is over the cell:
+                // one for every cell on screen would weigh more than the cells.
+                Loader {
+                    anchors.fill: parent
+                    active: mouseArea.containsMouse
+                    sourceComponent: Item {
+                        // Set before it is shown: a tool tip shows the text it had when it was asked to.
+                        // The picture named as its user knows it: a path, or the frame of an animation.
+                        // A cell whose frame was just removed has no rectangle any more.
+                        ToolTip.text: root.privateElement && root.privateElement.frameRect && root.view
+                                      ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
+                                        + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
+                                        + root.privateElement.frameRect.height + "\n"
+                                        + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
+                                      : ""
+                        ToolTip.delay: 1500
+                        // Gone by itself after a while, and while the grid scrolls under the pointer.
+                        ToolTip.timeout: 5000
+                        ToolTip.visible: mouseArea.containsMouse && !mouseArea.pressed && !mouseArea.fileDragOverGrid
+                                         && !(root.view && root.view.moving === true)
+                        Component.onDestruction: ToolTip.hide()
+                    }
+                }
             }
         }
     }

@@ -1,8 +1,9 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import Views 1.0
 
 // Status line, progress bar and the details: a log of lines behind a
-// "Details" expander. Lines are kept in a list model, so adding one costs the
+// "Details" expander. Lines are kept in a native log, so adding one costs the
 // same however long the log already is, and only the lines in view are drawn.
 Item {
     id: root
@@ -12,7 +13,8 @@ Item {
 
     property real value: 0
     property bool indeterminate: false
-    property string details: ""
+    // The whole log; assigning it replaces the log.
+    property alias details: log.text
     property string status: progressTitle.text
     property bool autoScroll: true
     property bool detailsShown: false
@@ -25,60 +27,29 @@ Item {
     property alias textArea: detailsList
     property alias scrollBar: scrollBar
     property alias detailsToggle: detailsToggle
-    readonly property int lineCount: lines.count
-
-    // Set while appendDetails itself updates `details`.
-    property bool privateAppending: false
-    // The start of a line that has no line break yet.
-    property string privatePartialLine: ""
+    readonly property int lineCount: log.count
 
     onValueChanged: progressBar.value = value
     onIndeterminateChanged: progressBar.indeterminate = indeterminate
     onStatusChanged: progressTitle.text = status
     onDetailsChanged: {
-        if (privateAppending)
-            return
-        lines.clear()
-        privatePartialLine = ""
-        privateAddText(details)
+        if (autoScroll)
+            Qt.callLater(scrollToEnd)
     }
 
     // Adds text to the end of the details; what callers use instead of
     // assigning the old details plus the new text.
     function appendDetails(text) {
-        const added = String(text)
-        if (added.length === 0)
-            return
-        privateAppending = true
-        details = details + added
-        privateAppending = false
-        privateAddText(added)
+        log.append(String(text))
     }
 
     function scrollToEnd() {
         detailsList.positionViewAtEnd()
     }
 
-    function privateAddText(text) {
-        if (text.length === 0)
-            return
-        const parts = (privatePartialLine + text).split("\n")
-        // The text after the last line break stays open for the next append.
-        privatePartialLine = parts.pop()
-        if (lines.count > 0 && lines.get(lines.count - 1).open === true)
-            lines.remove(lines.count - 1)
-        for (let i = 0; i < parts.length; ++i)
-            lines.append({ "line": parts[i], "open": false })
-        if (privatePartialLine.length > 0)
-            lines.append({ "line": privatePartialLine, "open": true })
-        if (lines.count > maximumLines)
-            lines.remove(0, lines.count - maximumLines)
-        if (autoScroll)
-            Qt.callLater(scrollToEnd)
-    }
-
-    ListModel {
-        id: lines
+    ProgressLog {
+        id: log
+        maximumLines: root.maximumLines
     }
 
     Column {
@@ -136,7 +107,7 @@ Item {
             anchors.bottomMargin: 6
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: lines
+            model: log
             delegate: Text {
                 width: detailsList.width - scrollBar.width
                 text: model.line
