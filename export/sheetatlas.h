@@ -17,15 +17,26 @@ enum class Format
     Hash,  // JSON, frames keyed by name (Phaser, PixiJS)
     Array, // JSON, frames in order (Phaser, PixiJS)
     Godot, // a Godot 4 SpriteFrames resource
+    Sparrow,     // Starling/Sparrow TextureAtlas XML
+    Libgdx,      // a libGDX/Spine .atlas
+    PhaserMulti, // Phaser 3's multi-atlas JSON
 };
 
-// "hash", "array" or "godot"; None for anything else, "none" and "" included.
+// "hash", "array", "godot", "sparrow", "libgdx" or "phaser-multi"; None for
+// anything else, "none" and "" included.
 Format formatNamed(const QString& name);
-// The format a data file's extension implies: .json a hash, .tres Godot's.
+// The name `formatNamed` takes for `format` ("" for None).
+QString formatName(Format format);
+// The format a data file's extension implies: .json a hash, .tres Godot's,
+// .xml Sparrow's, .atlas libGDX's.
 Format formatForExtension(const QString& path);
+// Whether the format can describe frames stored turned 90 degrees (as
+// `AtlasData::Frame::rotated` turns them): the JSON forms and Sparrow can;
+// Godot's AtlasTexture cannot turn, and libGDX turns them the other way.
+bool allowsRotation(Format format);
 
 // `given` when it is not empty; otherwise the sheet's path with the format's
-// extension (.json, .tres) in place of its own.
+// extension (.json, .tres, .xml, .atlas) in place of its own.
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given = {});
 
 // One data file of a sheet export: where it goes and what it holds.
@@ -38,6 +49,13 @@ struct DataFile
 // The data files describing `sheet` in `format`: its pages are the pictures
 // at `pagePaths` (in page order), and `dataPath` is the data file asked for.
 // Each file refers to the pictures by paths relative to its own folder.
+// A sheet on one page has the one file at `dataPath`. On several pages, the
+// hash, array and Sparrow forms have one file per page, named after
+// `dataPath` with the page's number ("walk.json" gives "walk-0.json",
+// "walk-1.json", ..., beside the pages NAME-0.png, ... the sheet export
+// writes), each JSON file naming the others in meta.related_multi_packs, so
+// that PixiJS loading the first loads them all; phaser-multi, libGDX and
+// Godot list every page in the one file at `dataPath`.
 QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringList& pagePaths, const QString& dataPath);
 
 // `text` written and flushed beside `dataPath`, to be put in place together

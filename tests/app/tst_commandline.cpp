@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -265,12 +268,16 @@ private slots:
         QList<AtlasFrame> frames = readAtlasFrames(layout, contentOf(dataPath));
         QCOMPARE(frames.size(), mFrames.size());
         if (layout != QLatin1String("godot")) {
-            // Names are the files' own; a repeated one gets a number.
+            // A hash's names are the files' own, a repeated one with a
+            // number; an array's are their places, as PixiJS names them.
             QStringList names;
             for (const AtlasFrame& frame : frames)
                 names << frame.name;
             names.sort();
-            QCOMPARE(names, (QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}));
+            const QStringList expected = layout == QLatin1String("hash")
+                                             ? QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}
+                                             : QStringList{"0", "1", "2", "3"};
+            QCOMPARE(names, expected);
         }
         if (layout == QLatin1String("hash")) {
             // A hash lists its frames by name; the document's order is the files'.
@@ -313,12 +320,20 @@ private slots:
             expected << QFileInfo(name).fileName();
         }
         const Run result =
-            run(QStringList{"--quiet", "--sheet", path("many.png"), "--data-format", "array"} + inputs);
+            run(QStringList{"--quiet", "--sheet", path("many.png"), "--data-format", "hash"} + inputs);
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        // The animation lists the frames by name in the order given, and each
+        // name cuts out its own picture.
+        const QByteArray data = contentOf(path("many.json"));
         QStringList names;
-        for (const AtlasFrame& frame : readAtlasFrames(QStringLiteral("array"), contentOf(path("many.json"))))
-            names << frame.name;
+        for (const QJsonValue& name :
+             QJsonDocument::fromJson(data).object().value("animations").toObject().value("many").toArray())
+            names << name.toString();
         QCOMPARE(names, expected);
+        const QImage sheet = QImage(path("many.png")).convertToFormat(QImage::Format_ARGB32);
+        for (const AtlasFrame& frame : readAtlasFrames(QStringLiteral("hash"), data))
+            QCOMPARE(sheet.copy(frame.drawn),
+                     QImage(inputs.at(expected.indexOf(frame.name))).convertToFormat(QImage::Format_ARGB32));
     }
 
     // A project the command line wrote, given back as its input, brings its
