@@ -27,7 +27,7 @@ QByteArray libgdxAtlas(const Sheet& sheet)
     const QString region = lineName(sheet.tagName);
     for (int page = 0; page < sheet.pages.size(); ++page) {
         // Every page starts after an empty line, as libGDX's packer writes them.
-        text += QStringLiteral("\n%1\nsize: %2,%3\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n")
+        text += QStringLiteral("\n%1\nsize: %2, %3\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n")
                     .arg(lineName(sheet.pages.at(page).imageName))
                     .arg(sheet.pages.at(page).size.width())
                     .arg(sheet.pages.at(page).size.height());

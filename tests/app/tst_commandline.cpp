@@ -248,7 +248,7 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("trim");
-        for (const char* layout : {"hash", "array", "godot"}) {
+        for (const char* layout : {"hash", "array", "godot", "sparrow", "libgdx", "phaser-multi"}) {
             for (const char* trim : {"none", "each"})
                 QTest::addRow("%s, trim %s", layout, trim) << layout << trim;
         }
@@ -259,7 +259,8 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, trim);
         const QString sheetPath = path("cut-" + layout + "-" + trim + ".png");
-        const QString dataPath = path("cut-" + layout + "-" + trim + (layout == "godot" ? ".tres" : ".json"));
+        const QString extension = layout == "godot" ? ".tres" : layout == "sparrow" ? ".xml" : layout == "libgdx" ? ".atlas" : ".json";
+        const QString dataPath = path("cut-" + layout + "-" + trim + extension);
         const Run result = run(QStringList{"--quiet", "--trim", trim, "--columns", "3", "--fps", "10", "--sheet",
                                            sheetPath, "--data", dataPath, "--data-format", layout} +
                                mFrames);
@@ -267,7 +268,7 @@ private slots:
         const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_ARGB32);
         QList<AtlasFrame> frames = readAtlasFrames(layout, contentOf(dataPath));
         QCOMPARE(frames.size(), mFrames.size());
-        if (layout != QLatin1String("godot")) {
+        if (layout == QLatin1String("hash") || layout == QLatin1String("array")) {
             // A hash's names are the files' own, a repeated one with a
             // number; an array's are their places, as PixiJS names them.
             QStringList names;
@@ -297,12 +298,41 @@ private slots:
                             Cellwright::FramePicture::centringOffset(frame.cell.height(), expected.height())));
             QVERIFY(QRect(QPoint(0, 0), sheet.size()).contains(frame.drawn));
         }
-        if (layout != QLatin1String("godot")) {
+        if (layout == QLatin1String("sparrow")) {
+            QVERIFY(contentOf(dataPath).contains(("imagePath=\"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
+        } else if (layout == QLatin1String("libgdx")) {
+            QVERIFY(contentOf(dataPath).startsWith(("\n" + QFileInfo(sheetPath).fileName() + "\n").toUtf8()));
+        } else if (layout != QLatin1String("godot")) {
             QVERIFY(contentOf(dataPath).contains("\"duration\": 100"));
             QVERIFY(contentOf(dataPath).contains(("\"image\": \"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
         } else {
             QVERIFY(contentOf(dataPath).contains("\"speed\": 10.0"));
         }
+    }
+
+    // Without --data-format, --data's extension names the form.
+    void dataFormatFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow(".json") << "json" << "hash";
+        QTest::newRow(".tres") << "tres" << "godot";
+        QTest::newRow(".xml") << "xml" << "sparrow";
+        QTest::newRow(".atlas") << "atlas" << "libgdx";
+    }
+
+    void dataFormatFollowsTheExtension()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, layout);
+        const QString dataPath = path("implied." + extension);
+        const Run result =
+            run(QStringList{"--quiet", "--sheet", path("implied-" + extension + ".png"), "--data", dataPath} + mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const Cellwright::Test::Atlas atlas = Cellwright::Test::readAtlas(layout, dataPath);
+        QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
+        QCOMPARE(atlas.frames.size(), mFrames.size());
+        QCOMPARE(atlas.images, QStringList{"implied-" + extension + ".png"});
     }
 
     // More inputs than the first batch of an import: frames keep the order
