@@ -16,8 +16,8 @@ struct Frame
     // The pixels stored for the frame, in the coordinates of its page; the
     // size is the frame's own (upright). When `rotated`, they are stored
     // turned 90 degrees clockwise and take height x width pixels from the
-    // same top-left corner (the way TexturePacker, PixiJS, Phaser and
-    // Starling store turned frames).
+    // same top-left corner (the way TexturePacker stores turned frames and
+    // PixiJS and Starling turn them back).
     QRect stored;
     bool rotated = false;
     // Where the stored pixels lie in the frame's box (unturned).
@@ -64,7 +64,8 @@ QList<int> framesOnPage(const Sheet& sheet, int page);
 // array frames, so that Phaser names them alike). For each frame:
 //   frame             where its pixels are stored in the picture {x, y, w, h};
 //                     w and h upright, the stored area h x w when rotated
-//   rotated           whether stored turned 90 degrees clockwise
+//   rotated           whether stored turned 90 degrees clockwise (PixiJS
+//                     turns them back; Phaser 3 does not)
 //   trimmed           whether the stored pixels are smaller than the frame's box
 //   spriteSourceSize  the stored pixels within the box {x, y, w, h}
 //   sourceSize        the box's size {w, h}

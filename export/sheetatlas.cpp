@@ -93,8 +93,7 @@ Format formatForExtension(const QString& path)
 
 bool allowsRotation(Format format)
 {
-    return format == Format::Hash || format == Format::Array || format == Format::PhaserMulti ||
-           format == Format::Sparrow;
+    return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
 }
 
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given)

@@ -31,7 +31,9 @@ QString formatName(Format format);
 // .xml Sparrow's, .atlas libGDX's.
 Format formatForExtension(const QString& path);
 // Whether the format can describe frames stored turned 90 degrees (as
-// `AtlasData::Frame::rotated` turns them): the JSON forms and Sparrow can;
+// `AtlasData::Frame::rotated` turns them): the hash and array forms (PixiJS
+// turns them back; Phaser 3 draws turned frames mirrored, so they are for
+// PixiJS only) and Sparrow can; the Phaser multi-atlas is Phaser's alone,
 // Godot's AtlasTexture cannot turn, and libGDX turns them the other way.
 bool allowsRotation(Format format);
 

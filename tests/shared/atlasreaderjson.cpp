@@ -30,10 +30,11 @@ AtlasFrame jsonFrame(const QString& name, const QJsonObject& data, int page, QSt
     frame.page = page;
     const QRect rect = rectOf(data.value(QStringLiteral("frame")).toObject());
     const bool rotated = data.value(QStringLiteral("rotated")).toBool();
-    // Both keep the upright size in `frame` and take h x w pixels from the
-    // picture; the pixels are stored turned clockwise: PixiJS's rotate 2
-    // (groupD8.S) maps the shown top-left to the stored top-right, as
-    // Phaser's updateUVsInverted does, so they turn back counter-clockwise.
+    // `frame` keeps the upright size and the pixels take h x w of the
+    // picture, stored turned clockwise: PixiJS's rotate 2 (groupD8.S) maps
+    // the shown top-left corner to the stored top-right one, turning them
+    // back counter-clockwise. (Phaser 3 does not turn them back: its
+    // renderer draws such frames mirrored, so turned frames are PixiJS's.)
     frame.drawn = rotated ? QRect(rect.topLeft(), rect.size().transposed()) : rect;
     frame.turn = rotated ? -90 : 0;
     const QJsonValue trimmed = data.value(QStringLiteral("trimmed"));

@@ -483,7 +483,9 @@ private slots:
                  QStringLiteral("/x/run.json"));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::Godot));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::Libgdx));
+        QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::PhaserMulti));
         QVERIFY(SheetAtlas::allowsRotation(SheetAtlas::Format::Sparrow));
+        QVERIFY(SheetAtlas::allowsRotation(SheetAtlas::Format::Array));
     }
 };
 
