@@ -77,8 +77,7 @@ QByteArray document(const QJsonValue& frames, const QJsonObject& animations, con
 }
 
 // Array frames in order, each named by `nameOf(place in the list)`.
-template<typename NameOf>
-QJsonArray framesArray(const Sheet& sheet, const QList<int>& places, NameOf nameOf)
+template <typename NameOf> QJsonArray framesArray(const Sheet& sheet, const QList<int>& places, NameOf nameOf)
 {
     QJsonArray frames;
     for (int i = 0; i < places.size(); ++i) {
@@ -110,8 +109,8 @@ QByteArray arrayJson(const Sheet& sheet, int page, const QStringList& relatedPac
     QStringList names;
     for (int i = 0; i < places.size(); ++i)
         names.append(QString::number(i));
-    return document(framesArray(sheet, places, [&names](int i) { return names.at(i); }),
-                    animationsJson(sheet, names), metaJson(sheet, page, places.size(), relatedPacks));
+    return document(framesArray(sheet, places, [&names](int i) { return names.at(i); }), animationsJson(sheet, names),
+                    metaJson(sheet, page, places.size(), relatedPacks));
 }
 
 QByteArray phaserMultiAtlas(const Sheet& sheet)
@@ -119,13 +118,13 @@ QByteArray phaserMultiAtlas(const Sheet& sheet)
     QJsonArray textures;
     for (int page = 0; page < sheet.pages.size(); ++page) {
         const QList<int> places = framesOnPage(sheet, page);
-        textures.append(QJsonObject{
-            {QStringLiteral("image"), sheet.pages.at(page).imageName},
-            {QStringLiteral("format"), QStringLiteral("RGBA8888")},
-            {QStringLiteral("size"), sizeJson(sheet.pages.at(page).size)},
-            {QStringLiteral("scale"), 1},
-            {QStringLiteral("frames"),
-             framesArray(sheet, places, [&places](int i) { return QString::number(places.at(i)); })}});
+        textures.append(QJsonObject{{QStringLiteral("image"), sheet.pages.at(page).imageName},
+                                    {QStringLiteral("format"), QStringLiteral("RGBA8888")},
+                                    {QStringLiteral("size"), sizeJson(sheet.pages.at(page).size)},
+                                    {QStringLiteral("scale"), 1},
+                                    {QStringLiteral("frames"), framesArray(sheet, places, [&places](int i) {
+                                         return QString::number(places.at(i));
+                                     })}});
     }
     const QJsonObject meta{{QStringLiteral("app"), QStringLiteral("cellwright")},
                            {QStringLiteral("version"), applicationVersion}};

@@ -27,17 +27,18 @@ QByteArray libgdxAtlas(const Sheet& sheet)
     const QString region = lineName(sheet.tagName);
     for (int page = 0; page < sheet.pages.size(); ++page) {
         // Every page starts after an empty line, as libGDX's packer writes them.
-        text += QStringLiteral("\n%1\nsize: %2, %3\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n")
-                    .arg(lineName(sheet.pages.at(page).imageName))
+        text += QLatin1Char('\n') + lineName(sheet.pages.at(page).imageName);
+        text += QStringLiteral("\nsize: %1, %2\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n")
                     .arg(sheet.pages.at(page).size.width())
                     .arg(sheet.pages.at(page).size.height());
         for (int place : framesOnPage(sheet, page)) {
             const Frame& frame = sheet.frames.at(place);
             // libGDX counts the offset from the bottom of the box.
             const int fromBottom = frame.box.height() - frame.offset.y() - frame.stored.height();
-            text += QStringLiteral("%1\n  rotate: false\n  xy: %2, %3\n  size: %4, %5\n  orig: %6, %7\n"
-                                   "  offset: %8, %9\n  index: %10\n")
-                        .arg(region)
+            // The name goes in as it is: a "%1" in it stays.
+            text += region;
+            text += QStringLiteral("\n  rotate: false\n  xy: %1, %2\n  size: %3, %4\n  orig: %5, %6\n"
+                                   "  offset: %7, %8\n  index: %9\n")
                         .arg(frame.stored.x())
                         .arg(frame.stored.y())
                         .arg(frame.stored.width())

@@ -1,5 +1,7 @@
 #include "export/atlasdata.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace Cellwright::AtlasData {
@@ -11,21 +13,11 @@ namespace {
 // control characters cannot appear in XML 1.0 at all.
 QString attribute(const QString& text)
 {
-    QString escaped;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += QLatin1String("&quot;"); break;
-        case '\n': escaped += QLatin1String("&#10;"); break;
-        case '\r': escaped += QLatin1String("&#13;"); break;
-        case '\t': escaped += QLatin1String("&#9;"); break;
-        default:
-            if (c.unicode() >= 0x20)
-                escaped += c;
-        }
-    }
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QLatin1String("&#10;"))
+        .replace(QLatin1Char('\r'), QLatin1String("&#13;"))
+        .replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+    escaped.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
@@ -34,11 +26,11 @@ QString attribute(const QString& text)
 QByteArray sparrowXml(const Sheet& sheet, int page)
 {
     const Page picture = sheet.pages.value(page);
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<TextureAtlas imagePath=%1 width=\"%2\" height=\"%3\">\n")
-                       .arg(attribute(picture.imageName))
-                       .arg(picture.size.width())
-                       .arg(picture.size.height());
+    // Names are put in last, so that a "%1" in one stays as it is.
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=") +
+        attribute(picture.imageName) +
+        QStringLiteral(" width=\"%1\" height=\"%2\">\n").arg(picture.size.width()).arg(picture.size.height());
     const QString prefix = sheet.tagName.isEmpty() ? QStringLiteral("frame") : sheet.tagName;
     // Numbers of one width, so that names sort in the frames' order.
     const int digits = std::max(4, int(QString::number(std::max(0, int(sheet.frames.size()) - 1)).size()));
@@ -47,9 +39,10 @@ QByteArray sparrowXml(const Sheet& sheet, int page)
         // x, y, width and height cover the pixels as stored; the frame
         // attributes describe the upright box, its corner relative to them.
         const QSize stored = frame.rotated ? frame.stored.size().transposed() : frame.stored.size();
-        text += QStringLiteral("  <SubTexture name=%1 x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\" frameX=\"%6\" "
-                               "frameY=\"%7\" frameWidth=\"%8\" frameHeight=\"%9\"")
-                    .arg(attribute(prefix + QStringLiteral("%1").arg(place, digits, 10, QLatin1Char('0'))))
+        text += QStringLiteral("  <SubTexture name=") +
+                attribute(prefix + QStringLiteral("%1").arg(place, digits, 10, QLatin1Char('0')));
+        text += QStringLiteral(" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" frameX=\"%5\" frameY=\"%6\" "
+                               "frameWidth=\"%7\" frameHeight=\"%8\"")
                     .arg(frame.stored.x())
                     .arg(frame.stored.y())
                     .arg(stored.width())

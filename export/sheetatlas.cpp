@@ -19,8 +19,8 @@ struct Named
 };
 
 constexpr Named formats[] = {
-    {Format::Hash, "hash", ".json"},       {Format::Array, "array", ".json"},
-    {Format::Godot, "godot", ".tres"},     {Format::Sparrow, "sparrow", ".xml"},
+    {Format::Hash, "hash", ".json"},      {Format::Array, "array", ".json"},
+    {Format::Godot, "godot", ".tres"},    {Format::Sparrow, "sparrow", ".xml"},
     {Format::Libgdx, "libgdx", ".atlas"}, {Format::PhaserMulti, "phaser-multi", ".json"},
 };
 

@@ -14,9 +14,9 @@ namespace Cellwright::SheetAtlas {
 enum class Format
 {
     None,
-    Hash,  // JSON, frames keyed by name (Phaser, PixiJS)
-    Array, // JSON, frames in order (Phaser, PixiJS)
-    Godot, // a Godot 4 SpriteFrames resource
+    Hash,        // JSON, frames keyed by name (Phaser, PixiJS)
+    Array,       // JSON, frames in order (Phaser, PixiJS)
+    Godot,       // a Godot 4 SpriteFrames resource
     Sparrow,     // Starling/Sparrow TextureAtlas XML
     Libgdx,      // a libGDX/Spine .atlas
     PhaserMulti, // Phaser 3's multi-atlas JSON

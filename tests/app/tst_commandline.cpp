@@ -259,7 +259,10 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, trim);
         const QString sheetPath = path("cut-" + layout + "-" + trim + ".png");
-        const QString extension = layout == "godot" ? ".tres" : layout == "sparrow" ? ".xml" : layout == "libgdx" ? ".atlas" : ".json";
+        const QString extension = layout == "godot"     ? ".tres"
+                                  : layout == "sparrow" ? ".xml"
+                                  : layout == "libgdx"  ? ".atlas"
+                                                        : ".json";
         const QString dataPath = path("cut-" + layout + "-" + trim + extension);
         const Run result = run(QStringList{"--quiet", "--trim", trim, "--columns", "3", "--fps", "10", "--sheet",
                                            sheetPath, "--data", dataPath, "--data-format", layout} +

@@ -105,8 +105,11 @@ Atlas texturePackerJson(const QByteArray& data, bool array)
 QStringList relatedPacks(const QByteArray& data)
 {
     QStringList related;
-    const QJsonValue packs = QJsonDocument::fromJson(data).object().value(QStringLiteral("meta")).toObject().value(
-        QStringLiteral("related_multi_packs"));
+    const QJsonValue packs = QJsonDocument::fromJson(data)
+                                 .object()
+                                 .value(QStringLiteral("meta"))
+                                 .toObject()
+                                 .value(QStringLiteral("related_multi_packs"));
     for (const QJsonValue& pack : packs.toArray()) {
         if (pack.isString())
             related.append(pack.toString());

@@ -148,10 +148,11 @@ Atlas godotSpriteFrames(const QByteArray& data)
     Atlas atlas;
     const QString text = QString::fromUtf8(data);
     const auto unquoted = [](QString value) {
-        return value.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        return value.replace(QStringLiteral("\\\""), QStringLiteral("\""))
+            .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     };
-    static const QRegularExpression external(QStringLiteral(
-        "\\[ext_resource type=\"Texture2D\" path=\"((?:[^\"\\\\]|\\\\.)*)\" id=\"([^\"]+)\"\\]"));
+    static const QRegularExpression external(
+        QStringLiteral("\\[ext_resource type=\"Texture2D\" path=\"((?:[^\"\\\\]|\\\\.)*)\" id=\"([^\"]+)\"\\]"));
     QStringList pageIds;
     for (auto match = external.globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
@@ -179,8 +180,8 @@ Atlas godotSpriteFrames(const QByteArray& data)
     }
     static const QRegularExpression speedEntry(QStringLiteral("\"speed\": ([\\d.]+)"));
     const double speed = speedEntry.match(text).captured(1).toDouble();
-    static const QRegularExpression animationFrame(QStringLiteral(
-        "\\{\n\"duration\": ([\\d.]+),\n\"texture\": SubResource\\(\"([^\"]+)\"\\)\n\\}"));
+    static const QRegularExpression animationFrame(
+        QStringLiteral("\\{\n\"duration\": ([\\d.]+),\n\"texture\": SubResource\\(\"([^\"]+)\"\\)\n\\}"));
     for (auto match = animationFrame.globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
         const int place = int(textureIds.indexOf(m.captured(2)));

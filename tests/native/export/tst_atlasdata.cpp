@@ -21,7 +21,6 @@ using Cellwright::Test::AtlasFrame;
 using Cellwright::Test::readAtlasFrames;
 using Cellwright::Test::shownFrame;
 
-
 namespace {
 
 // A sheet made up for the test: frames of distinct pixels (no two rows or
@@ -246,7 +245,8 @@ private slots:
             if (layout == QLatin1String("hash")) {
                 const QJsonObject byName = root.value(QStringLiteral("frames")).toObject();
                 QCOMPARE(byName.keys(), (QStringList{"a-2.png", "a.png"}));
-                frames = {byName.value(QStringLiteral("a.png")).toObject(), byName.value(QStringLiteral("a-2.png")).toObject()};
+                frames = {byName.value(QStringLiteral("a.png")).toObject(),
+                          byName.value(QStringLiteral("a-2.png")).toObject()};
             } else {
                 for (const QJsonValue& frame : root.value(QStringLiteral("frames")).toArray())
                     frames << frame.toObject();
@@ -343,8 +343,10 @@ private slots:
     void durationsWritten()
     {
         const MadeSheet made = makeSheet({});
-        const QJsonArray frames =
-            QJsonDocument::fromJson(AtlasData::arrayJson(made.sheet)).object().value(QStringLiteral("frames")).toArray();
+        const QJsonArray frames = QJsonDocument::fromJson(AtlasData::arrayJson(made.sheet))
+                                      .object()
+                                      .value(QStringLiteral("frames"))
+                                      .toArray();
         QCOMPARE(frames.at(0).toObject().value(QStringLiteral("duration")).toInt(), 80);
         QCOMPARE(frames.at(1).toObject().value(QStringLiteral("duration")).toInt(), 83);
         QCOMPARE(frames.at(2).toObject().value(QStringLiteral("duration")).toInt(), 120);
@@ -387,8 +389,8 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("hash, one page") << "hash" << 1 << QStringList{"sheet.json"};
-        QTest::newRow("hash, three pages") << "hash" << 3
-                                           << QStringList{"sheet-0.json", "sheet-1.json", "sheet-2.json"};
+        QTest::newRow("hash, three pages")
+            << "hash" << 3 << QStringList{"sheet-0.json", "sheet-1.json", "sheet-2.json"};
         QTest::newRow("array, two pages") << "array" << 2 << QStringList{"sheet-0.json", "sheet-1.json"};
         QTest::newRow("sparrow, two pages") << "sparrow" << 2 << QStringList{"sheet-0.xml", "sheet-1.xml"};
         QTest::newRow("phaser-multi, two pages") << "phaser-multi" << 2 << QStringList{"sheet.json"};
@@ -419,7 +421,8 @@ private slots:
         for (int page = 0; page < files.size(); ++page) {
             QStringList others = names;
             others.removeAt(page);
-            QCOMPARE(Cellwright::Test::AtlasReaders::relatedPacks(files.at(page).text), pages == 1 ? QStringList() : others);
+            QCOMPARE(Cellwright::Test::AtlasReaders::relatedPacks(files.at(page).text),
+                     pages == 1 ? QStringList() : others);
             QCOMPARE(files.at(page).text.contains("related_multi_packs"), pages > 1);
         }
     }
@@ -430,8 +433,8 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("expectedName");
-        const QString tag = QStringLiteral("walk \"fast\" & <slow> \\ \u00e9\u2603");
-        QTest::newRow("hash") << "hash" << QStringLiteral("a \"b\" & <c> \\ \u00fc.png");
+        const QString tag = QStringLiteral("walk \"fast\" & <slow> \\ %1 \u00e9\u2603");
+        QTest::newRow("hash") << "hash" << QStringLiteral("a \"b\" & <c> \\ %2 \u00fc.png");
         QTest::newRow("array") << "array" << QStringLiteral("0");
         QTest::newRow("phaser-multi") << "phaser-multi" << QStringLiteral("0");
         QTest::newRow("sparrow") << "sparrow" << tag + QStringLiteral("0000");
@@ -444,11 +447,11 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, expectedName);
         QTemporaryDir top;
-        const QString folder = top.filePath(QStringLiteral("in \"quotes\" \u2603"));
+        const QString folder = top.filePath(QStringLiteral("in \"quotes\" %1 \u2603"));
         QVERIFY(QDir().mkpath(folder));
         MadeSheet made = makeSheet({});
-        made.sheet.tagName = QStringLiteral("walk \"fast\" & <slow> \\ \u00e9\u2603");
-        made.sheet.frames[0].name = QStringLiteral("a \"b\" & <c> \\ \u00fc.png");
+        made.sheet.tagName = QStringLiteral("walk \"fast\" & <slow> \\ %1 \u00e9\u2603");
+        made.sheet.frames[0].name = QStringLiteral("a \"b\" & <c> \\ %2 \u00fc.png");
         const Atlas atlas = writeAndRead(layout, made, folder);
         QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
         QCOMPARE(atlas.frames.at(atlas.played.at(0)).name, expectedName);
@@ -460,7 +463,8 @@ private slots:
     {
         MadeSheet made = makeSheet({});
         made.sheet.tagName = QStringLiteral(" run: left \n");
-        const Atlas atlas = Cellwright::Test::readAtlasText(QStringLiteral("libgdx"), AtlasData::libgdxAtlas(made.sheet));
+        const Atlas atlas =
+            Cellwright::Test::readAtlasText(QStringLiteral("libgdx"), AtlasData::libgdxAtlas(made.sheet));
         QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
         QCOMPARE(atlas.frames.size(), 5);
         QCOMPARE(atlas.frames.at(0).name, QStringLiteral("run_ left"));
@@ -469,7 +473,8 @@ private slots:
     void formatNamesAndExtensions()
     {
         for (const char* name : {"hash", "array", "godot", "sparrow", "libgdx", "phaser-multi"})
-            QCOMPARE(SheetAtlas::formatName(SheetAtlas::formatNamed(QString::fromLatin1(name))), QString::fromLatin1(name));
+            QCOMPARE(SheetAtlas::formatName(SheetAtlas::formatNamed(QString::fromLatin1(name))),
+                     QString::fromLatin1(name));
         QCOMPARE(SheetAtlas::formatNamed(QStringLiteral("none")), SheetAtlas::Format::None);
         QCOMPARE(SheetAtlas::formatForExtension(QStringLiteral("a/b.XML")), SheetAtlas::Format::Sparrow);
         QCOMPARE(SheetAtlas::formatForExtension(QStringLiteral("b.atlas")), SheetAtlas::Format::Libgdx);
