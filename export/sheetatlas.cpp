@@ -33,15 +33,6 @@ QString extensionOf(Format format)
     return {};
 }
 
-// "walk.json" with a page number: "walk-1.json".
-QString pageDataPath(const QString& dataPath, int page)
-{
-    const QFileInfo info(dataPath);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    const QString stem = info.fileName().left(info.fileName().size() - suffix.size());
-    return info.dir().filePath(QStringLiteral("%1-%2%3").arg(stem).arg(page).arg(suffix));
-}
-
 QByteArray onePageText(Format format, const AtlasData::Sheet& sheet, int page, const QStringList& related)
 {
     switch (format) {
@@ -96,6 +87,19 @@ bool allowsRotation(Format format)
     return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
 }
 
+QString pageDataPath(const QString& dataPath, int page)
+{
+    const QFileInfo info(dataPath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = info.fileName().left(info.fileName().size() - suffix.size());
+    return info.dir().filePath(stem + QStringLiteral("-%1").arg(page) + suffix);
+}
+
+bool filePerPage(Format format)
+{
+    return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
+}
+
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given)
 {
     if (!given.isEmpty() || format == Format::None)
@@ -118,7 +122,7 @@ QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringLi
         return {{dataPath, AtlasData::libgdxAtlas(sheet)}};
     if (format == Format::PhaserMulti)
         return {{dataPath, AtlasData::phaserMultiAtlas(sheet)}};
-    if (sheet.pages.size() <= 1)
+    if (sheet.pages.size() <= 1 || !filePerPage(format))
         return {{dataPath, onePageText(format, sheet, 0, {})}};
     QStringList names;
     for (int page = 0; page < sheet.pages.size(); ++page)

@@ -119,7 +119,7 @@ MadeSheet makeSheet(const Kind& kind, const QList<int>& durations = {80, 0, 120,
 // The forms keeping one data file per page.
 bool filePerPage(const QString& layout)
 {
-    return layout == QLatin1String("hash") || layout == QLatin1String("array") || layout == QLatin1String("sparrow");
+    return SheetAtlas::filePerPage(SheetAtlas::formatNamed(layout));
 }
 
 // The data files of `made` in `layout`, written with its pages in `folder`;
@@ -486,6 +486,10 @@ private slots:
                  QStringLiteral("/x/run.xml"));
         QCOMPARE(SheetAtlas::dataPathFor(QStringLiteral("/x/run.png"), SheetAtlas::Format::PhaserMulti),
                  QStringLiteral("/x/run.json"));
+        QCOMPARE(SheetAtlas::pageDataPath(QStringLiteral("/x/run.v2.json"), 3), QStringLiteral("/x/run.v2-3.json"));
+        QCOMPARE(SheetAtlas::pageDataPath(QStringLiteral("/x/run"), 0), QStringLiteral("/x/run-0"));
+        QVERIFY(SheetAtlas::filePerPage(SheetAtlas::Format::Sparrow));
+        QVERIFY(!SheetAtlas::filePerPage(SheetAtlas::Format::PhaserMulti));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::Godot));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::Libgdx));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::PhaserMulti));
