@@ -113,7 +113,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         {QStringLiteral("--data"), text(QStringLiteral("--data"), o.data)},
         {QStringLiteral("--data-format"),
          oneOf(QStringLiteral("--data-format"),
-               {QStringLiteral("hash"), QStringLiteral("array"), QStringLiteral("godot")}, o.dataFormat)},
+               {QStringLiteral("hash"), QStringLiteral("array"), QStringLiteral("godot"), QStringLiteral("sparrow"),
+                QStringLiteral("libgdx"), QStringLiteral("phaser-multi")},
+               o.dataFormat)},
         {QStringLiteral("--frames"), text(QStringLiteral("--frames"), o.framesFolder)},
         {QStringLiteral("--prefix"),
          [&o](const QString& value) {
@@ -203,10 +205,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (!o.data.isEmpty() && o.dataFormat.isEmpty()) {
         const SheetAtlas::Format implied = SheetAtlas::formatForExtension(o.data);
         if (implied == SheetAtlas::Format::None) {
-            error = QStringLiteral("--data %1: give --data-format, or a name ending in .json or .tres").arg(o.data);
+            error = QStringLiteral("--data %1: give --data-format, or a name ending in .json, .tres, .xml or .atlas")
+                        .arg(o.data);
             return parsed;
         }
-        o.dataFormat = implied == SheetAtlas::Format::Godot ? QStringLiteral("godot") : QStringLiteral("hash");
+        o.dataFormat = SheetAtlas::formatName(implied);
     }
     if (!o.project.isEmpty() && extensionOf(o.project) != QLatin1String("cellwright")) {
         error = QStringLiteral("--project wants a name ending in .cellwright, not \"%1\"").arg(o.project);
@@ -242,12 +245,17 @@ QString commandLineHelp()
                           "\n"
                           "Outputs (one or more):\n"
                           "  --sheet OUT.png        one sprite sheet (any still format Cellwright saves)\n"
-                          "    --data OUT.json|OUT.tres   atlas data for game engines beside the sheet\n"
-                          "    --data-format hash|array|godot\n"
-                          "                         JSON hash or array (Phaser, PixiJS) or a Godot 4\n"
-                          "                         SpriteFrames resource; follows --data's extension when\n"
-                          "                         not given (.json: hash, .tres: godot); alone it writes\n"
-                          "                         the data beside the sheet, named after it\n"
+                          "    --data OUT.json|OUT.tres|OUT.xml|OUT.atlas\n"
+                          "                         atlas data for game engines beside the sheet\n"
+                          "    --data-format hash|array|godot|sparrow|libgdx|phaser-multi\n"
+                          "                         JSON hash or array (Phaser, PixiJS), a Godot 4\n"
+                          "                         SpriteFrames resource, Starling/Sparrow XML, a libGDX/\n"
+                          "                         Spine atlas or a Phaser 3 multi-atlas; follows --data's\n"
+                          "                         extension when not given (.json: hash, .tres: godot,\n"
+                          "                         .xml: sparrow, .atlas: libgdx); alone it writes the\n"
+                          "                         data beside the sheet, named after it; a sheet on\n"
+                          "                         several pictures has a hash, array or Sparrow file for\n"
+                          "                         each (OUT-0.json, ...), the others one for all\n"
                           "  --frames DIR           one numbered file per frame in the folder DIR\n"
                           "    --prefix P           file names start with P (default: Frame)\n"
                           "    --format EXT         file format (default: png)\n"

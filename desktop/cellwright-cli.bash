@@ -10,7 +10,7 @@ _cellwright_cli()
         --version"
     case $prev in
         --trim) COMPREPLY=($(compgen -W "none each all" -- "$cur")); return ;;
-        --data-format) COMPREPLY=($(compgen -W "hash array godot" -- "$cur")); return ;;
+        --data-format) COMPREPLY=($(compgen -W "hash array godot sparrow libgdx phaser-multi" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "png jpeg tga bmp" -- "$cur")); return ;;
         --bit-depth) COMPREPLY=($(compgen -W "32 24" -- "$cur")); return ;;
         --digits) COMPREPLY=($(compgen -W "2 3 4 5 6" -- "$cur")); return ;;

@@ -9,15 +9,63 @@
 
 namespace Cellwright::SheetAtlas {
 
+namespace {
+
+struct Named
+{
+    Format format;
+    const char* name;
+    const char* extension;
+};
+
+constexpr Named formats[] = {
+    {Format::Hash, "hash", ".json"},      {Format::Array, "array", ".json"},
+    {Format::Godot, "godot", ".tres"},    {Format::Sparrow, "sparrow", ".xml"},
+    {Format::Libgdx, "libgdx", ".atlas"}, {Format::PhaserMulti, "phaser-multi", ".json"},
+};
+
+QString extensionOf(Format format)
+{
+    for (const Named& named : formats) {
+        if (named.format == format)
+            return QLatin1String(named.extension);
+    }
+    return {};
+}
+
+QByteArray onePageText(Format format, const AtlasData::Sheet& sheet, int page, const QStringList& related)
+{
+    switch (format) {
+    case Format::Hash:
+        return AtlasData::hashJson(sheet, page, related);
+    case Format::Array:
+        return AtlasData::arrayJson(sheet, page, related);
+    case Format::Sparrow:
+        return AtlasData::sparrowXml(sheet, page);
+    default:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 Format formatNamed(const QString& name)
 {
-    if (name == QLatin1String("hash"))
-        return Format::Hash;
-    if (name == QLatin1String("array"))
-        return Format::Array;
-    if (name == QLatin1String("godot"))
-        return Format::Godot;
+    for (const Named& named : formats) {
+        if (name == QLatin1String(named.name))
+            return named.format;
+    }
     return Format::None;
+}
+
+QString formatName(Format format)
+{
+    for (const Named& named : formats) {
+        if (named.format == format)
+            return QLatin1String(named.name);
+    }
+    return {};
 }
 
 Format formatForExtension(const QString& path)
@@ -27,7 +75,29 @@ Format formatForExtension(const QString& path)
         return Format::Hash;
     if (suffix == QLatin1String("tres"))
         return Format::Godot;
+    if (suffix == QLatin1String("xml"))
+        return Format::Sparrow;
+    if (suffix == QLatin1String("atlas"))
+        return Format::Libgdx;
     return Format::None;
+}
+
+bool allowsRotation(Format format)
+{
+    return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
+}
+
+QString pageDataPath(const QString& dataPath, int page)
+{
+    const QFileInfo info(dataPath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = info.fileName().left(info.fileName().size() - suffix.size());
+    return info.dir().filePath(stem + QStringLiteral("-%1").arg(page) + suffix);
+}
+
+bool filePerPage(Format format)
+{
+    return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
 }
 
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given)
@@ -35,29 +105,9 @@ QString dataPathFor(const QString& sheetPath, Format format, const QString& give
     if (!given.isEmpty() || format == Format::None)
         return given;
     const QFileInfo sheet(sheetPath);
-    const QString extension = format == Format::Godot ? QStringLiteral(".tres") : QStringLiteral(".json");
     const QString stem = sheet.suffix().isEmpty() ? sheet.fileName() : sheet.completeBaseName();
-    return sheet.dir().filePath(stem + extension);
+    return sheet.dir().filePath(stem + extensionOf(format));
 }
-
-namespace {
-
-QByteArray dataText(Format format, const AtlasData::Sheet& sheet)
-{
-    switch (format) {
-    case Format::Hash:
-        return AtlasData::hashJson(sheet);
-    case Format::Array:
-        return AtlasData::arrayJson(sheet);
-    case Format::Godot:
-        return AtlasData::godotSpriteFrames(sheet, sheet.pages.value(0).imageName);
-    case Format::None:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringList& pagePaths, const QString& dataPath)
 {
@@ -66,7 +116,24 @@ QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringLi
     const QDir dataFolder(QFileInfo(dataPath).absolutePath());
     for (int page = 0; page < sheet.pages.size() && page < pagePaths.size(); ++page)
         sheet.pages[page].imageName = dataFolder.relativeFilePath(QFileInfo(pagePaths.at(page)).absoluteFilePath());
-    return {{dataPath, dataText(format, sheet)}};
+    if (format == Format::Godot)
+        return {{dataPath, AtlasData::godotSpriteFrames(sheet)}};
+    if (format == Format::Libgdx)
+        return {{dataPath, AtlasData::libgdxAtlas(sheet)}};
+    if (format == Format::PhaserMulti)
+        return {{dataPath, AtlasData::phaserMultiAtlas(sheet)}};
+    if (sheet.pages.size() <= 1 || !filePerPage(format))
+        return {{dataPath, onePageText(format, sheet, 0, {})}};
+    QStringList names;
+    for (int page = 0; page < sheet.pages.size(); ++page)
+        names.append(QFileInfo(pageDataPath(dataPath, page)).fileName());
+    QList<DataFile> files;
+    for (int page = 0; page < sheet.pages.size(); ++page) {
+        QStringList related = names;
+        related.removeAt(page);
+        files.append({pageDataPath(dataPath, page), onePageText(format, sheet, page, related)});
+    }
+    return files;
 }
 
 StagedData stage(const QString& dataPath, const QByteArray& text)

@@ -1,6 +1,10 @@
 target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.h
   ${CMAKE_CURRENT_LIST_DIR}/atlasdata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atlasgodot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atlasjson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atlaslibgdx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atlassparrow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cellpicture.h
   ${CMAKE_CURRENT_LIST_DIR}/cellpicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/encoderprocess.h

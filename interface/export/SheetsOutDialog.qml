@@ -12,7 +12,8 @@ SheetsOutDialogForm {
     property size canvasSize: Qt.size(0, 0)
     readonly property int paddingWidth: paddingBox.finalWidthPadding
     readonly property int paddingheight: paddingBox.finalHeightPadding
-    // "none", "hash", "array" or "godot": the data file written beside the sheet.
+    // "none", "hash", "array", "godot", "sparrow", "libgdx" or "phaser-multi":
+    // the data file written beside the sheet.
     readonly property string atlasDataFormat: atlasDataBox.currentIndex >= 0
                                               ? atlasDataBox.model[atlasDataBox.currentIndex].format : "none"
     // Set with the format lists when the dialog opens: extensions parallel to

@@ -82,7 +82,10 @@ Item {
                 { "text": qsTr("None"), "format": "none" },
                 { "text": qsTr("JSON Hash (Phaser, PixiJS)"), "format": "hash" },
                 { "text": qsTr("JSON Array (Phaser, PixiJS)"), "format": "array" },
-                { "text": qsTr("Godot SpriteFrames (.tres)"), "format": "godot" }
+                { "text": qsTr("Godot SpriteFrames (.tres)"), "format": "godot" },
+                { "text": qsTr("Sparrow XML (Starling, Flixel)"), "format": "sparrow" },
+                { "text": qsTr("libGDX Atlas (libGDX, Spine)"), "format": "libgdx" },
+                { "text": qsTr("Phaser 3 Multi-Atlas"), "format": "phaser-multi" }
             ]
         }
         Button {

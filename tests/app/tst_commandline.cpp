@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -245,7 +248,7 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("trim");
-        for (const char* layout : {"hash", "array", "godot"}) {
+        for (const char* layout : {"hash", "array", "godot", "sparrow", "libgdx", "phaser-multi"}) {
             for (const char* trim : {"none", "each"})
                 QTest::addRow("%s, trim %s", layout, trim) << layout << trim;
         }
@@ -256,7 +259,11 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, trim);
         const QString sheetPath = path("cut-" + layout + "-" + trim + ".png");
-        const QString dataPath = path("cut-" + layout + "-" + trim + (layout == "godot" ? ".tres" : ".json"));
+        const QString extension = layout == "godot"     ? ".tres"
+                                  : layout == "sparrow" ? ".xml"
+                                  : layout == "libgdx"  ? ".atlas"
+                                                        : ".json";
+        const QString dataPath = path("cut-" + layout + "-" + trim + extension);
         const Run result = run(QStringList{"--quiet", "--trim", trim, "--columns", "3", "--fps", "10", "--sheet",
                                            sheetPath, "--data", dataPath, "--data-format", layout} +
                                mFrames);
@@ -264,13 +271,17 @@ private slots:
         const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_ARGB32);
         QList<AtlasFrame> frames = readAtlasFrames(layout, contentOf(dataPath));
         QCOMPARE(frames.size(), mFrames.size());
-        if (layout != QLatin1String("godot")) {
-            // Names are the files' own; a repeated one gets a number.
+        if (layout == QLatin1String("hash") || layout == QLatin1String("array")) {
+            // A hash's names are the files' own, a repeated one with a
+            // number; an array's are their places, as PixiJS names them.
             QStringList names;
             for (const AtlasFrame& frame : frames)
                 names << frame.name;
             names.sort();
-            QCOMPARE(names, (QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}));
+            const QStringList expected = layout == QLatin1String("hash")
+                                             ? QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}
+                                             : QStringList{"0", "1", "2", "3"};
+            QCOMPARE(names, expected);
         }
         if (layout == QLatin1String("hash")) {
             // A hash lists its frames by name; the document's order is the files'.
@@ -290,12 +301,41 @@ private slots:
                             Cellwright::FramePicture::centringOffset(frame.cell.height(), expected.height())));
             QVERIFY(QRect(QPoint(0, 0), sheet.size()).contains(frame.drawn));
         }
-        if (layout != QLatin1String("godot")) {
+        if (layout == QLatin1String("sparrow")) {
+            QVERIFY(contentOf(dataPath).contains(("imagePath=\"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
+        } else if (layout == QLatin1String("libgdx")) {
+            QVERIFY(contentOf(dataPath).startsWith(("\n" + QFileInfo(sheetPath).fileName() + "\n").toUtf8()));
+        } else if (layout != QLatin1String("godot")) {
             QVERIFY(contentOf(dataPath).contains("\"duration\": 100"));
             QVERIFY(contentOf(dataPath).contains(("\"image\": \"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
         } else {
             QVERIFY(contentOf(dataPath).contains("\"speed\": 10.0"));
         }
+    }
+
+    // Without --data-format, --data's extension names the form.
+    void dataFormatFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow(".json") << "json" << "hash";
+        QTest::newRow(".tres") << "tres" << "godot";
+        QTest::newRow(".xml") << "xml" << "sparrow";
+        QTest::newRow(".atlas") << "atlas" << "libgdx";
+    }
+
+    void dataFormatFollowsTheExtension()
+    {
+        QFETCH(QString, extension);
+        QFETCH(QString, layout);
+        const QString dataPath = path("implied." + extension);
+        const Run result =
+            run(QStringList{"--quiet", "--sheet", path("implied-" + extension + ".png"), "--data", dataPath} + mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const Cellwright::Test::Atlas atlas = Cellwright::Test::readAtlas(layout, dataPath);
+        QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
+        QCOMPARE(atlas.frames.size(), mFrames.size());
+        QCOMPARE(atlas.images, QStringList{"implied-" + extension + ".png"});
     }
 
     // More inputs than the first batch of an import: frames keep the order
@@ -313,12 +353,20 @@ private slots:
             expected << QFileInfo(name).fileName();
         }
         const Run result =
-            run(QStringList{"--quiet", "--sheet", path("many.png"), "--data-format", "array"} + inputs);
+            run(QStringList{"--quiet", "--sheet", path("many.png"), "--data-format", "hash"} + inputs);
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        // The animation lists the frames by name in the order given, and each
+        // name cuts out its own picture.
+        const QByteArray data = contentOf(path("many.json"));
         QStringList names;
-        for (const AtlasFrame& frame : readAtlasFrames(QStringLiteral("array"), contentOf(path("many.json"))))
-            names << frame.name;
+        for (const QJsonValue& name :
+             QJsonDocument::fromJson(data).object().value("animations").toObject().value("many").toArray())
+            names << name.toString();
         QCOMPARE(names, expected);
+        const QImage sheet = QImage(path("many.png")).convertToFormat(QImage::Format_ARGB32);
+        for (const AtlasFrame& frame : readAtlasFrames(QStringLiteral("hash"), data))
+            QCOMPARE(sheet.copy(frame.drawn),
+                     QImage(inputs.at(expected.indexOf(frame.name))).convertToFormat(QImage::Format_ARGB32));
     }
 
     // A project the command line wrote, given back as its input, brings its

@@ -21,7 +21,7 @@ offered() {
 help_options=$("$cli" --help | grep -oE '(^|[^[:alnum:]-])--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+' | sort -u | tr '\n' ' ')
 [[ "$(offered --)" == "$help_options" ]] || fail "options offered: $(offered --); --help lists: $help_options"
 [[ "$(offered --trim e)" == "each " ]] || fail "--trim e offers $(offered --trim e)"
-[[ "$(offered --data-format '')" == "array godot hash " ]] || fail "--data-format offers $(offered --data-format '')"
+[[ "$(offered --data-format '')" == "array godot hash libgdx phaser-multi sparrow " ]] || fail "--data-format offers $(offered --data-format '')"
 [[ "$(offered --format j)" == "jpeg " ]] || fail "--format j offers $(offered --format j)"
 [[ "$(offered --digits '')" == "2 3 4 5 6 " ]] || fail "--digits offers $(offered --digits '')"
 echo "the completion offers what --help lists"

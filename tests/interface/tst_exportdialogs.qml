@@ -443,7 +443,13 @@ Item {
                   atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash" },
                 { tag: "TGA 24 to a given file, extra width", depth: "24", ext: "tga",
                   padding: [["extraWidth", 6]], testFile: "/sheet.tga", sheetPadding: [6, 0],
-                  atlas: "Godot SpriteFrames (.tres)", atlasFormat: "godot" }
+                  atlas: "Godot SpriteFrames (.tres)", atlasFormat: "godot" },
+                { tag: "PNG 32 with Sparrow XML", depth: "32", ext: "png", padding: [], testFile: "null",
+                  sheetPadding: [0, 0], atlas: "Sparrow XML (Starling, Flixel)", atlasFormat: "sparrow" },
+                { tag: "PNG 32 with a libGDX atlas", depth: "32", ext: "png", padding: [], testFile: "null",
+                  sheetPadding: [0, 0], atlas: "libGDX Atlas (libGDX, Spine)", atlasFormat: "libgdx" },
+                { tag: "PNG 32 with a Phaser multi-atlas", depth: "32", ext: "png", padding: [], testFile: "null",
+                  sheetPadding: [0, 0], atlas: "Phaser 3 Multi-Atlas", atlasFormat: "phaser-multi" }
             ]
         }
 
