@@ -531,20 +531,26 @@ void ImageTileModel::updateJSON()
     emit jsonChanged();
 }
 
-QVariantMap ImageTileModel::documentFormMap() const
+QVariantMap ImageTileModel::layoutFormMap() const
 {
-    QVariantList frames;
-    frames.reserve(count());
-    for (const FrameRecord& frame : mFrames)
-        frames.append(frame.copyElement());
     return {{QStringLiteral("columns"), mColumns},
             {QStringLiteral("cellWidth"), mCellWidth},
             {QStringLiteral("cellHeight"), mCellHeight},
             {QStringLiteral("customCellSize"), mCustomSize},
             {QStringLiteral("powerOfTwo"), mPowerOfTwo},
             {QStringLiteral("widthPadding"), mWidthPadding},
-            {QStringLiteral("heightPadding"), mHeightPadding},
-            {QStringLiteral("frames"), frames}};
+            {QStringLiteral("heightPadding"), mHeightPadding}};
+}
+
+QVariantMap ImageTileModel::documentFormMap() const
+{
+    QVariantList frames;
+    frames.reserve(count());
+    for (const FrameRecord& frame : mFrames)
+        frames.append(frame.copyElement());
+    QVariantMap form = layoutFormMap();
+    form.insert(QStringLiteral("frames"), frames);
+    return form;
 }
 
 QString ImageTileModel::fingerprint() const

@@ -91,6 +91,8 @@ public:
     void setRects(const std::vector<int>& indexes, const std::vector<QRectF>& rects, const QString& field);
     void removeFrames(std::vector<int> indexes);
     QVariantMap documentFormMap() const;
+    // The same without its "frames".
+    QVariantMap layoutFormMap() const;
 
     // Scripts -------------------------------------------------------------------
 

@@ -125,7 +125,23 @@ Saved failed(const QString& reason)
 
 } // namespace
 
+Document Document::of(const QVariantMap& document)
+{
+    Document parts;
+    parts.layout = document;
+    parts.layout.remove(frames);
+    const QVariantList list = document.value(frames).toList();
+    parts.frameCount = list.size();
+    parts.frameAt = [list](qsizetype index) { return list.at(int(index)).toMap(); };
+    return parts;
+}
+
 Saved save(const QString& path, const QVariantMap& document, bool embedAll)
+{
+    return save(path, Document::of(document), embedAll);
+}
+
+Saved save(const QString& path, const Document& document, bool embedAll)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QDir projectFolder = QFileInfo(target).absoluteDir();
@@ -139,18 +155,23 @@ Saved save(const QString& path, const QVariantMap& document, bool embedAll)
     ProjectArchiveWriter writer(archivePath);
     if (!writer.isOpen())
         return failed(writer.error());
-    const QVariantList documentFrames = document.value(frames).toList();
     // What the project could not be opened with is not written.
-    if (documentFrames.size() > kMostFrames)
+    if (document.frameCount > kMostFrames)
         return failed(text("A project holds at most %1 frames; this document has %2")
                           .arg(kMostFrames)
-                          .arg(documentFrames.size()));
+                          .arg(document.frameCount));
+    const auto tooLong = [] {
+        return failed(text("Its document would take more than %1 MB, the most a project may hold")
+                          .arg(megabytes(kLargestDocumentText)));
+    };
     Saved saved;
     PicturesInside inside(writer, saved.leftOutside);
     QSet<QString> elsewhere;
-    QJsonArray frameRecords;
-    for (const QVariant& item : documentFrames) {
-        const QVariantMap frame = item.toMap();
+    // The records are written out one by one, as the whole document would
+    // write them, instead of being gathered first as objects.
+    QByteArray frameRecords;
+    for (qsizetype index = 0; index < document.frameCount; ++index) {
+        const QVariantMap frame = document.frameAt(index);
         QJsonObject record = FramePaste::recordFromFrame(frame, false);
         const QString source = frame.value(FramePaste::imageFrameKey).toString();
         const std::optional<QString> local = FramePaste::localFileOf(source);
@@ -169,23 +190,34 @@ Saved save(const QString& path, const QVariantMap& document, bool embedAll)
                 saved.leftOutside.append(LeftOutside{source, text("not a local file")});
             }
         }
-        frameRecords.append(record);
+        if (index > 0)
+            frameRecords.append(',');
+        frameRecords.append(QJsonDocument(record).toJson(QJsonDocument::Compact));
+        if (frameRecords.size() > kLargestDocumentText)
+            return tooLong();
     }
     QJsonObject layoutObject;
     for (const QString& key : layoutNumbers)
-        layoutObject.insert(key, document.value(key).toDouble());
+        layoutObject.insert(key, document.layout.value(key).toDouble());
     for (const QString& key : layoutSwitches)
-        layoutObject.insert(key, document.value(key).toBool());
+        layoutObject.insert(key, document.layout.value(key).toBool());
     // No padding reads back as none: an unset size is -1 by -1.
-    const QSizeF padding = document.value(sheetPaddingKey).toSizeF();
+    const QSizeF padding = document.layout.value(sheetPaddingKey).toSizeF();
     const auto side = [](qreal value) { return std::isfinite(value) ? std::max<qreal>(0, value) : 0; };
     layoutObject.insert(sheetPaddingKey, sizeJson(QSizeF(side(padding.width()), side(padding.height()))));
     const QJsonObject root{
-        {formatKey, formatName}, {versionKey, version}, {layout, layoutObject}, {frames, frameRecords}};
-    const QByteArray documentText = QJsonDocument(root).toJson(QJsonDocument::Compact);
+        {formatKey, formatName}, {versionKey, version}, {layout, layoutObject}, {frames, QJsonArray()}};
+    // The records go in where the document's text holds their empty list.
+    QByteArray documentText = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray emptyFrames = QJsonDocument(QJsonObject{{frames, QJsonArray()}}).toJson(QJsonDocument::Compact)
+                                       .mid(1).chopped(1);
+    const int framesAt = documentText.indexOf(emptyFrames);
+    if (framesAt < 0)
+        return failed(text("The document could not be written"));
+    documentText.insert(framesAt + emptyFrames.size() - 1, frameRecords);
+    frameRecords.clear();
     if (documentText.size() > kLargestDocumentText)
-        return failed(text("Its document would take more than %1 MB, the most a project may hold")
-                          .arg(megabytes(kLargestDocumentText)));
+        return tooLong();
     if (!writer.addBytes(documentEntry, documentText) || !writer.finish())
         return failed(writer.error());
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -41,6 +42,19 @@ constexpr long long kMostStoredBytes = 2LL * 1024 * 1024 * 1024;
 //   "frames"                           frame records as the grid's Copy makes them
 //                                      (rectangles as QRectF, sizes as QSizeF)
 
+// A document being saved: its layout values (every key above but "frames")
+// and its frames, asked for one at a time, so that a large document is never
+// held as maps all at once while it is written.
+struct Document
+{
+    QVariantMap layout;
+    qsizetype frameCount = 0;
+    std::function<QVariantMap(qsizetype)> frameAt;
+
+    // The document of the map form above.
+    static Document of(const QVariantMap& document);
+};
+
 // A picture that should have gone inside a project and did not: its frame
 // names it by its path instead.
 struct LeftOutside
@@ -65,6 +79,7 @@ struct Saved
 // Only a picture that is one, told by its content, goes inside, within the
 // limits above; any other keeps its path and is listed in `leftOutside`. The
 // archive is checked before it replaces anything at `path`.
+Saved save(const QString& path, const Document& document, bool embedAll);
 Saved save(const QString& path, const QVariantMap& document, bool embedAll);
 
 struct Opened

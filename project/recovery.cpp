@@ -73,6 +73,11 @@ QString folder()
 
 QString save(const QVariantMap& document, const QString& projectPath)
 {
+    return save(ProjectFile::Document::of(document), projectPath);
+}
+
+QString save(const ProjectFile::Document& document, const QString& projectPath)
+{
     if (!QDir().mkpath(folder()))
         return QCoreApplication::translate("Recovery", "The folder %1 could not be made").arg(folder());
     const QString copy = copyPathFor(QCoreApplication::applicationPid());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/projectfile.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -20,6 +22,7 @@ QString folder();
 // is the project the document was last saved as (or the one a restored copy
 // suggests), empty for none. Returns an empty text on success, the reason
 // otherwise. Any thread.
+QString save(const ProjectFile::Document& document, const QString& projectPath);
 QString save(const QVariantMap& document, const QString& projectPath);
 
 // Removes this run's copy.

@@ -139,7 +139,10 @@ public:
 
     // Projects (services/cwprojects.cpp). Saving and opening run on the
     // thread pool and answer with the maps of services/projectjobs.h.
-    Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QVariantMap document, bool embedAll);
+    // `frames` is the document (an ImageTileModel), whose records are taken
+    // as they are rather than handed over as script objects, and
+    // `sheetPadding` the sheet export's padding that the project keeps.
+    Q_INVOKABLE QFuture<QVariantMap> saveProject(QUrl fileUrl, QObject* frames, QSizeF sheetPadding, bool embedAll);
     Q_INVOKABLE QFuture<QVariantMap> openProject(QUrl fileUrl);
     // Asks for a project to save to (with the project extension added when
     // the name has none) or to open; an empty URL when the user cancels.
@@ -149,7 +152,7 @@ public:
     Q_INVOKABLE bool isProjectFile(QUrl fileUrl);
     // This run's recovery copy of the unsaved document (project/recovery.h),
     // written on the thread pool; answers {"error": text, empty on success}.
-    Q_INVOKABLE QFuture<QVariantMap> saveRecovery(QVariantMap document, QString projectPath);
+    Q_INVOKABLE QFuture<QVariantMap> saveRecovery(QObject* frames, QSizeF sheetPadding, QString projectPath);
     Q_INVOKABLE void discardRecovery();
     // The newest copy left by a run that is gone: {"url", "written" (a
     // local date and time text), "projectPath" (only a suggestion of where

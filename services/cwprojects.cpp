@@ -1,5 +1,7 @@
 #include "services/cw.h"
 
+#include "core/keys.h"
+#include "document/imagetilemodel.h"
 #include "platform/missingpictures.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
@@ -27,11 +29,37 @@ QString localPathOf(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
+// The document as the project writer takes it: its frames as they are now,
+// each made a record's map only when the writer, on its own thread, comes to it.
+std::optional<ProjectFile::Document> documentOf(QObject* frames, const QSizeF& sheetPadding)
+{
+    const auto* model = qobject_cast<const ImageTileModel*>(frames);
+    if (!model)
+        return std::nullopt;
+    ProjectFile::Document document;
+    document.layout = model->layoutFormMap();
+    document.layout.insert(sheetPaddingKey, sheetPadding);
+    const auto records = std::make_shared<const std::vector<FrameRecord>>(model->frames());
+    document.frameCount = qsizetype(records->size());
+    document.frameAt = [records](qsizetype index) { return (*records)[std::size_t(index)].copyElement(); };
+    return document;
+}
+
+QFuture<QVariantMap> noDocument()
+{
+    QFutureInterface<QVariantMap> answer;
+    answer.reportStarted();
+    answer.reportResult(QVariantMap{{QStringLiteral("error"), CW::tr("There is no document to save")}});
+    answer.reportFinished();
+    return answer.future();
+}
+
 } // namespace
 
-QFuture<QVariantMap> CW::saveProject(QUrl fileUrl, QVariantMap document, bool embedAll)
+QFuture<QVariantMap> CW::saveProject(QUrl fileUrl, QObject* frames, QSizeF sheetPadding, bool embedAll)
 {
-    return ProjectJobs::save(fileUrl, document, embedAll);
+    const std::optional<ProjectFile::Document> document = documentOf(frames, sheetPadding);
+    return document ? ProjectJobs::save(fileUrl, *document, embedAll) : noDocument();
 }
 
 QFuture<QVariantMap> CW::openProject(QUrl fileUrl)
@@ -70,9 +98,12 @@ QUrl CW::projectFileToOpen()
     return QUrl::fromLocalFile(chosen);
 }
 
-QFuture<QVariantMap> CW::saveRecovery(QVariantMap document, QString projectPath)
+QFuture<QVariantMap> CW::saveRecovery(QObject* frames, QSizeF sheetPadding, QString projectPath)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [document, projectPath] {
+    const std::optional<ProjectFile::Document> document = documentOf(frames, sheetPadding);
+    if (!document)
+        return noDocument();
+    return QtConcurrent::run(QThreadPool::globalInstance(), [document = *document, projectPath] {
         return QVariantMap{{QStringLiteral("error"), Recovery::save(document, projectPath)}};
     });
 }

@@ -28,6 +28,11 @@ ProjectJobs::~ProjectJobs() = default;
 
 QFuture<QVariantMap> ProjectJobs::save(const QUrl& fileUrl, const QVariantMap& document, bool embedAll)
 {
+    return save(fileUrl, ProjectFile::Document::of(document), embedAll);
+}
+
+QFuture<QVariantMap> ProjectJobs::save(const QUrl& fileUrl, const ProjectFile::Document& document, bool embedAll)
+{
     const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();
     return QtConcurrent::run(QThreadPool::globalInstance(), [path, document, embedAll] {
         const ProjectFile::Saved saved = ProjectFile::save(path, document, embedAll);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/projectfile.h"
+
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -29,6 +31,7 @@ public:
     ProjectJobs& operator=(const ProjectJobs&) = delete;
 
     // `document` is as ProjectFile::save takes it.
+    static QFuture<QVariantMap> save(const QUrl& fileUrl, const ProjectFile::Document& document, bool embedAll);
     static QFuture<QVariantMap> save(const QUrl& fileUrl, const QVariantMap& document, bool embedAll);
     // The pictures stored inside the project are taken out into a folder
     // that lives as long as this object.

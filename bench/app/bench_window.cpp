@@ -14,7 +14,8 @@
 //
 // "Drawn" means the window has shown its last change: the time of the last
 // frame swap before the window stayed idle for 300 ms. Memory figures are the
-// process's resident size (VmRSS) and its peak (VmHWM) from /proc.
+// process's resident size (VmRSS) and its peak (VmHWM) from /proc; the
+// import's peak is taken once its recovery copy has been written too.
 #include "app/cellwrightapplication.h"
 
 #include <QDir>
@@ -104,6 +105,17 @@ qint64 waitUntilDrawn(const QElapsedTimer& clock, const std::function<bool()>& d
     loop.exec();
     QObject::disconnect(connection);
     return std::max(doneAt, lastSwap);
+}
+
+// The window copies unsaved work for recovery a few seconds after a change:
+// the document is written whole then, which is part of what an import costs.
+void waitForRecoveryCopy()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 &&
+           !(js(QStringLiteral("projectKeeper.privateRecoveryWritten && !projectKeeper.privateRecoveryBusy")).toBool()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void closeProgress()
@@ -385,6 +397,9 @@ int main(int argc, char** argv)
                         procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB(), 10000 * 32 * 32 * 4 / 1024);
             if (qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
                 gWindow->grabWindow().save(QStringLiteral("bench-10000.png"));
+            waitForRecoveryCopy();
+            std::printf("after its recovery copy: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB\n",
+                        procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB());
             if (QCoreApplication::arguments().contains(QStringLiteral("--import-only"))) {
                 QCoreApplication::exit(0);
                 return;

@@ -103,7 +103,7 @@ Item {
         }
         privateRecoveryBusy = true
         const projectPath = filePath !== "" ? filePath : suggestedPath
-        Future.onFinished(CW.saveRecovery(documentForm(), projectPath), function (result) {
+        Future.onFinished(CW.saveRecovery(frames, privateSheetPaddingSize(), projectPath), function (result) {
             root.privateRecoveryBusy = false
             root.privateRecoveryWritten = true
             const afterWritten = root.privateAfterRecoveryWritten
@@ -212,18 +212,14 @@ Item {
         whenChangesAreKept(function () { root.privateRead(url, null) })
     }
 
-    function documentForm() {
-        const form = frames.documentForm()
-        form.sheetPadding = Qt.size(sheetPadding ? sheetPadding.paddingWidth : 0,
-                                    sheetPadding ? sheetPadding.paddingHeight : 0)
-        return form
+    function privateSheetPaddingSize() {
+        return Qt.size(sheetPadding ? sheetPadding.paddingWidth : 0, sheetPadding ? sheetPadding.paddingHeight : 0)
     }
 
     function privateWrite(url, embedAll, andThen) {
         busy = true
-        const form = documentForm()
         const state = privateFingerprint()
-        Future.onFinished(CW.saveProject(url, form, embedAll), function (result) {
+        Future.onFinished(CW.saveProject(url, frames, privateSheetPaddingSize(), embedAll), function (result) {
             root.busy = false
             const records = ProjectRecords.afterSave(result)
             for (let i = 0; i < records.length; ++i)
