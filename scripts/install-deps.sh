@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
+# Installs every Debian package the build, the program and the tests need
+# (with --tests, also those only the tests need).
 # Quiet and quick when everything is already present.
 set -euo pipefail
 
@@ -15,5 +16,13 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core xdg-utils
   desktop-file-utils appstream shared-mime-info help2man man-db
 )
+# With --tests, what only the tests need besides: the browser the engine test
+# drives, and Node.js with npm for its packages (Debian's, unless a Node.js and
+# the npm that comes with it are installed already).
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(chromium)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -5,4 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DCELLWRIGHT_BUILD_TESTS=ON
+bash scripts/install-test-packages.sh
 ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"

@@ -1,0 +1,28 @@
+// The sheets the engine test writes, one row each: the options that make the
+// document (the frames as it shows them) and those of its sheet, the engines
+// that load the data (both unless named), and the checks known to fail with
+// today's data, whose failures are shown but not counted (one that passes
+// fails the run, to be taken off). A row whose sheet options the program
+// refuses as wrong usage is skipped, so rows for options still to come can
+// stand here already.
+//
+// Phaser's createFromAseprite takes frame i as the texture frame named "i":
+// neither form names its frames so yet.
+const aseprite = ['createFromAseprite'];
+const trimEach = ['--trim', 'each'];
+const trimAll = ['--trim', 'all'];
+
+export const rows = [
+  { name: 'grid-hash', document: [], sheet: ['--data-format', 'hash'], pending: aseprite },
+  { name: 'grid-array', document: [], sheet: ['--data-format', 'array'], pending: aseprite },
+  { name: 'grid-hash-trim-each', document: trimEach, sheet: ['--data-format', 'hash'], pending: aseprite },
+  { name: 'grid-array-trim-all', document: trimAll, sheet: ['--columns', '2', '--data-format', 'array'], pending: aseprite },
+  { name: 'grid-hash-cell', document: ['--cell', '33x31', '--power-of-two'], sheet: ['--padding', '3', '--data-format', 'hash'],
+    pending: aseprite },
+  { name: 'packed-hash', document: [], sheet: ['--layout', 'packed', '--data-format', 'hash'], pending: aseprite },
+  { name: 'packed-array-trim-each', document: trimEach, sheet: ['--layout', 'packed', '--data-format', 'array'], pending: aseprite },
+  { name: 'packed-hash-rotate', document: [], sheet: ['--layout', 'packed', '--rotate', '--data-format', 'hash'], pending: aseprite },
+  { name: 'packed-hash-multipack', document: [], sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'hash'] },
+  { name: 'packed-phaser-multi', document: [],
+    sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'phaser-multi'], engines: ['Phaser'] },
+];
