@@ -237,7 +237,9 @@ async function main() {
   console.log(`Chromium ${browser.version()}, ${await pages.PixiJS.evaluate(() => {
     const gl = document.createElement('canvas').getContext('webgl2');
     const info = gl?.getExtension('WEBGL_debug_renderer_info');
-    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'no WebGL 2';
+    const renderer = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'no WebGL 2';
+    gl?.getExtension('WEBGL_lose_context')?.loseContext();
+    return renderer;
   })}`);
 
   const stuck = new Set();

@@ -76,7 +76,14 @@ function renderRow(row) {
       render: { antialias: false, pixelArt: true, roundPixels: true, preserveDrawingBuffer: true },
       scene,
     });
-    game.events.once(Phaser.Core.Events.DESTROY, () => (result ? resolve(result) : reject(new Error('Phaser stopped before drawing'))));
+    game.events.once(Phaser.Core.Events.DESTROY, () => {
+      // Phaser leaves its context to the collector, and a page holds only so
+      // many: it is let go once the renderer, destroyed after this event, is done.
+      const gl = game.renderer?.gl;
+      queueMicrotask(() => gl?.getExtension('WEBGL_lose_context')?.loseContext());
+      if (result) resolve(result);
+      else reject(new Error('Phaser stopped before drawing'));
+    });
   });
 }
 
