@@ -121,7 +121,7 @@ function exportRow(cli, inputs, row, folder) {
   return {
     name: row.name,
     pending: row.pending ?? [],
-    engines: row.engines ?? ['PixiJS', 'Phaser'].filter((e) => !multiAtlas || e === 'Phaser'),
+    engines: row.engines ?? (multiAtlas ? ['Phaser'] : ['PixiJS', 'Phaser']),
     page: {
       data: dataFiles.map(url), pictures: pictures.map(url), folder: url(''), tag: sheetName,
       phaser: multiAtlas ? 'multiatlas' : data.length === 1 ? 'aseprite' : 'atlas',

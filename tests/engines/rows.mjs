@@ -7,7 +7,11 @@
 // stand here already.
 //
 // Phaser's createFromAseprite takes frame i as the texture frame named "i":
-// neither form names its frames so yet.
+// neither form names its frames so yet. Phaser 3 draws no frame stored turned
+// (its makers leave that to Phaser 4): turned frames are for PixiJS alone.
+// PixiJS names an array's frames by their place in their own sheet, so the
+// sheets of an array multi-pack cannot list each other's frames in an
+// animation: only a hash multi-pack plays across its sheets.
 const aseprite = ['createFromAseprite'];
 const trimEach = ['--trim', 'each'];
 const trimAll = ['--trim', 'all'];
@@ -21,8 +25,11 @@ export const rows = [
     pending: aseprite },
   { name: 'packed-hash', document: [], sheet: ['--layout', 'packed', '--data-format', 'hash'], pending: aseprite },
   { name: 'packed-array-trim-each', document: trimEach, sheet: ['--layout', 'packed', '--data-format', 'array'], pending: aseprite },
-  { name: 'packed-hash-rotate', document: [], sheet: ['--layout', 'packed', '--rotate', '--data-format', 'hash'], pending: aseprite },
+  { name: 'packed-hash-rotate', document: [], sheet: ['--layout', 'packed', '--rotate', '--data-format', 'hash'],
+    engines: ['PixiJS'] },
   { name: 'packed-hash-multipack', document: [], sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'hash'] },
+  { name: 'packed-array-multipack', document: trimEach, sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'array'],
+    pending: ['AnimatedSprite'] },
   { name: 'packed-phaser-multi', document: [],
     sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'phaser-multi'], engines: ['Phaser'] },
 ];

@@ -18,12 +18,15 @@ function textureFor(sheets, name) {
 
 function animationChecks(sheets, tag, textures, failures) {
   const count = textures.length;
-  const listed = sheets.map((sheet) => sheet.animations?.[tag]).find((a) => a && a.length === count);
-  if (!listed) {
+  const names = sheets.map((sheet) => sheet.data.animations?.[tag]).find((a) => a && a.length === count);
+  if (!names) {
     failures.push(`no sheet lists ${count} frames under animations["${tag}"]`);
     return null;
   }
-  const names = sheets.map((sheet) => sheet.data.animations?.[tag]).find((a) => a && a.length === count);
+  // A sheet's animations take only its own frames; the frames of a multi-pack's
+  // other sheets are found by name in the cache, where PixiJS puts them all.
+  let listed = sheets.map((sheet) => sheet.animations?.[tag]).find((a) => a?.length === count && a.every(Boolean));
+  if (!listed) listed = sheets.length > 1 ? names.map((name) => Assets.get(name)) : sheets[0].animations[tag];
   listed.forEach((texture, i) => {
     if (texture !== textures[i])
       failures.push(`animations["${tag}"][${i}] ("${names[i]}") is ${texture ? `the texture "${texture.label}"` : 'no texture PixiJS made'}, not frame ${i}`);
