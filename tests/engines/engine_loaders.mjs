@@ -195,8 +195,7 @@ async function launch() {
   // name: headless Chromium has no GPU here and no longer falls back on its own.
   return chromium.launch({
     executablePath: chromiumPath, headless: true, timeout: 60_000,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox', '--no-first-run',
-           '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
 }
 
