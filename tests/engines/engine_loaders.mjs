@@ -125,7 +125,10 @@ function exportRow(cli, inputs, row, folder) {
     page: {
       data: dataFiles.map(url), pictures: pictures.map(url), folder: url(''), tag: sheetName,
       phaser: multiAtlas ? 'multiatlas' : data.length === 1 ? 'aseprite' : 'atlas',
-      width: even(x), height, frames: frames.map(({ name, slot }) => ({ name, slot })),
+      width: even(x), height,
+      // A frame goes by its file's name, or, where a form names frames by
+      // their place in the document, by its number.
+      frames: frames.map(({ name, slot }, i) => ({ name, names: [name, String(i)], slot })),
     },
     frames,
   };

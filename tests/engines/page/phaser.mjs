@@ -11,10 +11,12 @@ function preload(scene, row) {
   else row.data.forEach((data, page) => scene.load.atlas(`sheet-${page}`, row.pictures[page], data));
 }
 
-function frameFor(scene, name) {
-  for (const key of scene.textures.getTextureKeys()) {
-    const texture = scene.textures.get(key);
-    if (key.startsWith('sheet') && texture.has(name)) return { key, frame: texture.get(name) };
+function frameFor(scene, names) {
+  for (const name of names) {
+    for (const key of scene.textures.getTextureKeys()) {
+      const texture = scene.textures.get(key);
+      if (key.startsWith('sheet') && texture.has(name)) return { key, name, frame: texture.get(name) };
+    }
   }
   return null;
 }
@@ -31,7 +33,7 @@ function animationChecks(scene, row, frames, failures) {
     failures.push(`createFromAseprite's "${row.tag}" has ${animation.frames.length} frames, not ${frames.length}: ${JSON.stringify(shown)}`);
   animation.frames.forEach((f, i) => {
     if (i < frames.length && f.frame !== frames[i])
-      failures.push(`createFromAseprite's "${row.tag}" frame ${i} shows the texture frame "${f.frame?.name}", not "${row.frames[i].name}"`);
+      failures.push(`createFromAseprite's "${row.tag}" frame ${i} shows the texture frame "${f.frame?.name}", not "${frames[i]?.name}"`);
   });
   return { shown, durations: animation.frames.map((f) => f.duration) };
 }
@@ -49,13 +51,13 @@ function renderRow(row) {
         try {
           const frames = [];
           const sizes = row.frames.map((frame, i) => {
-            const found = frameFor(this, frame.name);
+            const found = frameFor(this, frame.names);
             frames.push(found?.frame);
             if (!found) {
               failures.push(`frame ${i} ("${frame.name}"): Phaser has no texture frame of that name`);
               return null;
             }
-            this.add.image(frame.slot.x, frame.slot.y, found.key, frame.name).setOrigin(0, 0);
+            this.add.image(frame.slot.x, frame.slot.y, found.key, found.name).setOrigin(0, 0);
             return { width: found.frame.realWidth, height: found.frame.realHeight };
           });
           const played = { check: 'createFromAseprite', failures: [] };

@@ -7,11 +7,13 @@ import { announce, readDrawingBuffer } from './readback.mjs';
 TextureSource.defaultOptions.scaleMode = 'nearest';
 
 // The key PixiJS gives a frame: its name in a hash, its index in an array.
-function textureFor(sheets, name) {
-  for (const sheet of sheets) {
-    const frames = sheet.data.frames;
-    const key = Array.isArray(frames) ? String(frames.findIndex((f) => f.filename === name)) : name;
-    if (key !== '-1' && sheet.textures[key]) return { texture: sheet.textures[key], key };
+function textureFor(sheets, names) {
+  for (const name of names) {
+    for (const sheet of sheets) {
+      const frames = sheet.data.frames;
+      const key = Array.isArray(frames) ? String(frames.findIndex((f) => f.filename === name)) : name;
+      if (key !== '-1' && sheet.textures[key]) return { texture: sheet.textures[key], key };
+    }
   }
   return null;
 }
@@ -68,7 +70,7 @@ async function renderRow(row) {
   const stage = new Container();
   const textures = [];
   const sizes = row.frames.map((frame, i) => {
-    const found = textureFor(sheets, frame.name);
+    const found = textureFor(sheets, frame.names);
     textures.push(found?.texture);
     if (!found) {
       failures.push(`frame ${i} ("${frame.name}"): PixiJS made no texture for it`);
