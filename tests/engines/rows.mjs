@@ -7,7 +7,8 @@
 // stand here already.
 //
 // Phaser's createFromAseprite takes frame i as the texture frame named "i":
-// neither form names its frames so yet. Phaser 3 draws no frame stored turned
+// the array form names its frames so; a hash names them by their files,
+// which that road cannot find (its failure is shown, not counted). Phaser 3 draws no frame stored turned
 // (its makers leave that to Phaser 4): turned frames are for PixiJS alone.
 // PixiJS names an array's frames by their place in their own sheet, so the
 // sheets of an array multi-pack cannot list each other's frames in an
@@ -18,13 +19,13 @@ const trimAll = ['--trim', 'all'];
 
 export const rows = [
   { name: 'grid-hash', document: [], sheet: ['--data-format', 'hash'], pending: aseprite },
-  { name: 'grid-array', document: [], sheet: ['--data-format', 'array'], pending: aseprite },
+  { name: 'grid-array', document: [], sheet: ['--data-format', 'array'] },
   { name: 'grid-hash-trim-each', document: trimEach, sheet: ['--data-format', 'hash'], pending: aseprite },
-  { name: 'grid-array-trim-all', document: trimAll, sheet: ['--columns', '2', '--data-format', 'array'], pending: aseprite },
+  { name: 'grid-array-trim-all', document: trimAll, sheet: ['--columns', '2', '--data-format', 'array'] },
   { name: 'grid-hash-cell', document: ['--cell', '33x31', '--power-of-two'], sheet: ['--padding', '3', '--data-format', 'hash'],
     pending: aseprite },
   { name: 'packed-hash', document: [], sheet: ['--layout', 'packed', '--data-format', 'hash'], pending: aseprite },
-  { name: 'packed-array-trim-each', document: trimEach, sheet: ['--layout', 'packed', '--data-format', 'array'], pending: aseprite },
+  { name: 'packed-array-trim-each', document: trimEach, sheet: ['--layout', 'packed', '--data-format', 'array'] },
   { name: 'packed-hash-rotate', document: [], sheet: ['--layout', 'packed', '--rotate', '--data-format', 'hash'],
     engines: ['PixiJS'] },
   { name: 'packed-hash-multipack', document: [], sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'hash'] },
