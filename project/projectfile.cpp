@@ -167,9 +167,28 @@ Saved save(const QString& path, const Document& document, bool embedAll)
     Saved saved;
     PicturesInside inside(writer, saved.leftOutside);
     QSet<QString> elsewhere;
-    // The records are written out one by one, as the whole document would
-    // write them, instead of being gathered first as objects.
-    QByteArray frameRecords;
+    QJsonObject layoutObject;
+    for (const QString& key : layoutNumbers)
+        layoutObject.insert(key, document.layout.value(key).toDouble());
+    for (const QString& key : layoutSwitches)
+        layoutObject.insert(key, document.layout.value(key).toBool());
+    // No padding reads back as none: an unset size is -1 by -1.
+    const QSizeF padding = document.layout.value(sheetPaddingKey).toSizeF();
+    const auto side = [](qreal value) { return std::isfinite(value) ? std::max<qreal>(0, value) : 0; };
+    layoutObject.insert(sheetPaddingKey, sizeJson(QSizeF(side(padding.width()), side(padding.height()))));
+    const QJsonObject root{
+        {formatKey, formatName}, {versionKey, version}, {layout, layoutObject}, {frames, QJsonArray()}};
+    // The document's text with an empty list of frames, cut where the
+    // records go in: they are written there one by one, as the whole
+    // document would write them, instead of being gathered as objects first.
+    const QByteArray outline = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    const QByteArray emptyFrames =
+        QJsonDocument(QJsonObject{{frames, QJsonArray()}}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    const int framesAt = outline.indexOf(emptyFrames);
+    if (framesAt < 0)
+        return failed(text("The document could not be written"));
+    const int recordsAt = framesAt + emptyFrames.size() - 1;
+    QByteArray documentText = outline.left(recordsAt);
     for (qsizetype index = 0; index < document.frameCount; ++index) {
         const QVariantMap frame = document.frameAt(index);
         QJsonObject record = FramePaste::recordFromFrame(frame, false);
@@ -191,31 +210,12 @@ Saved save(const QString& path, const Document& document, bool embedAll)
             }
         }
         if (index > 0)
-            frameRecords.append(',');
-        frameRecords.append(QJsonDocument(record).toJson(QJsonDocument::Compact));
-        if (frameRecords.size() > kLargestDocumentText)
+            documentText.append(',');
+        documentText.append(QJsonDocument(record).toJson(QJsonDocument::Compact));
+        if (documentText.size() > kLargestDocumentText)
             return tooLong();
     }
-    QJsonObject layoutObject;
-    for (const QString& key : layoutNumbers)
-        layoutObject.insert(key, document.layout.value(key).toDouble());
-    for (const QString& key : layoutSwitches)
-        layoutObject.insert(key, document.layout.value(key).toBool());
-    // No padding reads back as none: an unset size is -1 by -1.
-    const QSizeF padding = document.layout.value(sheetPaddingKey).toSizeF();
-    const auto side = [](qreal value) { return std::isfinite(value) ? std::max<qreal>(0, value) : 0; };
-    layoutObject.insert(sheetPaddingKey, sizeJson(QSizeF(side(padding.width()), side(padding.height()))));
-    const QJsonObject root{
-        {formatKey, formatName}, {versionKey, version}, {layout, layoutObject}, {frames, QJsonArray()}};
-    // The records go in where the document's text holds their empty list.
-    QByteArray documentText = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    const QByteArray emptyFrames = QJsonDocument(QJsonObject{{frames, QJsonArray()}}).toJson(QJsonDocument::Compact)
-                                       .mid(1).chopped(1);
-    const int framesAt = documentText.indexOf(emptyFrames);
-    if (framesAt < 0)
-        return failed(text("The document could not be written"));
-    documentText.insert(framesAt + emptyFrames.size() - 1, frameRecords);
-    frameRecords.clear();
+    documentText.append(outline.mid(recordsAt));
     if (documentText.size() > kLargestDocumentText)
         return tooLong();
     if (!writer.addBytes(documentEntry, documentText) || !writer.finish())
