@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -176,18 +177,29 @@ QVector<int> probedDurationsMs(const QString& path)
     QByteArray output;
     if (!run(QStringLiteral("ffprobe"),
              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-              QStringLiteral("-show_entries"), QStringLiteral("packet=duration_time"), QStringLiteral("-of"),
+              QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
               QStringLiteral("csv=p=0"), path},
              &output)
              .isEmpty())
         return {};
-    QVector<int> durations;
+    QVector<qint64> starts;
+    qint64 lastDuration = -1;
     for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
         bool ok = false;
-        const double seconds = line.trimmed().toDouble(&ok);
-        if (ok)
-            durations.append(int(std::lround(seconds * 1000)));
+        const double start = fields.value(0).toDouble(&ok);
+        if (!ok)
+            continue;
+        starts.append(std::llround(start * 1000));
+        const double duration = fields.value(1).toDouble(&ok);
+        lastDuration = ok ? std::llround(duration * 1000) : -1;
     }
+    std::sort(starts.begin(), starts.end());
+    QVector<int> durations;
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        durations.append(int(starts.at(i + 1) - starts.at(i)));
+    if (!starts.isEmpty() && lastDuration >= 0)
+        durations.append(int(lastDuration));
     return durations;
 }
 

@@ -17,8 +17,10 @@ unsigned int timedAnimationColour(int index);
 // Whether `rgb` is that colour, within what ffmpeg's conversions change.
 bool isTimedAnimationColour(unsigned int rgb, int index);
 
-// The packets' durations of the movie or animation at `path` in
-// milliseconds, as ffprobe reads them; empty when it cannot.
+// How long each frame of the movie or animation at `path` shows, in
+// milliseconds, as ffprobe reads its packets: until the next one starts, the
+// last for its packet's duration, left out when the file does not say it (an
+// MP4's). Empty when ffprobe cannot read it.
 QVector<int> probedDurationsMs(const QString& path);
 
 } // namespace Cellwright::Test
