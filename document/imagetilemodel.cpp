@@ -564,6 +564,11 @@ QVariantMap ImageTileModel::documentFormMap() const
             {QStringLiteral("frames"), frames}};
 }
 
+bool ImageTileModel::hasFrameDurations() const
+{
+    return std::any_of(mFrames.begin(), mFrames.end(), [](const FrameRecord& frame) { return frame.durationMs > 0; });
+}
+
 QString ImageTileModel::fingerprint() const
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);

@@ -142,6 +142,8 @@ public:
     Q_INVOKABLE void loadDocumentForm(const QVariantMap& form);
     // A short text that changes whenever anything a project keeps changes.
     Q_INVOKABLE QString fingerprint() const;
+    // Whether any frame shows for a duration of its own.
+    Q_INVOKABLE bool hasFrameDurations() const;
     Q_INVOKABLE void reportInvaildColumnError(const QVariant& column);
     Q_INVOKABLE QString framesLeftOutText(int leftOut) const;
 

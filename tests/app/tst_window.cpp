@@ -412,6 +412,14 @@ private Q_SLOTS:
         QTRY_COMPARE(frameCount(), 6);
         QCOMPARE(durations().split(QLatin1Char(',')).count(QStringLiteral("200")), 2);
         QCOMPARE(durations().split(QLatin1Char(',')).count(QStringLiteral("80")), 4);
+
+        // The movie dialog offers the frames' own durations, and takes them.
+        QObject* movieDialog = object(QStringLiteral("exportAsMovieDialog"));
+        QTest::keyClick(mWindow, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(movieDialog->property("opened").toBool());
+        QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.visible")).toBool(), true);
+        QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.checked")).toBool(), true);
+        js(QStringLiteral("exportAsMovieDialog.close()"));
     }
 
     // Named pipes among the chosen files (a pipe waits for a writer for ever)
