@@ -415,11 +415,20 @@ private Q_SLOTS:
 
         // The movie dialog offers the frames' own durations, and takes them.
         QObject* movieDialog = object(QStringLiteral("exportAsMovieDialog"));
+        QTRY_VERIFY(!movieDialog->property("visible").toBool());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+        // The command needs an ffmpeg, which the test's own folder need not have.
+        QQmlContext* context = mApplication.getEngine()->rootContext();
+        const QVariant ffmpegFound = context->contextProperty(QStringLiteral("ffmpegFound"));
+        context->setContextProperty(QStringLiteral("ffmpegFound"), true);
+        QTRY_VERIFY(js(QStringLiteral("exportAsMovieAction.enabled")).toBool());
         QTest::keyClick(mWindow, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(movieDialog->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(movieDialog->property("opened").toBool(), 20000);
         QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.visible")).toBool(), true);
         QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.checked")).toBool(), true);
         js(QStringLiteral("exportAsMovieDialog.close()"));
+        QTRY_VERIFY(!movieDialog->property("visible").toBool());
+        context->setContextProperty(QStringLiteral("ffmpegFound"), ffmpegFound);
     }
 
     // Named pipes among the chosen files (a pipe waits for a writer for ever)
