@@ -45,8 +45,7 @@ template <typename T> void whenFinished(QObject* context, const QFuture<T>& futu
 // The document's part of an export record, the frames `first` to `last`,
 // and the export's own `choices`; without the frames' durations when
 // `rateOnly`.
-QVariantMap exportRecord(const ImageTileModel& frames, int first, int last, const QVariantMap& choices,
-                         bool rateOnly)
+QVariantMap exportRecord(const ImageTileModel& frames, int first, int last, const QVariantMap& choices, bool rateOnly)
 {
     QVariantMap record = documentExportData(frames);
     if (rateOnly) {

@@ -8,8 +8,8 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
@@ -375,11 +375,11 @@ private Q_SLOTS:
         const QString file = mPictures.filePath(name);
         const QString failed = Cellwright::Test::writeTimedAnimation(file, {80, 80, 200});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(file)}),
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles",
+                                  Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(file)}),
                                   Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        QTRY_VERIFY_WITH_TIMEOUT(frameCount() == 3 &&
-                                     !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frameCount() == 3 && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(), 30000);
         closeProgress();
         const auto durations = [this] {
             return js(QStringLiteral("(function (frames) { const all = [];"

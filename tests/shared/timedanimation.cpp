@@ -143,12 +143,11 @@ QString writeTimedAnimation(const QString& path, const QVector<int>& durationsMs
     for (int i = 0; i < durationsMs.size(); ++i) {
         const QString still = scratch.filePath(QStringLiteral("%1.png").arg(i));
         const QString colour = QStringLiteral("0x%1").arg(timedAnimationColour(i), 6, 16, QLatin1Char('0'));
-        if (const QString failed = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                                                   QStringLiteral("-y"), QStringLiteral("-f"),
-                                                                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                                                   QStringLiteral("color=%1:size=16x16").arg(colour),
-                                                                   QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                                                   still});
+        if (const QString failed =
+                run(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=%1:size=16x16").arg(colour),
+                     QStringLiteral("-frames:v"), QStringLiteral("1"), still});
             !failed.isEmpty())
             return failed;
         list += QStringLiteral("file '%1'\nduration %2\n").arg(still).arg(durationsMs.at(i) / 1000.0);
@@ -159,9 +158,9 @@ QString writeTimedAnimation(const QString& path, const QVector<int>& durationsMs
         return listFile.errorString();
     listFile.close();
     const bool gif = path.endsWith(QLatin1String(".gif"));
-    QStringList arguments{QStringLiteral("-v"),   QStringLiteral("error"),     QStringLiteral("-y"),
-                          QStringLiteral("-f"),   QStringLiteral("concat"),    QStringLiteral("-safe"),
-                          QStringLiteral("0"),    QStringLiteral("-i"),        listPath,
+    QStringList arguments{QStringLiteral("-v"),        QStringLiteral("error"),      QStringLiteral("-y"),
+                          QStringLiteral("-f"),        QStringLiteral("concat"),     QStringLiteral("-safe"),
+                          QStringLiteral("0"),         QStringLiteral("-i"),         listPath,
                           QStringLiteral("-fps_mode"), QStringLiteral("passthrough")};
     if (!gif)
         arguments << QStringLiteral("-plays") << QStringLiteral("0") << QStringLiteral("-f") << QStringLiteral("apng");

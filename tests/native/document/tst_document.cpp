@@ -10,9 +10,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
-#include <QUrl>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -356,9 +356,9 @@ private Q_SLOTS:
             model.insertModelObjects(FramePaste::framesFromText(text).value(QStringLiteral("frames")).toList(), 0);
         } else if (edit == QLatin1String("slice")) {
             const QVariantMap sliced = model.get(2);
-            model.addImagesWithRect({sliced.value(QStringLiteral("imageFrame")), sliced.value(QStringLiteral("imageFrame"))},
-                                    -1, {QRectF(0, 0, 20, 30), QRectF(20, 0, 20, 30)},
-                                    sliced.value(QStringLiteral("duration")));
+            model.addImagesWithRect(
+                {sliced.value(QStringLiteral("imageFrame")), sliced.value(QStringLiteral("imageFrame"))}, -1,
+                {QRectF(0, 0, 20, 30), QRectF(20, 0, 20, 30)}, sliced.value(QStringLiteral("duration")));
             model.removeFrames({2});
         } else if (edit == QLatin1String("trim")) {
             model.setRects({0, 2}, {QRectF(2, 2, 10, 12), QRectF(1, 3, 4, 5)}, QStringLiteral("imageTrimRect"));
@@ -369,8 +369,8 @@ private Q_SLOTS:
                               {QSizeF(10, 10), QSizeF(10, 10)});
         } else if (edit == QLatin1String("script")) {
             QVariantList handed;
-            for (const QVariant& duration : {QVariant(-5), QVariant(1e12), QVariant(QStringLiteral("soon")),
-                                             QVariant(80.6)}) {
+            for (const QVariant& duration :
+                 {QVariant(-5), QVariant(1e12), QVariant(QStringLiteral("soon")), QVariant(80.6)}) {
                 QVariantMap element = model.get(0);
                 element.insert(QStringLiteral("duration"), duration);
                 handed << element;

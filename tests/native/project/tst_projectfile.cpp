@@ -350,16 +350,15 @@ private slots:
             // The picture stays inside as it was: the duration alone is wrong.
             const QString entry =
                 record.value(QStringLiteral("file")).toObject().value(QStringLiteral("embedded")).toString();
-            const QByteArray picture =
-                ProjectArchiveReader(good).readBytes(entry, 1 << 20).value_or(QByteArray());
+            const QByteArray picture = ProjectArchiveReader(good).readBytes(entry, 1 << 20).value_or(QByteArray());
             QVERIFY(!picture.isEmpty());
             const auto withDuration = [&](const QJsonValue& duration) {
                 record.insert(QStringLiteral("duration"), duration);
                 frames.replace(0, record);
                 root.insert(QStringLiteral("frames"), frames);
                 QFile::remove(path);
-                return writeEntries(path, {{QStringLiteral("project.json"), QJsonDocument(root).toJson()},
-                                           {entry, picture}});
+                return writeEntries(path,
+                                    {{QStringLiteral("project.json"), QJsonDocument(root).toJson()}, {entry, picture}});
             };
             QVERIFY(withDuration(80));
             QTemporaryDir control;

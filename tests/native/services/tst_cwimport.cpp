@@ -1,10 +1,10 @@
 // Breaking animations into frames with the real ffmpeg, on files the test makes.
 #include "core/limits.h"
+#include "platform/temporaryorigins.h"
 #include "services/cw.h"
 #include "shared/childprocesses.h"
 #include "shared/faultydisk.h"
 #include "shared/timedanimation.h"
-#include "platform/temporaryorigins.h"
 
 #include <QDir>
 #include <QFile>

@@ -78,12 +78,12 @@ private Q_SLOTS:
         QFETCH(QString, inputArgument);
         QFETCH(QString, outputArgument);
         const QStringList arguments = FrameExtraction::arguments(input, QStringLiteral("gif"), folder, stem, 501);
-        QCOMPARE(arguments, (QStringList{"-hide_banner", "-loglevel", "level+info", "-nostdin", "-protocol_whitelist",
-                                         "file", "-f", "gif", "-i", inputArgument, "-fps_mode", "passthrough",
-                                         "-frames:v", "501", "-f", "image2", outputArgument,
-                                         // The packets' times, listed on the standard output.
-                                         "-frames:v", "533", "-an", "-sn", "-dn", "-c:v", "copy", "-f", "framecrc",
-                                         "-"}));
+        QCOMPARE(arguments,
+                 (QStringList{"-hide_banner", "-loglevel", "level+info", "-nostdin", "-protocol_whitelist", "file",
+                              "-f", "gif", "-i", inputArgument, "-fps_mode", "passthrough", "-frames:v", "501", "-f",
+                              "image2", outputArgument,
+                              // The packets' times, listed on the standard output.
+                              "-frames:v", "533", "-an", "-sn", "-dn", "-c:v", "copy", "-f", "framecrc", "-"}));
     }
 
     // How long each frame shows, from ffmpeg's listing of the packets.
