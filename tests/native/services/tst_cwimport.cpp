@@ -186,6 +186,29 @@ private Q_SLOTS:
         QCOMPARE(Cellwright::TemporaryOrigins::frameDurationMs(QUrl(result.last().toString()).toLocalFile()), 0);
     }
 
+    // A movie's frames take their times from its timestamps, also where
+    // frames are stored in another order than shown (H.264) or not every
+    // packet has a time (MPEG).
+    void movieFramesKeepTheirTimes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("MP4") << "clip.mp4";
+        QTest::newRow("MKV") << "clip.mkv";
+        QTest::newRow("MPEG") << "clip.mpg";
+    }
+
+    void movieFramesKeepTheirTimes()
+    {
+        QFETCH(QString, name);
+        makeAnimation(fixture(name), 12); // 25 a second
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name)});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 12);
+        for (const QVariant& frame : result)
+            QCOMPARE(Cellwright::TemporaryOrigins::frameDurationMs(QUrl(frame.toString()).toLocalFile()), 40);
+    }
+
     void framesPast999KeepTheirNumberOrder()
     {
         // The event loop keeps turning while ffmpeg works: nothing waits on it.
