@@ -193,6 +193,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
                                 importFileDialogFormatsAllSupported);
     context->setContextProperty(QStringLiteral("movieFileNameKey"), movieFileNameKey);
     context->setContextProperty(QStringLiteral("movieFPSKey"), movieFPSKey);
+    context->setContextProperty(QStringLiteral("frameDurationKey"), frameDurationKey);
     context->setContextProperty(QStringLiteral("movieSavePathKey"), movieSavePathKey);
     context->setContextProperty(QStringLiteral("themeSettingsKey"), themeKey);
     context->setContextProperty(QStringLiteral("qwebchannelJS"), mWebChannelScript);

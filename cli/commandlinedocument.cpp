@@ -43,10 +43,20 @@ template <typename T> void whenFinished(QObject* context, const QFuture<T>& futu
 }
 
 // The document's part of an export record, the frames `first` to `last`,
-// and the export's own `choices`.
-QVariantMap exportRecord(const ImageTileModel& frames, int first, int last, const QVariantMap& choices)
+// and the export's own `choices`; without the frames' durations when
+// `rateOnly`.
+QVariantMap exportRecord(const ImageTileModel& frames, int first, int last, const QVariantMap& choices, bool rateOnly)
 {
     QVariantMap record = documentExportData(frames);
+    if (rateOnly) {
+        QVariantList entries = record.value(QStringLiteral("Model")).toList();
+        for (QVariant& entry : entries) {
+            QVariantMap frame = entry.toMap();
+            frame.remove(frameDurationKey);
+            entry = frame;
+        }
+        record.insert(QStringLiteral("Model"), entries);
+    }
     record.insert(startFrameKey, first);
     record.insert(endFrameKey, last);
     for (auto choice = choices.begin(); choice != choices.end(); ++choice)
@@ -184,7 +194,7 @@ QVariantMap CommandLineDocument::sheetRecord(int first, int last, const QString&
                         {framesPerSecondKey, fps}};
     if (!dataPath.isEmpty())
         choices.insert(atlasDataFileNameKey, dataPath);
-    return exportRecord(mFrames, first, last, choices);
+    return exportRecord(mFrames, first, last, choices, mFrameRateOnly);
 }
 
 QVariantMap CommandLineDocument::framesRecord(int first, int last, const QString& ext, int bitDepth,
@@ -197,7 +207,8 @@ QVariantMap CommandLineDocument::framesRecord(int first, int last, const QString
                          {fileExtKey, ext},
                          {bitDepthKey, bitDepth},
                          // The command names its output: files of the export's names are written over.
-                         {replaceExistingFilesKey, true}});
+                         {replaceExistingFilesKey, true}},
+                        mFrameRateOnly);
 }
 
 QVariantMap CommandLineDocument::movieRecord(int first, int last, const QString& ext, int fps) const
@@ -208,7 +219,8 @@ QVariantMap CommandLineDocument::movieRecord(int first, int last, const QString&
                          {frameNameKey, QStringLiteral("movieFrame")},
                          {fileExtKey, QStringLiteral("png")},
                          {bitDepthKey, 32},
-                         {fileExtMovieKey, ext}});
+                         {fileExtMovieKey, ext}},
+                        mFrameRateOnly);
 }
 
 void CommandLineDocument::writeProject(const QUrl& url, bool embedAll)

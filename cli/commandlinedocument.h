@@ -48,6 +48,10 @@ public:
     QSizeF sheetPadding() const { return mSheetPadding; }
     void setSheetPadding(const QSizeF& padding) { mSheetPadding = padding; }
 
+    // Whether the export records leave the frames' own durations out, so
+    // that every frame shows at the records' frame rate (--fps).
+    void setFrameRateOnly(bool rateOnly) { mFrameRateOnly = rateOnly; }
+
     // The export records, as the window's dialogs build theirs.
     QVariantMap sheetRecord(int first, int last, const QString& ext, int bitDepth, const QString& path,
                             const QString& dataFormat, const QString& dataPath, int fps) const;
@@ -78,6 +82,7 @@ private:
     AnimationImport mAnimations;
     ProjectJobs mProjects;
     QList<QUrl> mInputs;
+    bool mFrameRateOnly = false;
     bool mReading = false;
     bool mWritingProject = false;
     // A project read into the empty document brings its layout, which holds

@@ -127,7 +127,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         {QStringLiteral("--digits"),
          count(QStringLiteral("--digits"), FrameFiles::kNarrowestPaddedNumber, FrameFiles::kWidestNumber, o.digits)},
         {QStringLiteral("--movie"), text(QStringLiteral("--movie"), o.movie)},
-        {QStringLiteral("--fps"), count(QStringLiteral("--fps"), 1, 1000, o.fps)},
+        {QStringLiteral("--fps"),
+         [&o, rate = count(QStringLiteral("--fps"), 1, 1000, o.fps)](const QString& value) {
+             o.fpsGiven = true;
+             return rate(value);
+         }},
         {QStringLiteral("--project"), text(QStringLiteral("--project"), o.project)},
     };
     const std::map<QString, bool*> switches{
@@ -264,7 +268,9 @@ QString commandLineHelp()
                           "                         frame 7 is Frame007.png (default: no padding, Frame7.png)\n"
                           "  --movie OUT.mp4|.mov|.gif|.apng   a movie or animated picture, through ffmpeg\n"
                           "  --fps N                frames per second of the movie and of the atlas data's\n"
-                          "                         frame durations (default: 32)\n"
+                          "                         frame durations; given, it holds for every frame, also\n"
+                          "                         those that keep their animation's durations (default:\n"
+                          "                         32, for the frames without durations)\n"
                           "  --project OUT.cellwright   the arranged document as a project: the frames of\n"
                           "                         movies and animations go inside it, the other pictures\n"
                           "                         are named by their paths\n"

@@ -39,6 +39,9 @@ struct CommandLineOptions
 
     QString movie;
     int fps = 32;
+    // Whether --fps was given: its rate then holds for every frame, also
+    // those with durations of their own.
+    bool fpsGiven = false;
 
     QString project;
     // Every picture inside the project, as the window's "Save with all frames inside...".

@@ -98,6 +98,7 @@ CommandLineRun::ExitCode CommandLineRun::exec()
     }
 
     CommandLineDocument document;
+    document.setFrameRateOnly(mOptions.fpsGiven);
     const bool inputsRead = readInputs(document);
     const int frameCount = document.frames().count();
     if (frameCount == 0) {

@@ -14,4 +14,9 @@ constexpr int framesPerAnimation = 10000;
 // takes what fits, and the user is told.
 constexpr int framesPerDocument = 25000;
 
+// The longest a frame shows, in milliseconds: what every movie format the
+// program writes can keep (a GIF's delay is 16 bits of hundredths, an APNG's
+// 16 bits over 16 bits). Longer durations in records are refused or cut.
+constexpr int longestFrameDurationMs = 65535;
+
 } // namespace Cellwright::Limits

@@ -1,10 +1,12 @@
 #include "document/framerecord.h"
 
+#include "core/limits.h"
 #include "project/framekeys.h"
 
 #include <QLocale>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +24,7 @@ const QString& sheetRectKey = FrameKeys::sheetRect;
 const QString& clipRectKey = FrameKeys::clipRect;
 const QString& trimRectKey = FrameKeys::trimRect;
 const QString& addRectKey = FrameKeys::addRect;
+const QString& durationKey = FrameKeys::duration;
 
 } // namespace
 
@@ -124,7 +127,9 @@ FrameRecord FrameRecord::fromElement(const QVariant& element)
     const QVariant addRect = map.value(addRectKey);
     if (addRect.isValid() && !addRect.isNull() && record.imageSize == QSizeF(1, 1))
         record.addRect = rectFromVariant(addRect);
-    record.durationMs = qMax(0, static_cast<int>(numberOrZero(map.value(QStringLiteral("duration")))));
+    // Scripts may hand anything: a duration is a whole number of milliseconds the movies can keep.
+    const double duration = std::round(numberOrZero(map.value(durationKey)));
+    record.durationMs = int(std::clamp(duration, 0.0, double(Limits::longestFrameDurationMs)));
     return record;
 }
 
@@ -141,7 +146,7 @@ QVariantMap FrameRecord::copyElement() const
     map.insert(imageSizeKey, imageSize);
     map.insert(trimRectKey, trimRect);
     if (durationMs > 0)
-        map.insert(QStringLiteral("duration"), durationMs);
+        map.insert(durationKey, durationMs);
     return map;
 }
 
@@ -165,7 +170,7 @@ QVariantMap FrameRecord::exportEntry() const
     entry.insert(trimRectKey, trimRect);
     entry.insert(QStringLiteral("id"), id);
     if (durationMs > 0)
-        entry.insert(QStringLiteral("duration"), durationMs);
+        entry.insert(durationKey, durationMs);
     return entry;
 }
 

@@ -5,6 +5,8 @@
 #include "core/limits.h"
 #include "document/framecommands.h"
 #include "document/undohistory.h"
+#include "platform/temporaryorigins.h"
+#include "project/framekeys.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,6 +23,16 @@ Q_LOGGING_CATEGORY(lcDocument, "cellwright.document", QtInfoMsg)
 namespace Cellwright {
 
 namespace {
+
+// How long the frame whose picture is at `source` showed in the animation it
+// was extracted from; 0 (the document's frame rate) for any other picture.
+int importedDurationMs(const QString& source)
+{
+    if (!source.startsWith(QLatin1String("file:")))
+        return 0;
+    const QUrl url(source);
+    return url.isLocalFile() ? TemporaryOrigins::frameDurationMs(url.toLocalFile()) : 0;
+}
 
 QString translated(const char* text)
 {
@@ -268,14 +280,18 @@ void ImageTileModel::addImages(const QVariantList& urls, const QVariant& dropInd
     addImagesWithRect(urls, dropIndex, rects);
 }
 
-void ImageTileModel::addImagesWithRect(const QVariantList& urls, const QVariant& dropIndex, const QVariantList& rects)
+void ImageTileModel::addImagesWithRect(const QVariantList& urls, const QVariant& dropIndex, const QVariantList& rects,
+                                       const QVariant& durationMs)
 {
     if (urls.size() != rects.size())
         return;
     const bool wasEmpty = count() == 0;
     const std::optional<int> first = insertionIndex(dropIndex);
+    const bool durationGiven = durationMs.isValid() && !durationMs.isNull();
+    const int duration = FrameRecord::fromElement(QVariantMap{{FrameKeys::duration, durationMs}}).durationMs;
     for (int k = 0; k < urls.size(); ++k) {
         FrameRecord frame = FrameRecord::added(sourceText(urls.at(k)), requestedRect(rects.at(k)), getNextID());
+        frame.durationMs = durationGiven ? duration : importedDurationMs(frame.source);
         record(FrameCommands::add(*this, std::move(frame), first ? *first + k : -1));
         if (wasEmpty) {
             emit noLongerEmpty();
@@ -347,6 +363,7 @@ void ImageTileModel::addMeasured(const QStringList& sources, const std::vector<Q
     for (int k = 0; k < sources.size(); ++k) {
         FrameRecord frame = FrameRecord::added(sources.at(k), QRectF(0, 0, -1, -1), getNextID());
         frame.applyImageSize(sizes[size_t(k)]);
+        frame.durationMs = importedDurationMs(frame.source);
         frames->push_back(std::move(frame));
     }
     record(FrameCommands::insert(*this, translated("Add"), false, [frames] { return *frames; }, dropIndex));
@@ -551,6 +568,11 @@ QVariantMap ImageTileModel::documentFormMap() const
     QVariantMap form = layoutFormMap();
     form.insert(QStringLiteral("frames"), frames);
     return form;
+}
+
+bool ImageTileModel::hasFrameDurations() const
+{
+    return std::any_of(mFrames.begin(), mFrames.end(), [](const FrameRecord& frame) { return frame.durationMs > 0; });
 }
 
 QString ImageTileModel::fingerprint() const

@@ -81,7 +81,8 @@ public:
     const std::vector<FrameRecord>& frames() const { return mFrames; }
     const FrameRecord& frameAt(int index) const { return mFrames[size_t(index)]; }
     // Frames whose picture sizes are known, each taking its whole picture: one
-    // command "Add" (an import's batch).
+    // command "Add" (an import's batch). Extracted frames show for as long as
+    // their animations showed them.
     void addMeasured(const QStringList& sources, const std::vector<QSizeF>& sizes, int dropIndex = -1);
     // Records inserted at `startIndex` (appended past the end) as one command
     // "Insert Model"; each takes a fresh id every time it is inserted.
@@ -101,7 +102,11 @@ public:
     Q_INVOKABLE QVariantMap newModeObject(const QString& path, const QVariant& rect);
     Q_INVOKABLE QVariantMap copyModelObject(const QVariant& element) const;
     Q_INVOKABLE void addImages(const QVariantList& urls, const QVariant& dropIndex);
-    Q_INVOKABLE void addImagesWithRect(const QVariantList& urls, const QVariant& dropIndex, const QVariantList& rects);
+    // Frames taking `rects` of the pictures at `urls`. Each shows for
+    // `durationMs` when given (slicing keeps the sliced frame's), else for as
+    // long as its animation showed it, when it was extracted from one.
+    Q_INVOKABLE void addImagesWithRect(const QVariantList& urls, const QVariant& dropIndex, const QVariantList& rects,
+                                       const QVariant& durationMs = QVariant());
     Q_INVOKABLE void insertModelObject(const QVariant& modelToInsert, int index);
     Q_INVOKABLE void insertModelObjects(const QVariantList& modelToInserts, int startIndex);
     Q_INVOKABLE void addImagesWithSizes(const QVariantList& urls, const QVariantList& sizes, const QVariant& dropIndex);
@@ -139,6 +144,8 @@ public:
     Q_INVOKABLE void loadDocumentForm(const QVariantMap& form);
     // A short text that changes whenever anything a project keeps changes.
     Q_INVOKABLE QString fingerprint() const;
+    // Whether any frame shows for a duration of its own.
+    Q_INVOKABLE bool hasFrameDurations() const;
     Q_INVOKABLE void reportInvaildColumnError(const QVariant& column);
     Q_INVOKABLE QString framesLeftOutText(int leftOut) const;
 

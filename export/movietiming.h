@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/limits.h"
 #include "export/exportrecord.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class MovieTiming
 public:
     // The longest a frame may show: what an APNG frame's delay holds in
     // milliseconds, and far more than any animation frame needs.
-    static constexpr double kLongestDurationMs = 65535.0;
+    static constexpr double kLongestDurationMs = Limits::longestFrameDurationMs;
 
     // The timing of `range` of `frames` at `frameRate` frames a second; none
     // when a frame's duration cannot be used, with `refusal` saying which

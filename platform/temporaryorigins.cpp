@@ -18,6 +18,7 @@ struct Origin
     QString userFile;
     // 0: the whole file.
     int frame = 0;
+    int durationMs = 0;
 };
 
 QMutex mutex;
@@ -42,10 +43,10 @@ const QRegularExpression& extractedFrameName()
 
 } // namespace
 
-void rememberFrame(const QString& copy, const QString& userFile, int frame)
+void rememberFrame(const QString& copy, const QString& userFile, int frame, int durationMs)
 {
     const QMutexLocker lock(&mutex);
-    origins.insert(keyOf(copy), Origin{QDir::toNativeSeparators(keyOf(userFile)), frame});
+    origins.insert(keyOf(copy), Origin{QDir::toNativeSeparators(keyOf(userFile)), frame, durationMs});
 }
 
 void rememberCopy(const QString& copy, const QString& original)
@@ -56,6 +57,13 @@ void rememberCopy(const QString& copy, const QString& original)
         return;
     const QMutexLocker lock(&mutex);
     origins.insert(keyOf(copy), origins.value(originalKey, Origin{QDir::toNativeSeparators(originalKey), 0}));
+}
+
+int frameDurationMs(const QString& path)
+{
+    const QString key = keyOf(path);
+    const QMutexLocker lock(&mutex);
+    return origins.value(key).durationMs;
 }
 
 bool isTemporaryCopy(const QString& path)

@@ -9,10 +9,15 @@ namespace Cellwright::TemporaryOrigins {
 // the user imported instead: these remember, for the run, where each such
 // file came from. Any thread.
 
-// `copy` holds frame `frame` (counted from 1) of the user's animation `userFile`.
-void rememberFrame(const QString& copy, const QString& userFile, int frame);
+// `copy` holds frame `frame` (counted from 1) of the user's animation
+// `userFile`, which shows for `durationMs` milliseconds there (0: unknown).
+void rememberFrame(const QString& copy, const QString& userFile, int frame, int durationMs = 0);
 // `copy` was copied from `original`, and so comes from wherever `original` came from.
 void rememberCopy(const QString& copy, const QString& original);
+
+// How long the extracted frame at `path` (or a copy of one) shows in its
+// animation, in milliseconds; 0 for any other file.
+int frameDurationMs(const QString& path);
 
 // Whether `path` is one of this program's temporary files: remembered here,
 // or inside one of its temporary folders.

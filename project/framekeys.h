@@ -16,5 +16,7 @@ inline const QString sheetRect = QStringLiteral("imageSheetClippingRect");
 inline const QString clipRect = QStringLiteral("imageClippingRect");
 inline const QString trimRect = QStringLiteral("imageTrimRect");
 inline const QString addRect = QStringLiteral("addRect");
+// How long the frame shows, in milliseconds; left out for the document's frame rate.
+inline const QString duration = QStringLiteral("duration");
 
 } // namespace Cellwright::FrameKeys

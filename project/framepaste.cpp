@@ -2,6 +2,7 @@
 
 #include "project/framekeys.h"
 
+#include "core/limits.h"
 #include "formats/jsonscan.h"
 
 #include <QFileInfo>
@@ -29,8 +30,9 @@ const QString& colorCodeKey = FrameKeys::colorCode;
 const QString& objIDKey = FrameKeys::objID;
 const QString& imageSizeKey = FrameKeys::imageSize;
 const QString& addRectKey = FrameKeys::addRect;
+const QString& durationKey = FrameKeys::duration;
 const QString rectangleKeys[] = {FrameKeys::frameRect, FrameKeys::sheetRect, FrameKeys::clipRect, FrameKeys::trimRect};
-constexpr int kFrameFields = 9; // without the optional addRect
+constexpr int kFrameFields = 9; // without the optional addRect and duration
 
 // A value a side or position may take: -1 stands for "the whole picture"
 // where that is allowed.
@@ -99,6 +101,17 @@ std::optional<int> identity(const QJsonValue& value)
     return int(number);
 }
 
+// A frame's duration: a whole number of milliseconds the movie formats can keep.
+std::optional<int> durationOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::floor(number) || number < 1 || number > Limits::longestFrameDurationMs)
+        return std::nullopt;
+    return int(number);
+}
+
 // The frame a record describes, in the form the frame model stores.
 std::optional<QVariantMap> frameOf(const QJsonValue& value)
 {
@@ -106,7 +119,11 @@ std::optional<QVariantMap> frameOf(const QJsonValue& value)
         return std::nullopt;
     const QJsonObject record = value.toObject();
     const bool hasAddRect = record.contains(addRectKey);
-    if (record.size() != kFrameFields + (hasAddRect ? 1 : 0))
+    const bool hasDuration = record.contains(durationKey);
+    if (record.size() != kFrameFields + (hasAddRect ? 1 : 0) + (hasDuration ? 1 : 0))
+        return std::nullopt;
+    const std::optional<int> duration = hasDuration ? durationOf(record.value(durationKey)) : 0;
+    if (!duration)
         return std::nullopt;
 
     const QJsonValue name = record.value(nameKey);
@@ -139,6 +156,8 @@ std::optional<QVariantMap> frameOf(const QJsonValue& value)
             return std::nullopt;
         frame.insert(addRectKey, *rect);
     }
+    if (*duration > 0)
+        frame.insert(durationKey, *duration);
     return frame;
 }
 
@@ -298,6 +317,10 @@ QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource)
     const QVariant addRect = frame.value(addRectKey);
     if (addRect.isValid() && !addRect.isNull())
         record.insert(addRectKey, rectangleJson(rectangleValue(addRect)));
+    // The document's frame rate needs no key: records without one read as before.
+    const int duration = frame.value(durationKey).toInt();
+    if (duration > 0)
+        record.insert(durationKey, duration);
     return record;
 }
 

@@ -33,6 +33,8 @@ inline const QString& imageFrameKey = FrameKeys::imageFrame;
 //                        {x, y, width, height} (left, right, top, bottom may come along)
 //   "imageSize"          {width, height}
 //   "addRect"            optional, a rectangle whose width and height may be -1
+//   "duration"           optional, how long the frame shows: a whole number of
+//                        milliseconds from 1 to Limits::longestFrameDurationMs
 // with every rectangle and size value from 0 to 65535. Rectangles come back
 // as QRectF, sizes as QSizeF, so scripts receive rect and size values.
 QVariantMap framesFromText(const QString& text, int most = INT_MAX);
@@ -43,7 +45,7 @@ std::optional<QVariantMap> frameFromRecord(const QJsonValue& record);
 
 // The record of a frame in the frame model's form (the reverse of
 // frameFromRecord), without its "imageFrame" when `withSource` is false, and
-// with its "addRect" when it has one. Rectangles and sizes may be rect and
+// with its "addRect" and "duration" when it has them. Rectangles and sizes may be rect and
 // size values or maps of their numbers, as scripts hand them over.
 QJsonObject recordFromFrame(const QVariantMap& frame, bool withSource = true);
 

@@ -142,10 +142,11 @@ void AnimationImport::readConversionOutput()
 {
     if (!importRunning())
         return;
-    const QString output = FfmpegOutput::text(mConversionProcess->readAllStandardOutput());
+    // The standard output lists the packets' times (FrameExtraction::arguments).
+    mConversionListing += mConversionProcess->readAllStandardOutput();
     const QString errors = FfmpegOutput::text(mConversionProcess->readAllStandardError());
     mConversionErrors += errors;
-    const QString text = FfmpegOutput::readable(output + errors);
+    const QString text = FfmpegOutput::readable(errors);
     if (!text.isEmpty()) {
         qCDebug(lcImport) << text;
         reportImportProgress(text);
@@ -286,6 +287,7 @@ void AnimationImport::startConversion(const QUrl& url)
     qCDebug(lcImport) << "ffmpeg" << arguments;
     mConversionFailedToStart = false;
     mConversionErrors.clear();
+    mConversionListing.clear();
     mConversionProcess->start(QIODevice::ReadWrite);
     // Nothing is ever written to ffmpeg: an open input could leave it waiting on a question.
     mConversionProcess->closeWriteChannel();
@@ -305,9 +307,12 @@ void AnimationImport::collectConvertedFrames()
                         .arg(Limits::framesPerAnimation)
                         .arg(QDir::toNativeSeparators(mConversionSource)));
     }
+    mConversionListing += mConversionProcess->readAllStandardOutput();
+    const std::vector<int> durations = FrameExtraction::durationsOf(mConversionListing, frames.size());
+    mConversionListing.clear();
     for (int i = 0; i < frames.size(); ++i) {
         const QString path = mConversionFolder + QDir::separator() + frames.at(i);
-        TemporaryOrigins::rememberFrame(path, mConversionSource, i + 1);
+        TemporaryOrigins::rememberFrame(path, mConversionSource, i + 1, durations[size_t(i)]);
         mImportResults.append(QUrl::fromLocalFile(path).toString());
     }
     mConversionStarted = false;

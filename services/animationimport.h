@@ -22,7 +22,10 @@ namespace Cellwright {
 // loop, so that the caller never waits on ffmpeg. Stills need no conversion
 // and are taken as they are. What fails is told in error records
 // (core/errorreporting.h), each file's own, and the import goes on with the
-// others. The service object offers this to the window's scripts; the
+// others. Each extracted frame's duration in its animation is remembered
+// with its origin (platform/temporaryorigins.h), where the document finds it
+// when the frame is added; the future holds the frames' URLs alone, as
+// scripts have always received them. The service object offers this to the window's scripts; the
 // command line uses it directly. Interface thread only.
 class AnimationImport : public QObject
 {
@@ -95,6 +98,8 @@ private:
     QString mConversionFolder;
     QString mConversionName;
     QString mConversionErrors;
+    // ffmpeg's listing of the packets' times, for the frames' durations.
+    QByteArray mConversionListing;
     // File names already extracted in this request: a second animation of the
     // same name writes into a folder of its own.
     QSet<QString> mExtractedNames;

@@ -1,5 +1,6 @@
 #include "services/frameextraction.h"
 
+#include "core/limits.h"
 #include "formats/ffmpeglaunch.h"
 #include "formats/ffmpegoutput.h"
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Cellwright::FrameExtraction {
 
@@ -14,6 +17,16 @@ namespace {
 
 const QString frameMark = QStringLiteral("-frame");
 const QString frameExtension = QStringLiteral(".png");
+
+// Packets listed past the frames written: a movie stores a frame shown later
+// before the ones shown first, a few at most.
+constexpr int kPacketsListedAhead = 32;
+
+struct Packet
+{
+    qint64 pts = 0;
+    qint64 duration = 0;
+};
 
 // Room for "-frame", a frame number of up to ten digits and ".png" within the
 // 255 bytes a file name may have.
@@ -61,8 +74,72 @@ QStringList arguments(const QString& inputPath, const QString& demuxer, const QS
               // repeats frames of some animations (two GIF frames become eight).
               << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-frames:v")
               << QString::number(mostFrames) << QStringLiteral("-f") << QStringLiteral("image2")
-              << QDir::toNativeSeparators(output + frameMark + QStringLiteral("%03d") + frameExtension);
+              << QDir::toNativeSeparators(output + frameMark + QStringLiteral("%03d") + frameExtension)
+              // The second output: the packets' times, copied without decoding.
+              << QStringLiteral("-frames:v") << QString::number(mostFrames + kPacketsListedAhead)
+              << QStringLiteral("-an") << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-c:v")
+              << QStringLiteral("copy") << QStringLiteral("-f") << QStringLiteral("framecrc") << QStringLiteral("-");
     return arguments;
+}
+
+std::vector<int> durationsOf(const QByteArray& listing, int frames)
+{
+    std::vector<int> durations(size_t(qMax(frames, 0)), 0);
+    if (frames < 2)
+        return durations;
+    // "#tb 0: 1/100", then "0, dts, pts, duration, size, crc[, ...]" a packet.
+    qint64 timeBaseNum = 0;
+    qint64 timeBaseDen = 0;
+    std::vector<Packet> packets;
+    bool everyTimeKnown = true;
+    for (const QByteArray& rawLine : listing.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith("#tb 0:")) {
+            const QList<QByteArray> parts = line.mid(6).trimmed().split('/');
+            if (parts.size() == 2) {
+                timeBaseNum = parts.at(0).toLongLong();
+                timeBaseDen = parts.at(1).toLongLong();
+            }
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 5 || fields.at(0).trimmed() != "0")
+            continue;
+        bool ptsRead = false;
+        bool durationRead = false;
+        const qint64 pts = fields.at(2).trimmed().toLongLong(&ptsRead);
+        const qint64 duration = fields.at(3).trimmed().toLongLong(&durationRead);
+        if (!durationRead)
+            continue;
+        const bool timed = ptsRead && pts != std::numeric_limits<qint64>::min();
+        everyTimeKnown = everyTimeKnown && timed;
+        packets.push_back({timed ? pts : 0, qMax<qint64>(duration, 0)});
+    }
+    if (timeBaseNum <= 0 || timeBaseDen <= 0 || packets.empty())
+        return durations;
+    const auto milliseconds = [&](qint64 ticks) {
+        return qint64(std::llround(double(ticks) * 1000.0 * double(timeBaseNum) / double(timeBaseDen)));
+    };
+    std::vector<qint64> starts;
+    if (everyTimeKnown) {
+        std::stable_sort(packets.begin(), packets.end(),
+                         [](const Packet& a, const Packet& b) { return a.pts < b.pts; });
+        for (const Packet& packet : packets)
+            starts.push_back(packet.pts);
+    } else {
+        qint64 start = 0;
+        for (const Packet& packet : packets) {
+            starts.push_back(start);
+            start += packet.duration;
+        }
+    }
+    const size_t known = std::min(packets.size(), durations.size());
+    for (size_t i = 0; i < known; ++i) {
+        const qint64 end = i + 1 < packets.size() ? starts[i + 1] : starts[i] + packets[i].duration;
+        const qint64 ms = milliseconds(end - starts[0]) - milliseconds(starts[i] - starts[0]);
+        durations[i] = int(std::clamp<qint64>(ms, 0, Limits::longestFrameDurationMs));
+    }
+    return durations;
 }
 
 QStringList framesIn(const QString& folder, const QString& stem)

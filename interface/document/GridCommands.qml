@@ -226,8 +226,10 @@ Item {
                 frames.setColumns(dialog.columns)
             stack.endGroup()
         }
+        // Every cell shows for as long as the sliced frame did.
+        const duration = frames.get(index).duration || 0
         dialog.sliceFunction = function (urls, rects) {
-            frames.addImagesWithRect(urls, -1, rects)
+            frames.addImagesWithRect(urls, -1, rects, duration)
         }
         dialog.imageSource = source
         dialog.visible = true

@@ -298,7 +298,7 @@ Rectangle {
     function privateRecordOf(element) {
         const record = {}
         const fields = ["name", "colorCode", "imageFrame", "objID", "frameRect", "imageSize",
-                        "imageSheetClippingRect", "imageClippingRect", "imageTrimRect", "addRect"]
+                        "imageSheetClippingRect", "imageClippingRect", "imageTrimRect", "addRect", "duration"]
         for (const field of fields) {
             const value = element[field]
             if (value !== undefined && value !== null)

@@ -28,6 +28,12 @@ MovieExportForm {
         frameRate.value = fps
     }
 
+    // The choice of the frames' own durations, offered and taken when some frame has one.
+    function setFrameDurations(some) {
+        useFrameDurations.visible = some
+        useFrameDurations.checked = some
+    }
+
     // Encoders that need even sides get frames padded by a pixel at the right
     // or bottom; the dialog says so before the export, not after.
     function updatePaddingNote(ext, cellSize) {

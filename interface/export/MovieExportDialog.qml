@@ -68,6 +68,7 @@ Dialog {
         ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
         movieOut.setMinAndMaxFrame(0, documentView.viewModel.count - 1)
         movieOut.setFrameRate(previewFPS)
+        movieOut.setFrameDurations(documentView.viewModel.hasFrameDurations())
         privateUpdatePaddingNote()
     }
     onAccepted: {

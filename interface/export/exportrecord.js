@@ -88,6 +88,13 @@ function movieRecord(base, dialog, content) {
     record[fileExtKey] = "png"
     record[bitDepthKey] = 32
     record[fileExtMovieKey] = privateChosenExt(dialog, content)
+    // Without their own durations every frame shows at the frame rate.
+    if (content.useFrameDurations.visible && !content.useFrameDurations.checked)
+        record["Model"] = record["Model"].map(function (frame) {
+            const atTheRate = Object.assign({}, frame)
+            delete atTheRate[frameDurationKey]
+            return atTheRate
+        })
     return record
 }
 

@@ -3,6 +3,7 @@
 // by a reader that knows only the data files' published layouts.
 #include "export/framepicture.h"
 #include "shared/atlasreader.h"
+#include "shared/timedanimation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -429,6 +430,50 @@ private slots:
         QVERIFY(probe.waitForFinished(60000));
         QCOMPARE(QString::fromLatin1(probe.readAllStandardOutput()).trimmed(),
                  QStringLiteral("5/1,%1").arg(mFrames.size()));
+    }
+
+    // Frames of an animation keep how long they showed, through a project
+    // too; --fps puts every frame at its rate.
+    void movieKeepsTheAnimationsDurations_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("movie");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QVector<int>>("durations");
+        const QVector<int> own{80, 80, 200};
+        QTest::newRow("GIF to GIF") << "timed.gif" << "out.gif" << QStringList() << own;
+        QTest::newRow("APNG to GIF") << "timed.apng" << "out.gif" << QStringList() << own;
+        QTest::newRow("GIF to APNG") << "timed.gif" << "out.apng" << QStringList() << own;
+        // An MP4 does not say how long its last frame shows.
+        QTest::newRow("GIF to MP4") << "timed.gif" << "out.mp4" << QStringList() << QVector<int>{80, 80};
+        QTest::newRow("through a project") << "timed.cellwright" << "out.gif" << QStringList() << own;
+        QTest::newRow("--fps 10") << "timed.gif" << "out.gif" << QStringList{"--fps", "10"}
+                                  << QVector<int>{100, 100, 100};
+        QTest::newRow("--fps 10, project") << "timed.cellwright" << "out.gif" << QStringList{"--fps", "10"}
+                                           << QVector<int>{100, 100, 100};
+    }
+
+    void movieKeepsTheAnimationsDurations()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, movie);
+        QFETCH(QStringList, options);
+        QFETCH(QVector<int>, durations);
+        for (const char* name : {"timed.gif", "timed.apng"}) {
+            const QString failed = Cellwright::Test::writeTimedAnimation(path(QLatin1String(name)), {80, 80, 200});
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        }
+        const Run project = run({"--quiet", "--project", path("timed.cellwright"), path("timed.gif")});
+        QVERIFY2(project.exitCode == 0, qPrintable(project.errors));
+        QFile::remove(path(movie));
+        const Run result = run(QStringList{"--quiet", "--movie", path(movie)} + options + QStringList{path(input)});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const QVector<int> probed = Cellwright::Test::probedDurationsMs(path(movie));
+        QVERIFY2(probed == durations, qPrintable(QStringLiteral("%1 frames: %2 %3 %4")
+                                                     .arg(probed.size())
+                                                     .arg(probed.value(0))
+                                                     .arg(probed.value(1))
+                                                     .arg(probed.value(2))));
     }
 
     // The same input gives the same bytes, run after run: sheet, data, frames

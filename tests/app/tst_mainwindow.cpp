@@ -115,6 +115,7 @@ private Q_SLOTS:
             {"importFileDialogFormatsAllSupported", "importFileDialogFormatsAllSupported"},
             {"movieFileNameKey", "movieFileNameKey"},
             {"movieFPSKey", "movieFPSKey"},
+            {"frameDurationKey", "duration"},
             {"movieSavePathKey", "movieSavePathKey"},
             {"themeSettingsKey", "theme"},
             {"qwebchannelJS", ""},

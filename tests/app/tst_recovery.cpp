@@ -85,15 +85,19 @@ QString writeCopyLeftBehind(int stills, int age, const QString& projectPath)
     QVariantList frames;
     for (int i = 0; i < stills; ++i) {
         const QRectF rect(0, 0, 24 + 8 * i, 20);
-        frames.append(QVariantMap{{QStringLiteral("name"), QFileInfo(still(i)).fileName()},
-                                  {QStringLiteral("colorCode"), QStringLiteral("green")},
-                                  {QStringLiteral("imageFrame"), QUrl::fromLocalFile(still(i)).toString()},
-                                  {QStringLiteral("objID"), i + 1},
-                                  {QStringLiteral("frameRect"), rect},
-                                  {QStringLiteral("imageSize"), rect.size()},
-                                  {QStringLiteral("imageSheetClippingRect"), rect},
-                                  {QStringLiteral("imageClippingRect"), QRectF()},
-                                  {QStringLiteral("imageTrimRect"), rect}});
+        QVariantMap frame{{QStringLiteral("name"), QFileInfo(still(i)).fileName()},
+                          {QStringLiteral("colorCode"), QStringLiteral("green")},
+                          {QStringLiteral("imageFrame"), QUrl::fromLocalFile(still(i)).toString()},
+                          {QStringLiteral("objID"), i + 1},
+                          {QStringLiteral("frameRect"), rect},
+                          {QStringLiteral("imageSize"), rect.size()},
+                          {QStringLiteral("imageSheetClippingRect"), rect},
+                          {QStringLiteral("imageClippingRect"), QRectF()},
+                          {QStringLiteral("imageTrimRect"), rect}};
+        // The second frame shows for a duration of its own, as an animation's frame does.
+        if (i == 1)
+            frame.insert(QStringLiteral("duration"), 120);
+        frames.append(frame);
     }
     const QString copy =
         QDir(Cellwright::Recovery::folder()).filePath(QStringLiteral("recovery-%1.cellwright").arg(pid));
@@ -295,6 +299,9 @@ private Q_SLOTS:
         QSignalSpy errors(Cellwright::V1::CW::getInstance(), &Cellwright::V1::CW::postError);
         QVERIFY(clickItem(footerButton(question, "recoveryRestoreButton")));
         QTRY_COMPARE_WITH_TIMEOUT(frameCount(), 2, 20000);
+        QCOMPARE(js(QStringLiteral("documentView.viewModel.json.map(function (f) { return f.duration || 0 }).join()"))
+                     .toString(),
+                 QStringLiteral("0,120"));
         // The missing picture is told of as the project's, never as the program's own copy's.
         QTRY_COMPARE(errors.count(), 1);
         QCOMPARE(errors.first().first().toMap().value(QStringLiteral("description")).toString(),

@@ -4,9 +4,12 @@
 #include "services/cw.h"
 #include "shared/childprocesses.h"
 #include "shared/testutils.h"
+#include "shared/timedanimation.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
@@ -355,6 +358,79 @@ private Q_SLOTS:
         QTest::keyClick(mWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_COMPARE(frameCount(), 3);
         QVERIFY(undo->property("enabled").toBool());
+    }
+
+    // Animations whose frames last differently come in through the window's
+    // import with those durations: the preview plays them, Copy and Paste
+    // keep them, and the window's export records carry them.
+    void importedFramesKeepTheirDurations_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("GIF") << "timed.gif";
+        QTest::newRow("APNG") << "timed.apng";
+    }
+
+    void importedFramesKeepTheirDurations()
+    {
+        QFETCH(QString, name);
+        clearDocument();
+        const QString file = mPictures.filePath(name);
+        const QString failed = Cellwright::Test::writeTimedAnimation(file, {80, 80, 200});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles",
+                                  Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(file)}),
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frameCount() == 3 && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(), 30000);
+        closeProgress();
+        const auto durations = [this] {
+            return js(QStringLiteral("(function (frames) { const all = [];"
+                                     " for (let i = 0; i < frames.count; ++i) all.push(frames.get(i).duration || 0);"
+                                     " return all.join(',') })(documentView.viewModel)"))
+                .toString();
+        };
+        QCOMPARE(durations(), QStringLiteral("80,80,200"));
+        QCOMPARE(js(QStringLiteral("CW.documentExportData(documentView.viewModel).Model"
+                                   ".map(function (frame) { return frame.duration }).join(',')"))
+                     .toString(),
+                 QStringLiteral("80,80,200"));
+
+        // The preview shows each frame for its own duration.
+        QObject* preview = object(QStringLiteral("rootView.sidebarPlayback"));
+        QObject* timer = findByName(preview, QStringLiteral("frameTimer"));
+        QVERIFY(preview && timer);
+        for (const auto& [frame, interval] : {std::pair{2, 200}, {0, 80}}) {
+            QMetaObject::invokeMethod(preview, "setFrame", Q_ARG(QVariant, frame));
+            QTRY_COMPARE(timer->property("interval").toInt(), interval);
+        }
+
+        // Copied and pasted with the keys, as text any other running program reads too.
+        mWindow->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+        QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(mWindow, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("\"duration\":")), 3);
+        QTest::keyClick(mWindow, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(frameCount(), 6);
+        QCOMPARE(durations().split(QLatin1Char(',')).count(QStringLiteral("200")), 2);
+        QCOMPARE(durations().split(QLatin1Char(',')).count(QStringLiteral("80")), 4);
+
+        // The movie dialog offers the frames' own durations, and takes them.
+        QObject* movieDialog = object(QStringLiteral("exportAsMovieDialog"));
+        QTRY_VERIFY(!movieDialog->property("visible").toBool());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
+        // The command needs an ffmpeg, which the test's own folder need not have.
+        QQmlContext* context = mApplication.getEngine()->rootContext();
+        const QVariant ffmpegFound = context->contextProperty(QStringLiteral("ffmpegFound"));
+        context->setContextProperty(QStringLiteral("ffmpegFound"), true);
+        QTRY_VERIFY(js(QStringLiteral("exportAsMovieAction.enabled")).toBool());
+        QTest::keyClick(mWindow, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(movieDialog->property("opened").toBool(), 20000);
+        QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.visible")).toBool(), true);
+        QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.checked")).toBool(), true);
+        js(QStringLiteral("exportAsMovieDialog.close()"));
+        QTRY_VERIFY(!movieDialog->property("visible").toBool());
+        context->setContextProperty(QStringLiteral("ffmpegFound"), ffmpegFound);
     }
 
     // Named pipes among the chosen files (a pipe waits for a writer for ever)

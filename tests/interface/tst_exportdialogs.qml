@@ -178,6 +178,7 @@ Item {
             ExportRecord.loadMovieFormats(exportAsMovieDialog, movieOut)
             movieOut.setMinAndMaxFrame(0, frames.count - 1)
             movieOut.setFrameRate(previewFPS)
+            movieOut.setFrameDurations(frames.hasFrameDurations())
         }
         onAccepted: root.exportAsMovie(ExportRecord.movieRecord(root.createJSONExportData(), exportAsMovieDialog, movieOut))
     }
@@ -561,6 +562,40 @@ Item {
             compare(Object.keys(record).sort(), keys.sort())
             compare(exportAsMovieDialog.testFileName, "null")
             movieOut.filerByTrasprancySupport.checked = false
+        }
+
+        // Frames with durations of their own: the movie dialog offers them,
+        // checked; unchecked, every frame shows at the dialog's rate.
+        function test_movieFrameDurations_data() {
+            return [
+                { tag: "the frames' own", use: true, duration: 80 },
+                { tag: "all at the rate", use: false, duration: undefined }
+            ]
+        }
+
+        function test_movieFrameDurations(data) {
+            openDialog(exportAsMovieDialog)
+            verify(!movieOut.useFrameDurations.visible)
+            exportAsMovieDialog.close()
+            tryCompare(exportAsMovieDialog, "visible", false)
+
+            const timed = frames.get(0)
+            timed[frameDurationKey] = 80
+            frames.insertModelObjects([timed], frames.count)
+            openDialog(exportAsMovieDialog)
+            verify(movieOut.useFrameDurations.visible)
+            compare(movieOut.useFrameDurations.checked, true)
+            movieOut.useFrameDurations.checked = data.use
+            selectFormat(exportAsMovieDialog, movieOut, "gif")
+            clickFooterButton(exportAsMovieDialog, "movieExportButton")
+            compare(root.exported.length, 1)
+            const model = root.exported[0].record["Model"]
+            compare(model.length, 9)
+            compare(model[8][frameDurationKey], data.duration)
+            compare(model[0][frameDurationKey], undefined)
+            compare(model[8]["frameRect"], frames.json[8]["frameRect"])
+            undoStack.undo()
+            compare(frames.count, 8)
         }
 
         // Without a format list nothing is exported and the window reports why.

@@ -263,6 +263,40 @@ Item {
             compare(findChild(view, "frameTimer").interval, data.interval)
         }
 
+        // Frames with durations of their own show for that long; the others
+        // for one frame at the chosen rate.
+        function test_frameDurations_data() {
+            return [
+                { tag: "every frame its own", durations: [80, 80, 200], fps: 10, intervals: [80, 80, 200] },
+                { tag: "some at the rate", durations: [0, 250, 0], fps: 20, intervals: [50, 250, 50] },
+                { tag: "none: the rate", durations: [0, 0, 0], fps: 32, intervals: [31, 31, 31] }
+            ]
+        }
+
+        function test_frameDurations(data) {
+            for (let i = 0; i < data.durations.length; ++i)
+                grid.viewModel.addImagesWithRect([root.frameUrl(i)], -1, [Qt.rect(0, 0, -1, -1)], data.durations[i])
+            for (let i = 0; i < grid.viewModel.count; ++i)
+                grid.viewModel.updateImageSize(i, Qt.size(64, 32))
+            player.fps = data.fps
+            const timer = findChild(view, "frameTimer")
+            for (let i = 0; i < data.intervals.length; ++i) {
+                view.setFrame(i)
+                compare(tile.currentFrame, i)
+                compare(timer.interval, data.intervals[i], "frame " + i)
+            }
+            // Playing, each frame comes with its own interval.
+            view.setFrame(0)
+            const seen = []
+            const record = function () { seen.push([tile.currentFrame, timer.interval]) }
+            tile.currentFrameChanged.connect(record)
+            mouseClick(player.playButton)
+            tryVerify(function () { return seen.length >= 3 }, 5000)
+            mouseClick(player.playButton)
+            tile.currentFrameChanged.disconnect(record)
+            compare(seen.slice(0, 3), [[1, data.intervals[1]], [2, data.intervals[2]], [0, data.intervals[0]]])
+        }
+
         function test_gridClicks_data() {
             return [
                 { tag: "paused", playing: false, expected: 2 },

@@ -5,10 +5,14 @@
 #include "document/poweroftwo.h"
 #include "document/undohistory.h"
 #include "document/undostack.h"
+#include "platform/temporaryorigins.h"
+#include "project/framepaste.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -70,6 +74,7 @@ void addSized(ImageTileModel& model, int count, double width, double height)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(QVector<int>)
 
 class TestDocument : public QObject
 {
@@ -291,6 +296,98 @@ private Q_SLOTS:
         QCOMPARE(snapshot(model), after);
         history.undo();
         QCOMPARE(snapshot(model), before);
+    }
+
+    // Every frame keeps its duration through the edits, their undo and redo;
+    // frames extracted from an animation come with theirs, and values handed
+    // over by scripts are cut to what a movie can keep.
+    void durationsKeptByEdits_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QVector<int>>("durations");
+        QTest::newRow("move") << "move" << QVector<int>{0, 200, 80, 40};
+        QTest::newRow("delete") << "delete" << QVector<int>{80, 200, 40};
+        QTest::newRow("cut and paste") << "cut and paste" << QVector<int>{0, 200, 80, 40};
+        QTest::newRow("copy and paste as text") << "paste text" << QVector<int>{200, 40, 80, 0, 200, 40};
+        QTest::newRow("slice") << "slice" << QVector<int>{80, 0, 40, 200, 200};
+        QTest::newRow("trim") << "trim" << QVector<int>{80, 0, 200, 40};
+        QTest::newRow("import of extracted frames") << "import" << QVector<int>{80, 0, 200, 40, 120, 0};
+        QTest::newRow("script values") << "script" << QVector<int>{80, 0, 200, 40, 0, 65535, 0, 81};
+    }
+
+    void durationsKeptByEdits()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QVector<int>, durations);
+        UndoHistory history;
+        ImageTileModel model;
+        model.setUndoStack(&history);
+        addSized(model, 4, 40, 30);
+        std::vector<FrameRecord> timed = model.frames();
+        const QVector<int> original{80, 0, 200, 40};
+        for (size_t i = 0; i < timed.size(); ++i)
+            timed[i].durationMs = original.at(int(i));
+        model.removeFrames({0, 1, 2, 3});
+        model.insertRecords(timed, 0);
+        const auto durationsNow = [&model] {
+            QVector<int> now;
+            for (int i = 0; i < model.count(); ++i) {
+                now << model.frameAt(i).durationMs;
+                // Scripts see the same, and no key for the document's rate.
+                const QVariant seen = model.get(i).value(QStringLiteral("duration"));
+                if (seen.isValid() ? seen.toInt() != now.last() : now.last() != 0)
+                    return QVector<int>{-1};
+            }
+            return now;
+        };
+        QCOMPARE(durationsNow(), original);
+        history.clear();
+
+        if (edit == QLatin1String("move")) {
+            model.move(0, 2);
+        } else if (edit == QLatin1String("delete")) {
+            model.deleteImages({1});
+        } else if (edit == QLatin1String("cut and paste")) {
+            const QVariantMap cut = model.get(0);
+            model.deleteImages({0});
+            model.insertModelObjects({model.copyModelObject(cut)}, 2);
+        } else if (edit == QLatin1String("paste text")) {
+            const QString text = FramePaste::textFromFrames({model.get(2), model.get(3)});
+            model.insertModelObjects(FramePaste::framesFromText(text).value(QStringLiteral("frames")).toList(), 0);
+        } else if (edit == QLatin1String("slice")) {
+            const QVariantMap sliced = model.get(2);
+            model.addImagesWithRect(
+                {sliced.value(QStringLiteral("imageFrame")), sliced.value(QStringLiteral("imageFrame"))}, -1,
+                {QRectF(0, 0, 20, 30), QRectF(20, 0, 20, 30)}, sliced.value(QStringLiteral("duration")));
+            model.removeFrames({2});
+        } else if (edit == QLatin1String("trim")) {
+            model.setRects({0, 2}, {QRectF(2, 2, 10, 12), QRectF(1, 3, 4, 5)}, QStringLiteral("imageTrimRect"));
+        } else if (edit == QLatin1String("import")) {
+            const QString extracted = QDir::tempPath() + QStringLiteral("/durations/walk.gif-frame001.png");
+            TemporaryOrigins::rememberFrame(extracted, QStringLiteral("/home/ann/walk.gif"), 1, 120);
+            model.addMeasured({QUrl::fromLocalFile(extracted).toString(), QStringLiteral("file:///frames/still.png")},
+                              {QSizeF(10, 10), QSizeF(10, 10)});
+        } else if (edit == QLatin1String("script")) {
+            QVariantList handed;
+            for (const QVariant& duration :
+                 {QVariant(-5), QVariant(1e12), QVariant(QStringLiteral("soon")), QVariant(80.6)}) {
+                QVariantMap element = model.get(0);
+                element.insert(QStringLiteral("duration"), duration);
+                handed << element;
+            }
+            model.insertModelObjects(handed, 4);
+        }
+        QCOMPARE(durationsNow(), durations);
+        if (edit == QLatin1String("move"))
+            return; // the grid's scripts undo a move by moving back
+        int steps = 0;
+        for (; history.canUndo(); ++steps)
+            history.undo();
+        QVERIFY(steps > 0);
+        QCOMPARE(durationsNow(), original);
+        for (int i = 0; i < steps; ++i)
+            history.redo();
+        QCOMPARE(durationsNow(), durations);
     }
 
     // A removal of every frame takes the columns along, and its undo gives them back.

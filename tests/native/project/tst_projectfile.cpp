@@ -217,13 +217,17 @@ private slots:
         QVERIFY(!besideStill.isEmpty() && !farStill.isEmpty() && !frameOne.isEmpty() && !frameTwo.isEmpty());
 
         // A sheet sliced in two, a trimmed still, and two extracted frames,
-        // one of them twice.
+        // one of them twice; the extracted frames show for durations of their own.
+        const auto lasting = [](QVariantMap frame, int durationMs) {
+            frame.insert(QStringLiteral("duration"), durationMs);
+            return frame;
+        };
         const QVariantList frames{frame(besideStill, {0, 0, 10, 10}, {0, 0, 10, 10}),
                                   frame(besideStill, {10, 0, 10, 10}, {2, 1, 6, 8}),
                                   frame(farStill, {0, 0, 8, 8}, {1, 1, 5, 5}),
-                                  frame(frameOne, {0, 0, 30, 30}, {0, 0, 30, 30}),
-                                  frame(frameTwo, {0, 0, 30, 30}, {3, 3, 20, 20}),
-                                  frame(frameOne, {0, 0, 30, 30}, {0, 0, 30, 30})};
+                                  lasting(frame(frameOne, {0, 0, 30, 30}, {0, 0, 30, 30}), 80),
+                                  lasting(frame(frameTwo, {0, 0, 30, 30}, {3, 3, 20, 20}), 200),
+                                  lasting(frame(frameOne, {0, 0, 30, 30}, {0, 0, 30, 30}), 80)};
         const QString saved = before.filePath(QStringLiteral("walk.cellwright"));
         QCOMPARE(ProjectFile::save(saved, document(frames), embedAll).error, QString());
         QVERIFY(QDir(before.path()).entryList(QDir::Hidden | QDir::Files).size() == 1);
@@ -311,6 +315,9 @@ private slots:
             << "newer" << "It was saved by a newer version of Cellwright (project version 2; this version reads up to 1)";
         QTest::newRow("picture named outside the folder") << "escape" << "It is damaged or it is not a Cellwright project";
         QTest::newRow("rectangle not a number") << "nan" << "It is damaged or it is not a Cellwright project";
+        QTest::newRow("negative duration") << "duration -80" << "It is damaged or it is not a Cellwright project";
+        QTest::newRow("huge duration") << "duration 1e300" << "It is damaged or it is not a Cellwright project";
+        QTest::newRow("duration as text") << "duration text" << "It is damaged or it is not a Cellwright project";
     }
 
     void refusedFiles()
@@ -335,6 +342,29 @@ private slots:
             QJsonObject root = goodRoot;
             root.insert(QStringLiteral("version"), 2);
             QVERIFY(writeArchive(path, root));
+        } else if (kind.startsWith(QLatin1String("duration"))) {
+            QJsonObject root = goodRoot;
+            QJsonArray frames = root.value(QStringLiteral("frames")).toArray();
+            QJsonObject record = frames.at(0).toObject();
+            const QString value = kind.section(QLatin1Char(' '), 1);
+            // The picture stays inside as it was: the duration alone is wrong.
+            const QString entry =
+                record.value(QStringLiteral("file")).toObject().value(QStringLiteral("embedded")).toString();
+            const QByteArray picture = ProjectArchiveReader(good).readBytes(entry, 1 << 20).value_or(QByteArray());
+            QVERIFY(!picture.isEmpty());
+            const auto withDuration = [&](const QJsonValue& duration) {
+                record.insert(QStringLiteral("duration"), duration);
+                frames.replace(0, record);
+                root.insert(QStringLiteral("frames"), frames);
+                QFile::remove(path);
+                return writeEntries(path,
+                                    {{QStringLiteral("project.json"), QJsonDocument(root).toJson()}, {entry, picture}});
+            };
+            QVERIFY(withDuration(80));
+            QTemporaryDir control;
+            QCOMPARE(ProjectFile::open(path, control.path()).error, QString());
+            QVERIFY(withDuration(value == QLatin1String("text") ? QJsonValue(QStringLiteral("80"))
+                                                                : QJsonValue(value.toDouble())));
         } else if (kind == QLatin1String("escape") || kind == QLatin1String("nan")) {
             QJsonObject root = goodRoot;
             QJsonArray frames = root.value(QStringLiteral("frames")).toArray();

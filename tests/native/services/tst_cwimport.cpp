@@ -1,11 +1,14 @@
 // Breaking animations into frames with the real ffmpeg, on files the test makes.
 #include "core/limits.h"
+#include "platform/temporaryorigins.h"
 #include "services/cw.h"
 #include "shared/childprocesses.h"
 #include "shared/faultydisk.h"
+#include "shared/timedanimation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -146,6 +149,64 @@ private Q_SLOTS:
         }
         QCOMPARE(CW::getInstance()->fileNameForUser(url(QStringLiteral("first.png"))),
                  QDir::toNativeSeparators(fixture(QStringLiteral("first.png"))));
+    }
+
+    // Every frame of an animation whose frames last differently becomes
+    // one picture, none repeated or lost, and keeps how long it showed.
+    void framesKeepTheirDurations_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVector<int>>("durations");
+        QTest::newRow("GIF") << "timed.gif" << QVector<int>{80, 80, 200};
+        QTest::newRow("GIF, a long frame first") << "long-first.gif" << QVector<int>{500, 30, 30, 120};
+        QTest::newRow("APNG") << "timed.apng" << QVector<int>{80, 80, 200};
+        QTest::newRow("APNG, milliseconds") << "odd.apng" << QVector<int>{17, 33, 250};
+    }
+
+    void framesKeepTheirDurations()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVector<int>, durations);
+        const QString failed = Cellwright::Test::writeTimedAnimation(fixture(name), durations);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name), url(QStringLiteral("first.png"))});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), durations.size() + 1);
+        QVector<int> kept;
+        for (int i = 0; i < durations.size(); ++i) {
+            const QString path = QUrl(result.at(i).toString()).toLocalFile();
+            kept.append(Cellwright::TemporaryOrigins::frameDurationMs(path));
+            const QImage picture(path);
+            QVERIFY2(Cellwright::Test::isTimedAnimationColour(picture.pixel(8, 8) & 0xffffffu, i),
+                     qPrintable(QString::number(picture.pixel(8, 8), 16)));
+        }
+        QCOMPARE(kept, durations);
+        // A still has no duration of its own: it shows at the document's rate.
+        QCOMPARE(Cellwright::TemporaryOrigins::frameDurationMs(QUrl(result.last().toString()).toLocalFile()), 0);
+    }
+
+    // A movie's frames take their times from its timestamps, also where
+    // frames are stored in another order than shown (H.264) or not every
+    // packet has a time (MPEG).
+    void movieFramesKeepTheirTimes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("MP4") << "clip.mp4";
+        QTest::newRow("MKV") << "clip.mkv";
+        QTest::newRow("MPEG") << "clip.mpg";
+    }
+
+    void movieFramesKeepTheirTimes()
+    {
+        QFETCH(QString, name);
+        makeAnimation(fixture(name), 12); // 25 a second
+        const Frames frames = CW::getInstance()->getFramesOfAnimations({url(name)});
+        QVERIFY(finishes(frames));
+        const QList<QVariant> result = frames.result();
+        QCOMPARE(result.size(), 12);
+        for (const QVariant& frame : result)
+            QCOMPARE(Cellwright::TemporaryOrigins::frameDurationMs(QUrl(frame.toString()).toLocalFile()), 40);
     }
 
     void framesPast999KeepTheirNumberOrder()

@@ -148,6 +148,16 @@ private Q_SLOTS:
         QTest::newRow("unknown rectangle key") << "frameRect.z" << "1" << false;
         QTest::newRow("unknown size key") << "imageSize.depth" << "1" << false;
         QTest::newRow("rectangle without height") << "frameRect.height" << "-" << false;
+        // How long the frame shows: whole milliseconds a movie can keep, or no key at all.
+        QTest::newRow("duration") << "duration" << "80" << true;
+        QTest::newRow("longest duration") << "duration" << "65535" << true;
+        QTest::newRow("duration past the longest") << "duration" << "65536" << false;
+        QTest::newRow("huge duration") << "duration" << "1e308" << false;
+        QTest::newRow("negative duration") << "duration" << "-80" << false;
+        QTest::newRow("duration 0") << "duration" << "0" << false;
+        QTest::newRow("duration with a fraction") << "duration" << "80.5" << false;
+        QTest::newRow("duration as text") << "duration" << "\"80\"" << false;
+        QTest::newRow("duration null") << "duration" << "null" << false;
         for (const char* field : {"name", "colorCode", "imageFrame", "objID", "frameRect", "imageSize",
                                   "imageSheetClippingRect", "imageClippingRect", "imageTrimRect"})
             QTest::newRow(qPrintable(QStringLiteral("without ") + field)) << field << "-" << false;
@@ -192,6 +202,21 @@ private Q_SLOTS:
         const QVariantMap second = frames.at(1).toMap();
         QCOMPARE(second.value("imageFrame").toString(), QStringLiteral("file:///tmp/100%25/a.png"));
         QCOMPARE(second.value("addRect").toRectF(), QRectF(4, 5, -1, 7));
+    }
+
+    // Copy writes a frame's duration, and only when it has one; pasting,
+    // here or in another running program, gives it back.
+    void durationsGoThroughTheClipboard()
+    {
+        QVariantMap timed = paste(text({copiedFrame()})).value("frames").toList().first().toMap();
+        const QVariantMap plain = timed;
+        timed.insert("duration", 80);
+        const QString copied = CW::getInstance()->framesToClipboardText({timed, plain});
+        QCOMPARE(copied.count(QStringLiteral("\"duration\":80")), 1);
+        const QVariantList pasted = paste(copied).value("frames").toList();
+        QCOMPARE(pasted.size(), 2);
+        QCOMPARE(pasted.at(0).toMap().value("duration").toInt(), 80);
+        QVERIFY(!pasted.at(1).toMap().contains("duration"));
     }
 
     void textThatIsNoListPastesNothing_data()

@@ -22,6 +22,9 @@ Item {
     readonly property var privateModel: canvas && canvas.viewModel ? canvas.viewModel : null
     readonly property int privateCount: privateModel ? privateModel.count : 0
     readonly property var privateSettings: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings : null
+    // How long the frame shown lasts, in milliseconds, when it has a duration
+    // of its own (frames of animations do); 0: one frame at the chosen rate.
+    property int privateFrameDuration: 0
 
     signal popoutClicked()
 
@@ -56,6 +59,12 @@ Item {
             player.play()
     }
 
+    function privateUpdateFrameDuration() {
+        const index = tile.currentFrame
+        const frame = index >= 0 && index < privateFrameCount() ? privateModel.get(index) : null
+        privateFrameDuration = frame && frame.duration > 0 ? frame.duration : 0
+    }
+
     function privateAdvance() {
         const next = tile.currentFrame + 1 < privateFrameCount() ? tile.currentFrame + 1 : 0
         // The slider shows the frame being played, not the one playing started from.
@@ -88,6 +97,7 @@ Item {
                 tile.updateVaulesFromModelChange()
             if (root.privateFrameCount() === 0)
                 clickText.visible = true
+            root.privateUpdateFrameDuration()
         }
     }
 
@@ -124,7 +134,8 @@ Item {
     Timer {
         id: frameTimer
         objectName: "frameTimer"
-        interval: Math.trunc(1000 / player.fps)
+        // A new interval starts the timer again: each frame shows for its own time.
+        interval: root.privateFrameDuration > 0 ? root.privateFrameDuration : Math.trunc(1000 / player.fps)
         repeat: true
         onTriggered: root.privateAdvance()
     }
@@ -149,7 +160,10 @@ Item {
             id: tile
             anchors.centerIn: parent
             model: root.privateModel
-            onCurrentFrameChanged: updateVaulesFromModelChange()
+            onCurrentFrameChanged: {
+                updateVaulesFromModelChange()
+                root.privateUpdateFrameDuration()
+            }
         }
 
         Text {
