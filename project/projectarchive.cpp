@@ -345,6 +345,26 @@ std::optional<QByteArray> ProjectArchiveReader::readBytes(const QString& name, l
     return bytes;
 }
 
+bool ProjectArchiveReader::holds(const QString& name, const QByteArray& expected)
+{
+    long long declared = 0;
+    zip_file_t* file = openEntry(name, expected.size(), declared);
+    if (!file)
+        return false;
+    if (declared != expected.size()) {
+        zip_fclose(file);
+        return false;
+    }
+    char chunk[64 * 1024];
+    long long total = 0;
+    long long got = 0;
+    bool same = true;
+    while (same && (got = readChunk(file, chunk, sizeof chunk, declared, expected.size(), total)) > 0)
+        same = std::memcmp(chunk, expected.constData() + (total - got), size_t(got)) == 0;
+    zip_fclose(file);
+    return same && got == 0 && total == declared;
+}
+
 bool ProjectArchiveReader::extractTo(const QString& name, const QString& targetPath, long long limit)
 {
     long long declared = 0;

@@ -84,6 +84,9 @@ public:
     // and, whatever the directory says, as soon as inflating it gives more than
     // that or more than `limit`: then overLimit() tells which refusal it was.
     std::optional<QByteArray> readBytes(const QString& name, long long limit);
+    // Whether the entry `name` holds exactly `expected`, read in pieces, with
+    // the same checks as readBytes.
+    bool holds(const QString& name, const QByteArray& expected);
     // Copies the entry into a new file at `targetPath`, with the same two
     // checks as readBytes; nothing is left at `targetPath` when it fails.
     bool extractTo(const QString& name, const QString& targetPath, long long limit);

@@ -223,9 +223,7 @@ Saved save(const QString& path, const Document& document, bool embedAll)
 
     {
         ProjectArchiveReader check(archivePath);
-        const std::optional<QByteArray> readBack =
-            check.isOpen() ? check.readBytes(documentEntry, kLargestDocumentText) : std::nullopt;
-        if (!readBack || *readBack != documentText)
+        if (!check.isOpen() || !check.holds(documentEntry, documentText))
             return failed(text("The project did not read back whole: ") + check.error());
     }
 

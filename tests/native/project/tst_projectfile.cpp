@@ -278,6 +278,33 @@ private slots:
 
     // A picture that is gone or is not a picture keeps its frame, where the
     // file was, and is named once among the missing.
+    // The save's read-back: an entry holds the bytes given, no fewer, no more, no others.
+    void anEntryHoldsExactlyItsBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("holds");
+        const QByteArray text = QByteArray("frames ").repeated(20000);
+        QTest::newRow("the same") << "project.json" << text << true;
+        QTest::newRow("one byte changed past the first piece") << "project.json"
+                                                               << QByteArray(text).replace(100000, 1, "F") << false;
+        QTest::newRow("shorter") << "project.json" << text.chopped(1) << false;
+        QTest::newRow("longer") << "project.json" << text + "x" << false;
+        QTest::newRow("another entry") << "other.json" << text << false;
+    }
+    void anEntryHoldsExactlyItsBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, holds);
+        QTemporaryDir folder;
+        const QString archive = folder.filePath(QStringLiteral("held.zip"));
+        QVERIFY(writeEntries(archive, {{QStringLiteral("project.json"), QByteArray("frames ").repeated(20000)}}));
+        ProjectArchiveReader reader(archive);
+        QVERIFY(reader.isOpen());
+        QCOMPARE(reader.holds(name, expected), holds);
+    }
+
     void missingPicturesAreListed()
     {
         QTemporaryDir folder;
