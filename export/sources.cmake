@@ -33,5 +33,7 @@ target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportsteps.h
   ${CMAKE_CURRENT_LIST_DIR}/exportsteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maxrectspacker.h
+  ${CMAKE_CURRENT_LIST_DIR}/maxrectspacker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetexport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieexport.cpp)
