@@ -66,7 +66,25 @@ QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringLi
     const QDir dataFolder(QFileInfo(dataPath).absolutePath());
     for (int page = 0; page < sheet.pages.size() && page < pagePaths.size(); ++page)
         sheet.pages[page].imageName = dataFolder.relativeFilePath(QFileInfo(pagePaths.at(page)).absoluteFilePath());
-    return {{dataPath, dataText(format, sheet)}};
+    if (sheet.pages.size() <= 1)
+        return {{dataPath, dataText(format, sheet)}};
+    // A sheet of several pictures: one data file for each, NAME-0.json,
+    // NAME-1.json, ... beside the one asked for, each with its page's frames.
+    QList<DataFile> files;
+    const QFileInfo asked(dataPath);
+    for (int page = 0; page < sheet.pages.size(); ++page) {
+        AtlasData::Sheet part = sheet;
+        part.pages = {sheet.pages.at(page)};
+        part.frames.clear();
+        for (const AtlasData::Frame& frame : sheet.frames) {
+            if (frame.page == page)
+                part.frames.append(frame);
+        }
+        files.append({asked.dir().filePath(asked.completeBaseName() + QStringLiteral("-%1.").arg(page) +
+                                           asked.suffix()),
+                      dataText(format, part)});
+    }
+    return files;
 }
 
 StagedData stage(const QString& dataPath, const QByteArray& text)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTransform>
 
 namespace Cellwright::Test {
 
@@ -21,7 +22,8 @@ AtlasFrame jsonFrame(const QString& name, const QJsonObject& frame)
     const QRect inCell = rectOf(frame.value(QStringLiteral("spriteSourceSize")).toObject());
     const QJsonObject source = frame.value(QStringLiteral("sourceSize")).toObject();
     return {name, rectOf(frame.value(QStringLiteral("frame")).toObject()), inCell.topLeft(),
-            QSize(source.value(QStringLiteral("w")).toInt(), source.value(QStringLiteral("h")).toInt())};
+            QSize(source.value(QStringLiteral("w")).toInt(), source.value(QStringLiteral("h")).toInt()),
+            frame.value(QStringLiteral("rotated")).toBool()};
 }
 
 } // namespace
@@ -60,7 +62,12 @@ QImage shownFrame(const QImage& sheet, const AtlasFrame& frame)
     box.fill(Qt::transparent);
     QPainter painter(&box);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(frame.inCell, sheet.copy(frame.drawn).convertToFormat(QImage::Format_ARGB32));
+    // PixiJS and Phaser take a turned frame's height x width pixels and turn them back.
+    const QImage stored =
+        frame.rotated ? sheet.copy(QRect(frame.drawn.topLeft(), frame.drawn.size().transposed()))
+                            .transformed(QTransform().rotate(-90))
+                      : sheet.copy(frame.drawn);
+    painter.drawImage(frame.inCell, stored.convertToFormat(QImage::Format_ARGB32));
     painter.end();
     return box;
 }
