@@ -125,10 +125,15 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
     ReplacementSet outputs;
     for (int page = 0; page < pages.size(); ++page) {
         const std::shared_ptr<Image> sheet = SheetLayout::composePage(*layout, page, options, sources);
-        HeldErrorRecords held;
-        const FreeImageConverter::StagedFile staged = FreeImageConverter().stageSaveQuietly(
-            QUrl::fromLocalFile(pages.at(page)), *sheet, bitDepth, ChannelOrder::AsDecoded);
-        postErrorRecords(held.take());
+        FreeImageConverter::StagedFile staged;
+        QList<QVariantMap> encoderRecords;
+        {
+            HeldErrorRecords held;
+            staged = FreeImageConverter().stageSaveQuietly(QUrl::fromLocalFile(pages.at(page)), *sheet, bitDepth,
+                                                           ChannelOrder::AsDecoded);
+            encoderRecords = held.take();
+        }
+        postErrorRecords(encoderRecords);
         if (staged.failure) {
             reportError(staged.failure->title, staged.failure->description);
             return;

@@ -324,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(errorRecords(errors).size(), 1);
         QCOMPARE(Test::readFile(folder + QStringLiteral("/sheet-0.png")), QByteArray("old page"));
         QCOMPARE(Test::readFile(folder + QStringLiteral("/sheet-0.json")), QByteArray("old data"));
-        QCOMPARE(filesIn(folder),
-                 (QStringList{QStringLiteral("sheet-0.json"), QStringLiteral("sheet-0.png"), QStringLiteral("sheet-1.png")}));
+        QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("sheet-0.json"), QStringLiteral("sheet-0.png")}));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/sheet-1.png")).isDir());
     }
 };
 
