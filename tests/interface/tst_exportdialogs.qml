@@ -438,6 +438,12 @@ Item {
             return [
                 { tag: "PNG 32, no padding", depth: "32", ext: "png", padding: [], testFile: "null",
                   sheetPadding: [0, 0], atlas: "None", atlasFormat: "none" },
+                { tag: "PNG 32, packed, spaced, extruded, in pages, turned and deduplicated", depth: "32",
+                  ext: "png", padding: [], testFile: "null", sheetPadding: [0, 0],
+                  atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash", layout: "Packed",
+                  fields: [["sheetSpacing", 2], ["sheetBorder", 1], ["sheetExtrude", 1], ["sheetMaxSize", 2048],
+                           ["sheetRotate", true], ["sheetDedupe", true]],
+                  sheet: ["packed", 2, 1, 1, 2048, true, true] },
                 { tag: "BMP, padded to powers of two", depth: "24", ext: "bmp",
                   padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
                   atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash" },
@@ -467,6 +473,16 @@ Item {
                 else
                     field.value = value
             }
+            if (data.layout !== undefined)
+                select(findChild(sheetsOut, "sheetLayout"), data.layout)
+            for (const [name, value] of (data.fields || [])) {
+                const field = findChild(sheetsOut, name)
+                verify(field.enabled, name)
+                if (field.checked !== undefined)
+                    field.checked = value
+                else
+                    field.value = value
+            }
             clickFooterButton(exportAsSheetDialog, "sheetExportButton")
 
             compare(root.errors, [])
@@ -482,8 +498,14 @@ Item {
             // Atlas data durations follow the preview's frame rate.
             compare(record[atlasDataFormatKey], data.atlasFormat)
             compare(record[framesPerSecondKey], 24)
+            // The layout and its options; the plain grid's when none were chosen.
+            const sheet = data.sheet || ["grid", 0, 0, 0, 0, false, false]
+            compare([record[sheetLayoutKey], record[sheetSpacingKey], record[sheetBorderKey], record[sheetExtrudeKey],
+                     record[sheetMaxSizeKey], record[sheetRotateKey], record[sheetDedupeKey]], sheet)
             const keys = ["Model", "atlasDataFormat", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame",
-                          "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version"]
+                          "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version",
+                          "sheetLayout", "sheetSpacing", "sheetBorder", "sheetExtrude", "sheetMaxSize", "sheetRotate",
+                          "sheetDedupe"]
             if (testFile !== "null") {
                 compare(record["exportFileName"], testFile)
                 keys.push("exportFileName")
@@ -500,7 +522,9 @@ Item {
             const toggle = findChild(sheetsOut, "paddingToggle")
             const paddingBox = findChild(sheetsOut, "paddingComponent")
             compare(toggle.text, "Show Advance Padding")
-            compare(sheetsOut.height, 340)
+            // Room for every field down to the layout's check boxes.
+            const dedupe = findChild(sheetsOut, "sheetDedupe")
+            verify(dedupe.mapToItem(sheetsOut, 0, dedupe.height).y <= sheetsOut.height)
             mouseClick(toggle)
             compare(paddingBox.visible, true)
             compare(toggle.text, "Hide Advance Padding")
