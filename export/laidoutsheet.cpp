@@ -12,6 +12,7 @@
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
 #include "formats/replacementset.h"
+#include "image/bufferfile.h"
 #include "image/image.h"
 
 #include <QDir>
@@ -53,28 +54,30 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
 
     QElapsedTimer phase;
     phase.start();
+    const BufferRecycling recycling;
     // Packing needs every frame's trimmed box before the first is placed:
-    // all are read first.
+    // each frame keeps its part as it is read, and its picture goes.
     DecodedAhead decoded(sourceFiles(pictures), getFIC());
-    std::vector<std::shared_ptr<Image>> sources;
+    std::vector<SheetLayout::KeptFrame> kept;
+    kept.reserve(size_t(range.count()));
     std::vector<long long> unreadable;
     for (long long p = 0; p < range.count(); ++p) {
-        sources.push_back(takeSource(decoded, pictures[size_t(p)], range.first + p));
-        if (!sources.back())
+        const std::shared_ptr<Image> source = takeSource(decoded, pictures[size_t(p)], range.first + p);
+        if (!source)
             unreadable.push_back(range.first + p);
+        else if (unreadable.empty())
+            kept.push_back(SheetLayout::keepFrame(pictures[size_t(p)], *source, cell, options.packed));
     }
     if (!unreadable.empty()) {
         reportNothingSaved(title, unreadable);
         return;
     }
-    qCDebug(lcExport) << "laid-out sheet's frames read in" << phase.restart() << "ms";
+    qCDebug(lcExport) << "laid-out sheet's frames read and kept in" << phase.restart() << "ms";
 
-    const SheetLayout::Kept kept = SheetLayout::keptParts(pictures, sources, cell, options.packed);
     QString problem;
     const SheetLayout::GridShape grid{canvas + padding, std::max<long long>(1, record.integer(QStringLiteral("columns"))),
                                       cell};
-    const std::optional<SheetLayout::Layout> layout =
-        SheetLayout::lay(options, kept, sources, grid, range.first, problem);
+    const std::optional<SheetLayout::Layout> layout = SheetLayout::lay(options, kept, grid, range.first, problem);
     if (!layout) {
         reportError(title, problem);
         return;
@@ -112,9 +115,10 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
         const SheetLayout::Piece& piece = layout->pieces[size_t(layout->pieceOf[size_t(p)])];
         AtlasData::Frame frame;
         frame.name = QFileInfo(pictures[size_t(p)].sourceUrl().toLocalFile()).fileName();
-        frame.stored = QRect(piece.at, piece.empty ? QSize(1, 1) : piece.kept.size());
+        frame.stored = QRect(piece.at, kept[size_t(piece.frame)].size);
         frame.rotated = piece.rotated;
-        frame.offset = kept.offsets[size_t(p)];
+        // A shared piece sits where each frame's own kept box sat.
+        frame.offset = kept[size_t(p)].offset;
         frame.box = cell;
         frame.durationMs = int(frames.value(int(range.first + p)).toMap().value(frameDurationKey).toDouble());
         frame.page = piece.page;
@@ -124,7 +128,7 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
     const unsigned int bitDepth = record.unsignedInteger(bitDepthKey);
     ReplacementSet outputs;
     for (int page = 0; page < pages.size(); ++page) {
-        const std::shared_ptr<Image> sheet = SheetLayout::composePage(*layout, page, options, sources);
+        const std::shared_ptr<Image> sheet = SheetLayout::composePage(*layout, page, options, kept);
         FreeImageConverter::StagedFile staged;
         QList<QVariantMap> encoderRecords;
         {

@@ -30,46 +30,21 @@ int clampedOption(const ExportRecord& record, const QString& key)
     return int(std::clamp<long long>(record.integer(key), -1, kLargestPage + 1));
 }
 
-// The stored pixels of a piece as RGBA_U8: the kept part of its source, or a
-// transparent pixel.
-std::shared_ptr<Image> pictureOf(const Piece& piece, const std::vector<std::shared_ptr<Image>>& sources)
-{
-    if (piece.empty)
-        return std::make_shared<Image>(1, 1, 1, Type::RGBA_U8);
-    auto picture = std::make_shared<Image>(static_cast<unsigned short>(piece.kept.width()),
-                                           static_cast<unsigned short>(piece.kept.height()), 1, Type::RGBA_U8);
-    if (const std::shared_ptr<Image>& source = sources[size_t(piece.frame)])
-        picture->blitRect(0, 0, *source, piece.kept);
-    return picture;
-}
-
-QSize storedSize(const Piece& piece)
-{
-    return piece.empty ? QSize(1, 1) : piece.kept.size();
-}
-
 // The pieces of the frames: one each, or one for each distinct picture.
-void makePieces(Layout& layout, const Kept& kept, const std::vector<std::shared_ptr<Image>>& sources, bool dedupe)
+void makePieces(Layout& layout, const std::vector<KeptFrame>& kept, bool dedupe)
 {
-    const size_t count = kept.rects.size();
-    layout.pieceOf.assign(count, 0);
+    layout.pieceOf.assign(kept.size(), 0);
     QMultiHash<uint, int> seen;
-    std::vector<std::shared_ptr<Image>> pictures;
-    for (size_t i = 0; i < count; ++i) {
-        Piece piece;
-        piece.frame = int(i);
-        piece.kept = kept.rects[i];
-        piece.empty = kept.empty[i];
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const KeptFrame& frame = kept[i];
         if (dedupe) {
-            std::shared_ptr<Image> picture = pictureOf(piece, sources);
-            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture->getData()),
-                                                             int(picture->getDataSize()));
-            const uint key = qHash(bytes) ^ qHash(qMakePair(picture->getWidth(), picture->getHeight()));
+            const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.pixels.data()),
+                                                             int(frame.pixels.size()));
+            const uint key = qHash(bytes) ^ qHash(qMakePair(frame.size.width(), frame.size.height()));
             int same = -1;
             for (auto it = seen.find(key); it != seen.end() && it.key() == key && same < 0; ++it) {
-                const Image& other = *pictures[size_t(it.value())];
-                if (other.getWidth() == picture->getWidth() && other.getHeight() == picture->getHeight() &&
-                    std::memcmp(other.getData(), picture->getData(), size_t(picture->getDataSize())) == 0)
+                const KeptFrame& other = kept[size_t(layout.pieces[size_t(it.value())].frame)];
+                if (other.size == frame.size && other.pixels == frame.pixels)
                     same = it.value();
             }
             if (same >= 0) {
@@ -77,17 +52,19 @@ void makePieces(Layout& layout, const Kept& kept, const std::vector<std::shared_
                 continue;
             }
             seen.insert(key, int(layout.pieces.size()));
-            pictures.push_back(std::move(picture));
         }
         layout.pieceOf[i] = int(layout.pieces.size());
+        Piece piece;
+        piece.frame = int(i);
         layout.pieces.push_back(piece);
     }
 }
 
-bool layGrid(Layout& layout, const Options& options, const GridShape& grid, const Kept& kept, QString& problem)
+bool layGrid(Layout& layout, const Options& options, const GridShape& grid, const std::vector<KeptFrame>& kept,
+             QString& problem)
 {
     const long long e = options.extrude, s = options.spacing, b = options.border;
-    const long long count = static_cast<long long>(kept.rects.size());
+    const long long count = static_cast<long long>(kept.size());
     const long long rows = std::max<long long>(1, (count + grid.columns - 1) / grid.columns);
     const long long width = grid.sheet.width() + 2 * b + grid.columns * 2 * e + (grid.columns - 1) * s;
     const long long height = grid.sheet.height() + 2 * b + rows * 2 * e + (rows - 1) * s;
@@ -106,12 +83,13 @@ bool layGrid(Layout& layout, const Options& options, const GridShape& grid, cons
         const long long row = static_cast<long long>(i) / grid.columns;
         const long long cellX = b + e + column * (grid.cell.width() + 2 * e + s);
         const long long cellY = b + e + row * (grid.cell.height() + 2 * e + s);
-        layout.pieces[i].at = QPoint(int(cellX + kept.offsets[i].x()), int(cellY + kept.offsets[i].y()));
+        layout.pieces[i].at = QPoint(int(cellX + kept[i].offset.x()), int(cellY + kept[i].offset.y()));
     }
     return true;
 }
 
-bool layPacked(Layout& layout, const Options& options, long long firstFrame, QString& problem)
+bool layPacked(Layout& layout, const Options& options, const std::vector<KeptFrame>& kept, long long firstFrame,
+               QString& problem)
 {
     MaxRects::Request request;
     request.spacing = options.spacing;
@@ -120,7 +98,7 @@ bool layPacked(Layout& layout, const Options& options, long long firstFrame, QSt
     request.rotate = options.rotate;
     request.powerOfTwo = options.powerOfTwo;
     for (const Piece& piece : layout.pieces) {
-        const QSize size = storedSize(piece) + QSize(2 * options.extrude, 2 * options.extrude);
+        const QSize size = kept[size_t(piece.frame)].size + QSize(2 * options.extrude, 2 * options.extrude);
         const long long needed = std::max(size.width(), size.height()) + 2LL * options.border;
         if (needed > request.largestSide) {
             problem = translated("Frame %1 takes %2 x %3 pixels with its extrusion and the border, more than a "
@@ -182,52 +160,58 @@ QString problemWith(const Options& options, SheetAtlas::Format format)
     return {};
 }
 
-Kept keptParts(const std::vector<FramePicture>& pictures, const std::vector<std::shared_ptr<Image>>& sources,
-               const QSize& cell, bool packed)
+KeptFrame keepFrame(const FramePicture& frame, const Image& source, const QSize& cell, bool packed)
 {
-    Kept kept;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const FramePicture& frame = pictures[i];
-        const QSize cut = frame.cutSize();
-        const QRect whole(frame.sourceRect().topLeft(), cut);
-        const QPoint centred(FramePicture::centringOffset(cell.width(), cut.width()),
-                             FramePicture::centringOffset(cell.height(), cut.height()));
-        if (!packed) {
-            kept.rects.push_back(whole);
-            kept.empty.push_back(cut.isEmpty());
-            kept.offsets.push_back(centred);
-            continue;
-        }
+    KeptFrame kept;
+    const QSize cut = frame.cutSize();
+    const QRect whole(frame.sourceRect().topLeft(), cut);
+    const QPoint centred(FramePicture::centringOffset(cell.width(), cut.width()),
+                         FramePicture::centringOffset(cell.height(), cut.height()));
+    if (!packed) {
+        kept.rect = whole;
+        kept.offset = centred;
+    } else {
         // Only the part the cell shows counts.
         const QRect shown(whole.topLeft(), cut.boundedTo(cell));
-        QRect box;
-        if (sources[i] && !shown.isEmpty()) {
-            const Image::Aabb found = sources[i]->trim(shown);
+        if (!shown.isEmpty()) {
+            const Image::Aabb found = source.trim(shown);
             if (found.minX <= found.maxX && found.minY <= found.maxY)
-                box = QRect(QPoint(int(found.minX), int(found.minY)), QPoint(int(found.maxX), int(found.maxY)))
-                          .intersected(shown);
+                kept.rect = QRect(QPoint(int(found.minX), int(found.minY)), QPoint(int(found.maxX), int(found.maxY)))
+                                .intersected(shown);
         }
-        kept.rects.push_back(box);
-        kept.empty.push_back(box.isEmpty());
-        kept.offsets.push_back(box.isEmpty() ? QPoint() : centred + box.topLeft() - whole.topLeft());
+        kept.offset = kept.rect.isEmpty() ? QPoint() : centred + kept.rect.topLeft() - whole.topLeft();
     }
+    kept.empty = kept.rect.isEmpty();
+    kept.size = kept.empty ? QSize(1, 1) : kept.rect.size();
+    kept.pixels.assign(size_t(kept.size.width()) * size_t(kept.size.height()) * 4, 0);
+    if (kept.empty)
+        return kept;
+    // Through a picture of the kept size, which converts any source layout
+    // and leaves transparent what lies outside the source.
+    Image part(static_cast<unsigned short>(kept.size.width()), static_cast<unsigned short>(kept.size.height()), 1,
+               Type::RGBA_U8);
+    part.blitRect(0, 0, source, kept.rect);
+    const size_t rowBytes = size_t(kept.size.width()) * 4;
+    for (int y = 0; y < kept.size.height(); ++y)
+        std::memcpy(kept.pixels.data() + size_t(y) * rowBytes,
+                    part.getData() + size_t(kept.size.height() - 1 - y) * rowBytes, rowBytes);
     return kept;
 }
 
-std::optional<Layout> lay(const Options& options, const Kept& kept, const std::vector<std::shared_ptr<Image>>& sources,
-                          const GridShape& grid, long long firstFrame, QString& problem)
+std::optional<Layout> lay(const Options& options, const std::vector<KeptFrame>& kept, const GridShape& grid,
+                          long long firstFrame, QString& problem)
 {
     Layout layout;
-    makePieces(layout, kept, sources, options.packed && options.dedupe);
-    const bool laid =
-        options.packed ? layPacked(layout, options, firstFrame, problem) : layGrid(layout, options, grid, kept, problem);
+    makePieces(layout, kept, options.packed && options.dedupe);
+    const bool laid = options.packed ? layPacked(layout, options, kept, firstFrame, problem)
+                                     : layGrid(layout, options, grid, kept, problem);
     if (!laid)
         return std::nullopt;
     return layout;
 }
 
 std::shared_ptr<Image> composePage(const Layout& layout, int page, const Options& options,
-                                   const std::vector<std::shared_ptr<Image>>& sources)
+                                   const std::vector<KeptFrame>& kept)
 {
     const QSize size = layout.pages[size_t(page)];
     auto sheet = std::make_shared<Image>(static_cast<unsigned short>(size.width()),
@@ -237,9 +221,9 @@ std::shared_ptr<Image> composePage(const Layout& layout, int page, const Options
     for (const Piece& piece : layout.pieces) {
         if (piece.page != page)
             continue;
-        const std::shared_ptr<Image> picture = pictureOf(piece, sources);
-        const int w = picture->getWidth(), h = picture->getHeight();
-        const unsigned char* in = picture->getData();
+        const KeptFrame& frame = kept[size_t(piece.frame)];
+        const int w = frame.size.width(), h = frame.size.height();
+        const unsigned char* in = frame.pixels.data();
         const int regionW = piece.rotated ? h : w, regionH = piece.rotated ? w : h;
         // Every pixel of the stored region and its extrusion takes the
         // frame's pixel it shows, the nearest edge pixel outside the frame;
@@ -249,13 +233,25 @@ std::shared_ptr<Image> composePage(const Layout& layout, int page, const Options
             if (y < 0 || y >= size.height())
                 continue;
             unsigned char* row = out + (size_t(size.height() - 1 - y) * size_t(size.width())) * 4;
-            for (int rx = -e; rx < regionW + e; ++rx) {
-                const int x = piece.at.x() + rx;
-                if (x < 0 || x >= size.width())
-                    continue;
-                const int fx = piece.rotated ? std::clamp(ry, 0, w - 1) : std::clamp(rx, 0, w - 1);
-                const int fy = piece.rotated ? std::clamp(h - 1 - rx, 0, h - 1) : std::clamp(ry, 0, h - 1);
-                std::memcpy(row + size_t(x) * 4, in + (size_t(h - 1 - fy) * size_t(w) + size_t(fx)) * 4, 4);
+            const int fromX = std::max(-e, -piece.at.x());
+            const int toX = std::min(regionW + e, size.width() - piece.at.x());
+            if (!piece.rotated) {
+                // A row of the frame at once, its ends repeated outward.
+                const unsigned char* line = in + size_t(std::clamp(ry, 0, h - 1)) * size_t(w) * 4;
+                const int first = std::max(fromX, 0), last = std::min(toX, w);
+                if (last > first)
+                    std::memcpy(row + size_t(piece.at.x() + first) * 4, line + size_t(first) * 4,
+                                size_t(last - first) * 4);
+                for (int rx = fromX; rx < std::min(toX, 0); ++rx)
+                    std::memcpy(row + size_t(piece.at.x() + rx) * 4, line, 4);
+                for (int rx = std::max(fromX, w); rx < toX; ++rx)
+                    std::memcpy(row + size_t(piece.at.x() + rx) * 4, line + size_t(w - 1) * 4, 4);
+                continue;
+            }
+            const size_t fx = size_t(std::clamp(ry, 0, w - 1));
+            for (int rx = fromX; rx < toX; ++rx) {
+                const size_t fy = size_t(std::clamp(h - 1 - rx, 0, h - 1));
+                std::memcpy(row + size_t(piece.at.x() + rx) * 4, in + (fy * size_t(w) + fx) * 4, 4);
             }
         }
     }

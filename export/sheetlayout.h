@@ -48,15 +48,30 @@ Options optionsFrom(const ExportRecord& record);
 // Why the options cannot make a sheet with data in `format`; empty when they can.
 QString problemWith(const Options& options, SheetAtlas::Format format);
 
-// A stored picture: the part `kept` of frame `frame`'s source (its whole cut
-// in the grid, its trimmed box when packed), placed unextruded at `at` in
-// page `page`, turned a quarter clockwise when `rotated`. A frame with
-// nothing to keep stores one transparent pixel.
+// What a frame keeps of its source: `rect` in the source's coordinates (its
+// whole cut in the grid, its trimmed box when packed), where that sits in the
+// frame's box (the document's cell), and its pixels, RGBA_U8 in the sources'
+// byte order, top row first. A frame with nothing to keep stores one
+// transparent pixel.
+struct KeptFrame
+{
+    QRect rect;
+    bool empty = false;
+    QPoint offset;
+    QSize size;
+    std::vector<unsigned char> pixels;
+};
+
+// In the grid the frame's whole cut; packed, the box that trimming keeps of
+// the part of it the cell shows (transparent pixels, or a key colour in a
+// picture without transparency, as the window's Trim takes them away).
+KeptFrame keepFrame(const FramePicture& frame, const Image& source, const QSize& cell, bool packed);
+
+// A stored picture: frame `frame`'s kept pixels, placed unextruded at `at`
+// in page `page`, turned a quarter clockwise when `rotated`.
 struct Piece
 {
     int frame = 0;
-    QRect kept;
-    bool empty = false;
     int page = 0;
     QPoint at;
     bool rotated = false;
@@ -71,22 +86,6 @@ struct Layout
     std::vector<int> pieceOf;
 };
 
-// What each frame keeps of its source, in the source's coordinates, and
-// where that sits in the frame's box (the document's cell).
-struct Kept
-{
-    std::vector<QRect> rects;
-    std::vector<bool> empty;
-    std::vector<QPoint> offsets;
-};
-
-// What each frame keeps: in the grid its whole cut; packed, the box that
-// trimming keeps of the part of it the cell shows (transparent pixels, or a
-// key colour in a picture without transparency, as the window's Trim takes
-// them away).
-Kept keptParts(const std::vector<FramePicture>& pictures, const std::vector<std::shared_ptr<Image>>& sources,
-               const QSize& cell, bool packed);
-
 // The layout, or the reason there is none in `problem`. `grid` is the
 // document's sheet (canvas plus padding, columns, cell) for the grid layout;
 // `firstFrame` the document number of the first frame, for messages.
@@ -96,12 +95,12 @@ struct GridShape
     long long columns = 1;
     QSize cell;
 };
-std::optional<Layout> lay(const Options& options, const Kept& kept, const std::vector<std::shared_ptr<Image>>& sources,
-                          const GridShape& grid, long long firstFrame, QString& problem);
+std::optional<Layout> lay(const Options& options, const std::vector<KeptFrame>& kept, const GridShape& grid,
+                          long long firstFrame, QString& problem);
 
 // Page `page` of `layout` composed, RGBA_U8 in the sources' byte order.
 std::shared_ptr<Image> composePage(const Layout& layout, int page, const Options& options,
-                                   const std::vector<std::shared_ptr<Image>>& sources);
+                                   const std::vector<KeptFrame>& kept);
 
 } // namespace SheetLayout
 

@@ -211,18 +211,20 @@ private Q_SLOTS:
         const QString path = mScratch.source(QStringLiteral("tall.png"));
         const QImage source = decodeWritten(path);
         QVERIFY(!source.isNull());
-        auto picture = std::make_shared<Image>(9, 17, 1, Type::RGBA_U8);
+        // The kept pixels as a source gives them: blue, green, red, alpha, top row first.
+        SheetLayout::KeptFrame kept;
+        kept.rect = QRect(0, 0, 9, 17);
+        kept.size = kept.rect.size();
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 9; ++x) {
                 const QRgb p = source.pixel(x, y);
-                unsigned char* at = picture->getData() + ((16 - y) * 9 + x) * 4;
-                at[0] = uchar(qBlue(p)), at[1] = uchar(qGreen(p)), at[2] = uchar(qRed(p)), at[3] = uchar(qAlpha(p));
+                kept.pixels.insert(kept.pixels.end(), {uchar(qBlue(p)), uchar(qGreen(p)), uchar(qRed(p)), uchar(qAlpha(p))});
             }
         SheetLayout::Layout layout;
         layout.pages = {QSize(20, 12)};
         layout.pieceOf = {0};
-        layout.pieces = {SheetLayout::Piece{0, QRect(0, 0, 9, 17), false, 0, QPoint(2, 1), true}};
-        const std::shared_ptr<Image> page = SheetLayout::composePage(layout, 0, SheetLayout::Options(), {picture});
+        layout.pieces = {SheetLayout::Piece{0, 0, QPoint(2, 1), true}};
+        const std::shared_ptr<Image> page = SheetLayout::composePage(layout, 0, SheetLayout::Options(), {kept});
         const QImage sheet = *page;
         AtlasData::Sheet atlas;
         atlas.pages = {{QStringLiteral("turned.png"), layout.pages[0]}};
