@@ -70,6 +70,13 @@ QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringLi
         return {{dataPath, dataText(format, sheet)}};
     // A sheet of several pictures: one data file for each, NAME-0.json,
     // NAME-1.json, ... beside the one asked for, each with its page's frames.
+    // Names unique across the pages, as in one file.
+    QStringList names;
+    for (const AtlasData::Frame& frame : sheet.frames)
+        names << frame.name;
+    names = AtlasData::uniqueNames(names);
+    for (int i = 0; i < sheet.frames.size(); ++i)
+        sheet.frames[i].name = names.at(i);
     QList<DataFile> files;
     const QFileInfo asked(dataPath);
     for (int page = 0; page < sheet.pages.size(); ++page) {
