@@ -118,6 +118,9 @@ bool layPacked(Layout& layout, const Options& options, const std::vector<KeptFra
         return false;
     }
     layout.pages = packing->pages;
+    // No frames at all: one empty page, as the grid gives an empty sheet.
+    if (layout.pages.empty())
+        layout.pages = {QSize(std::max(1, 2 * options.border), std::max(1, 2 * options.border))};
     for (size_t i = 0; i < layout.pieces.size(); ++i) {
         const MaxRects::Placement& placed = packing->placements[i];
         layout.pieces[i].page = placed.page;

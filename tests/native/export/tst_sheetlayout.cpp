@@ -201,6 +201,9 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(pagesSeen.size(), pages);
+        const bool anyTurned =
+            std::any_of(written.begin(), written.end(), [](const WrittenFrame& w) { return w.frame.rotated; });
+        QCOMPARE(anyTurned, options.value(sheetRotateKey).toBool());
         if (options.value(sheetDedupeKey).toBool())
             QCOMPARE(taken.size(), mFrames.size() - 1);
     }
@@ -309,6 +312,20 @@ private Q_SLOTS:
         QVERIFY2(records[0].value(QStringLiteral("description")).toString().contains(saying),
                  qPrintable(records[0].value(QStringLiteral("description")).toString()));
         QCOMPARE(filesIn(folder), QStringList{});
+    }
+
+    void noFramesGiveAnEmptyPage()
+    {
+        const QString path = mScratch.freshFolder() + QStringLiteral("/sheet.png");
+        QVariantMap r = record(path, {{sheetLayoutKey, QStringLiteral("packed")}, {sheetBorderKey, 2}});
+        r.insert(startFrameKey, 4);
+        r.insert(endFrameKey, 3);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsSheet(r, path);
+        QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
+        QCOMPARE(decodeWritten(path).size(), QSize(4, 4));
+        QCOMPARE(writtenFrames(path).size(), 0);
     }
 
     void unwritablePageKeepsTheOldFiles()
