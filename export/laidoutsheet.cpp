@@ -120,7 +120,7 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
         // A shared piece sits where each frame's own kept box sat.
         frame.offset = kept[size_t(p)].offset;
         frame.box = cell;
-        frame.durationMs = int(frames.value(int(range.first + p)).toMap().value(frameDurationKey).toDouble());
+        frame.durationMs = frameDurationMs(frames, range.first + p);
         frame.page = piece.page;
         atlas.frames.append(frame);
     }

@@ -195,7 +195,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             placed.stored = QRect(int(x), int(y), size.width(), size.height());
             placed.offset = QPoint(int(x - cellX), int(y - cellY));
             placed.box = cell;
-            placed.durationMs = int(frames.value(int(range.first + p)).toMap().value(frameDurationKey).toDouble());
+            placed.durationMs = frameDurationMs(frames, range.first + p);
             atlas.frames.append(placed);
         }
         if (!source) {
