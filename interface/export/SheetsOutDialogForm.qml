@@ -163,7 +163,10 @@ Item {
                 id: rotateBox
                 objectName: "sheetRotate"
                 text: qsTr("Rotate")
-                enabled: layoutBox.currentIndex === 1
+                // Only data that can say a frame is turned: not Godot's, nor none.
+                enabled: layoutBox.currentIndex === 1 && atlasDataBox.currentIndex >= 0
+                         && ["hash", "array", "phaser-multi", "sparrow"]
+                            .indexOf(atlasDataBox.model[atlasDataBox.currentIndex].format) >= 0
             }
             CheckBox {
                 id: dedupeBox

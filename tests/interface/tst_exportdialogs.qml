@@ -517,6 +517,26 @@ Item {
             findChild(sheetsOut, "sheetAtlasData").currentIndex = 0
         }
 
+        // Frames are turned only where the data can say so, and only packed.
+        function test_sheetRotateNeedsPackedJson() {
+            openDialog(exportAsSheetDialog)
+            const rotate = findChild(sheetsOut, "sheetRotate")
+            const dedupe = findChild(sheetsOut, "sheetDedupe")
+            select(findChild(sheetsOut, "sheetAtlasData"), "JSON Hash (Phaser, PixiJS)")
+            compare([rotate.enabled, dedupe.enabled], [false, false])
+            select(findChild(sheetsOut, "sheetLayout"), "Packed")
+            compare([rotate.enabled, dedupe.enabled], [true, true])
+            rotate.checked = true
+            compare(sheetsOut.sheetRotate, true)
+            select(findChild(sheetsOut, "sheetAtlasData"), "Godot SpriteFrames (.tres)")
+            compare([rotate.enabled, sheetsOut.sheetRotate, dedupe.enabled], [false, false, true])
+            select(findChild(sheetsOut, "sheetAtlasData"), "None")
+            compare(rotate.enabled, false)
+            sheetsOut.reset()
+            findChild(sheetsOut, "sheetAtlasData").currentIndex = 0
+            compare([findChild(sheetsOut, "sheetLayout").currentIndex, rotate.checked], [0, false])
+        }
+
         function test_sheetPaddingToggleAndReset() {
             openDialog(exportAsSheetDialog)
             const toggle = findChild(sheetsOut, "paddingToggle")
