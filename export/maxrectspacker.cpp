@@ -314,8 +314,16 @@ std::optional<Fill> onePage(const std::vector<Sized>& items, const Layout& layou
 
 } // namespace
 
-std::optional<Packing> pack(const Request& request)
+std::optional<Packing> pack(const Request& asked)
 {
+    // Power-of-two pages are at most the largest power of two allowed.
+    Request request = asked;
+    if (request.powerOfTwo) {
+        int side = 1;
+        while (side * 2 <= request.largestSide)
+            side *= 2;
+        request.largestSide = side;
+    }
     const Layout layout{request};
     const int limit = layout.binSide(request.largestSide);
     std::vector<Sized> items;

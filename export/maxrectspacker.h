@@ -12,7 +12,7 @@ namespace Cellwright::MaxRects {
 // `spacing` pixels apart from one another and `border` pixels from the page's
 // edges. With `rotate`, a rectangle may be placed turned a quarter (its width
 // and height exchanged); with `powerOfTwo`, every page's sides are powers of
-// two.
+// two (so at most the largest power of two up to `largestSide`).
 struct Request
 {
     std::vector<QSize> sizes;

@@ -49,6 +49,8 @@ private Q_SLOTS:
         QTest::newRow("power-of-two pages") << 150 << 70 << 2 << 2 << 16384 << false << true << 5u;
         QTest::newRow("several pages") << 120 << 60 << 2 << 4 << 200 << false << false << 6u;
         QTest::newRow("several power-of-two pages, turned") << 120 << 60 << 1 << 1 << 256 << true << true << 7u;
+        QTest::newRow("power-of-two pages below a largest side that is not one")
+            << 120 << 60 << 1 << 1 << 200 << false << true << 9u;
         QTest::newRow("empty rectangles count as a pixel") << 20 << 1 << 1 << 0 << 16384 << false << false << 8u;
     }
 
