@@ -207,6 +207,7 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("sheetMaxSizeKey"), sheetMaxSizeKey);
     context->setContextProperty(QStringLiteral("sheetRotateKey"), sheetRotateKey);
     context->setContextProperty(QStringLiteral("sheetDedupeKey"), sheetDedupeKey);
+    context->setContextProperty(QStringLiteral("sheetPowerOfTwoKey"), sheetPowerOfTwoKey);
     context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());

@@ -95,6 +95,9 @@ bool layPacked(Layout& layout, const Options& options, const std::vector<KeptFra
     request.spacing = options.spacing;
     request.border = options.border;
     request.largestSide = options.largestSide > 0 ? options.largestSide : kLargestPage;
+    // Power-of-two pages are at most the largest power of two allowed, as the packer keeps them.
+    while (options.powerOfTwo && (request.largestSide & (request.largestSide - 1)) != 0)
+        request.largestSide &= request.largestSide - 1;
     request.rotate = options.rotate;
     request.powerOfTwo = options.powerOfTwo;
     for (const Piece& piece : layout.pieces) {

@@ -24,6 +24,8 @@ SheetsOutDialogForm {
     readonly property int sheetMaxSize: maxSizeBox.value
     readonly property bool sheetRotate: rotateBox.enabled && rotateBox.checked
     readonly property bool sheetDedupe: dedupeBox.enabled && dedupeBox.checked
+    // The padding box's Power of Two: for a packed sheet, its pages' sides.
+    readonly property bool sheetPowerOfTwo: sheetLayout === "packed" && paddingBox.powerOfTwo
     // Set with the format lists when the dialog opens: extensions parallel to
     // the format box's entries, and each extension's bit-depth texts.
     property var saveExt: null

@@ -81,6 +81,7 @@ function sheetRecord(base, dialog, content) {
     record[sheetMaxSizeKey] = content.sheetMaxSize
     record[sheetRotateKey] = content.sheetRotate
     record[sheetDedupeKey] = content.sheetDedupe
+    record[sheetPowerOfTwoKey] = content.sheetPowerOfTwo
     return record
 }
 

@@ -443,7 +443,11 @@ Item {
                   atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash", layout: "Packed",
                   fields: [["sheetSpacing", 2], ["sheetBorder", 1], ["sheetExtrude", 1], ["sheetMaxSize", 2048],
                            ["sheetRotate", true], ["sheetDedupe", true]],
-                  sheet: ["packed", 2, 1, 1, 2048, true, true] },
+                  sheet: ["packed", 2, 1, 1, 2048, true, true, false] },
+                { tag: "PNG 32, packed in power-of-two pages", depth: "32", ext: "png",
+                  padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
+                  atlas: "JSON Array (Phaser, PixiJS)", atlasFormat: "array", layout: "Packed",
+                  sheet: ["packed", 0, 0, 0, 0, false, false, true] },
                 { tag: "BMP, padded to powers of two", depth: "24", ext: "bmp",
                   padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
                   atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash" },
@@ -499,13 +503,14 @@ Item {
             compare(record[atlasDataFormatKey], data.atlasFormat)
             compare(record[framesPerSecondKey], 24)
             // The layout and its options; the plain grid's when none were chosen.
-            const sheet = data.sheet || ["grid", 0, 0, 0, 0, false, false]
+            const sheet = data.sheet || ["grid", 0, 0, 0, 0, false, false, false]
             compare([record[sheetLayoutKey], record[sheetSpacingKey], record[sheetBorderKey], record[sheetExtrudeKey],
-                     record[sheetMaxSizeKey], record[sheetRotateKey], record[sheetDedupeKey]], sheet)
+                     record[sheetMaxSizeKey], record[sheetRotateKey], record[sheetDedupeKey],
+                     record[sheetPowerOfTwoKey]], sheet)
             const keys = ["Model", "atlasDataFormat", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame",
                           "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version",
                           "sheetLayout", "sheetSpacing", "sheetBorder", "sheetExtrude", "sheetMaxSize", "sheetRotate",
-                          "sheetDedupe"]
+                          "sheetDedupe", "sheetPowerOfTwo"]
             if (testFile !== "null") {
                 compare(record["exportFileName"], testFile)
                 keys.push("exportFileName")
