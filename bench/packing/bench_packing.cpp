@@ -1,9 +1,9 @@
 // The packed layout's packer alone, on the frames of a set:
-//   bench_packing SETDIR [RUNS] [SPACING]
+//   bench_packing SETDIR [RUNS] [SPACING] [rotate]
 // Each frame is trimmed of its transparent border as the packed sheet export
 // trims it; the trimmed boxes are packed RUNS times (default 21), without
-// rotation, and the median time of one packing is printed with the coverage:
-// the boxes' total area over the packed page's area.
+// rotation unless asked, and the median time of one packing is printed with
+// the coverage: the boxes' total area over the packed pages' area.
 #include "export/maxrectspacker.h"
 
 #include <FreeImage.h>
@@ -46,13 +46,14 @@ QSize trimmedSize(const QString& path)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_packing SETDIR [RUNS] [SPACING]\n");
+        std::fprintf(stderr, "usage: bench_packing SETDIR [RUNS] [SPACING] [rotate]\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 21;
     MaxRects::Request request;
     request.spacing = argc > 3 ? atoi(argv[3]) : 0;
+    request.rotate = argc > 4 && QByteArray(argv[4]) == "rotate";
     long long boxes = 0;
     for (const QString& name : dir.entryList({QStringLiteral("frame_*.png")}, QDir::Files, QDir::Name)) {
         const QSize size = trimmedSize(dir.filePath(name));
