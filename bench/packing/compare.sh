@@ -6,15 +6,18 @@
 #
 #   bench/packing/compare.sh [RUNS]      (default 7 runs of each)
 #
-# Environment: SET (default ${DATADIR:-${TMPDIR:-/tmp}/cw-sets}/L), CLI (default build/bin/cellwright-cli),
-# PACKER (default build/bin/bench_packing, built with -DCELLWRIGHT_BUILD_BENCHMARKS=ON), CPUS (taskset -c
-# list every command is pinned to, e.g. 2,3; default not pinned).
+# Environment: SET (default ${DATADIR:-${TMPDIR:-/tmp}/cw-sets}/L, made by the reference's make_sets.sh as for
+# bench/export/compare.sh), CLI (default build-bench/bin/cellwright-cli), PACKER (default
+# build-bench/bin/bench_packing; build both with cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+# -DCELLWRIGHT_BUILD_BENCHMARKS=ON && cmake --build build-bench --target cellwright-cli bench_packing),
+# CPUS (the processors every command is pinned to with taskset -c, e.g. 2,3; default not pinned).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-7}
 set_dir=${SET:-${DATADIR:-${TMPDIR:-/tmp}/cw-sets}/L}
-cli=${CLI:-$repo/build/bin/cellwright-cli}
-packer=${PACKER:-$repo/build/bin/bench_packing}
+cli=${CLI:-$repo/build-bench/bin/cellwright-cli}
+packer=${PACKER:-$repo/build-bench/bin/bench_packing}
+[[ -x $cli && -x $packer ]] || { echo "no $cli or $packer (see the top of this script)" >&2; exit 2; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-packing.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 pin=()
