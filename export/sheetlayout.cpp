@@ -68,13 +68,21 @@ bool layGrid(Layout& layout, const Options& options, const GridShape& grid, cons
     const long long rows = std::max<long long>(1, (count + grid.columns - 1) / grid.columns);
     const long long width = grid.sheet.width() + 2 * b + grid.columns * 2 * e + (grid.columns - 1) * s;
     const long long height = grid.sheet.height() + 2 * b + rows * 2 * e + (rows - 1) * s;
-    const long long largest = options.largestSide > 0 ? options.largestSide : kLargestPage;
-    if (width > largest || height > largest || width * height > ExportSteps::kLargestSheetArea) {
+    // Without a largest side the grid keeps to what any sheet may be.
+    const long long largest = options.largestSide > 0 ? options.largestSide : 65535;
+    if (width > largest || height > largest) {
         problem = translated("Could not make a sheet of %1 x %2 pixels: the grid's pages are at most %3 pixels a "
                              "side. Use the packed layout, fewer columns or smaller cells.")
                       .arg(width)
                       .arg(height)
                       .arg(largest);
+        return false;
+    }
+    if (width * height > ExportSteps::kLargestSheetArea) {
+        problem = translated("Could not make a sheet of %1 x %2 pixels: a sheet can have at most 16384 x 16384 "
+                             "pixels. Use the packed layout, fewer columns or smaller cells.")
+                      .arg(width)
+                      .arg(height);
         return false;
     }
     layout.pages = {QSize(int(width), int(height))};
