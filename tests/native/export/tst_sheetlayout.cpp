@@ -293,6 +293,9 @@ private Q_SLOTS:
                                      << QStringLiteral("only in the packed layout");
         QTest::newRow("a grid larger than a page") << QVariantMap{{sheetMaxSizeKey, 40}} << QStringLiteral("hash")
                                                    << QStringLiteral("Use the packed layout");
+        QTest::newRow("pages for Godot")
+            << QVariantMap{{sheetLayoutKey, packed}, {sheetMaxSizeKey, 24}} << QStringLiteral("godot")
+            << QStringLiteral("A Godot resource describes a sheet of one picture");
         QTest::newRow("negative spacing") << QVariantMap{{sheetSpacingKey, -2}} << QStringLiteral("hash")
                                           << QStringLiteral("Spacing, border and extrusion");
     }
@@ -312,6 +315,39 @@ private Q_SLOTS:
         QVERIFY2(records[0].value(QStringLiteral("description")).toString().contains(saying),
                  qPrintable(records[0].value(QStringLiteral("description")).toString()));
         QCOMPARE(filesIn(folder), QStringList{});
+    }
+
+    // A picture without transparency is trimmed of its key colour, as the
+    // window's Trim takes it away: packed, that border shows transparent.
+    void opaqueFrameLosesItsKeyColouredBorder()
+    {
+        QImage opaque(QSize(16, 12), QImage::Format_RGB32);
+        opaque.fill(QColor(10, 200, 30));
+        for (int y = 3; y < 8; ++y)
+            for (int x = 4; x < 11; ++x)
+                opaque.setPixelColor(x, y, patternColour(x, y));
+        const QString source = mScratch.source(QStringLiteral("opaque.png"));
+        QVERIFY(opaque.save(source));
+        const QString path = mScratch.freshFolder() + QStringLiteral("/sheet.png");
+        QVariantMap r = record(path, {{sheetLayoutKey, QStringLiteral("packed")}});
+        r.insert(QStringLiteral("Model"), QVariantList{wholeFrame(source, QSize(16, 12))});
+        r.insert(startFrameKey, 0);
+        r.insert(endFrameKey, 0);
+        QSignalSpy errors(CW::getInstance(), &CW::postError);
+        ImageUtil exporter;
+        exporter.processAsSheet(r, path);
+        QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
+        const QList<WrittenFrame> written = writtenFrames(path);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written[0].frame.drawn.size(), QSize(7, 5));
+        QImage expected(cell, QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        // The 16 x 12 picture sits 4, 4 into its 24 x 20 cell.
+        for (int y = 3; y < 8; ++y)
+            for (int x = 4; x < 11; ++x)
+                expected.setPixelColor(4 + x, 4 + y, patternColour(x, y));
+        const QString difference = differenceBetween(Test::shownFrame(written[0].page, written[0].frame), expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void noFramesGiveAnEmptyPage()
