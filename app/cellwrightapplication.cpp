@@ -205,6 +205,14 @@ void CellwrightApplication::setUpEngine(QQmlEngine& engine)
     context->setContextProperty(QStringLiteral("atlasDataFormatKey"), atlasDataFormatKey);
     context->setContextProperty(QStringLiteral("atlasDataFileNameKey"), atlasDataFileNameKey);
     context->setContextProperty(QStringLiteral("framesPerSecondKey"), framesPerSecondKey);
+    context->setContextProperty(QStringLiteral("sheetLayoutKey"), sheetLayoutKey);
+    context->setContextProperty(QStringLiteral("sheetSpacingKey"), sheetSpacingKey);
+    context->setContextProperty(QStringLiteral("sheetBorderKey"), sheetBorderKey);
+    context->setContextProperty(QStringLiteral("sheetExtrudeKey"), sheetExtrudeKey);
+    context->setContextProperty(QStringLiteral("sheetMaxSizeKey"), sheetMaxSizeKey);
+    context->setContextProperty(QStringLiteral("sheetRotateKey"), sheetRotateKey);
+    context->setContextProperty(QStringLiteral("sheetDedupeKey"), sheetDedupeKey);
+    context->setContextProperty(QStringLiteral("sheetPowerOfTwoKey"), sheetPowerOfTwoKey);
     context->setContextProperty(QStringLiteral("darkMode"), mDarkMode);
     context->setContextProperty(QStringLiteral("defaultStyle"), defaultStyle);
     context->setContextProperty(QStringLiteral("osVersionName"), QSysInfo::productVersion());

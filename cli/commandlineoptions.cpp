@@ -110,6 +110,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
              return true;
          }},
         {QStringLiteral("--sheet"), text(QStringLiteral("--sheet"), o.sheet)},
+        {QStringLiteral("--layout"),
+         oneOf(QStringLiteral("--layout"), {QStringLiteral("grid"), QStringLiteral("packed")}, o.layout)},
+        {QStringLiteral("--spacing"), count(QStringLiteral("--spacing"), 0, 4096, o.spacing)},
+        {QStringLiteral("--border"), count(QStringLiteral("--border"), 0, 4096, o.border)},
+        {QStringLiteral("--extrude"), count(QStringLiteral("--extrude"), 0, 4096, o.extrude)},
+        {QStringLiteral("--max-size"), count(QStringLiteral("--max-size"), 1, 16384, o.maxSize)},
         {QStringLiteral("--data"), text(QStringLiteral("--data"), o.data)},
         {QStringLiteral("--data-format"),
          oneOf(QStringLiteral("--data-format"),
@@ -137,6 +143,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     const std::map<QString, bool*> switches{
         {QStringLiteral("--power-of-two"), &o.powerOfTwo},
         {QStringLiteral("--embed-all"), &o.embedAll},
+        {QStringLiteral("--rotate"), &o.rotate},
+        {QStringLiteral("--dedupe"), &o.dedupe},
         {QStringLiteral("--quiet"), &o.quiet},
         {QStringLiteral("--help"), &o.help},
         {QStringLiteral("--version"), &o.version},
@@ -196,6 +204,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (!needs(QStringLiteral("--data"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
         !needs(QStringLiteral("--data-format"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
         !needs(QStringLiteral("--padding"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--layout"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--spacing"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--border"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--extrude"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--max-size"), QStringLiteral("--sheet"), !o.sheet.isEmpty()) ||
+        !needs(QStringLiteral("--rotate"), QStringLiteral("--layout packed"), o.layout == QLatin1String("packed")) ||
+        !needs(QStringLiteral("--dedupe"), QStringLiteral("--layout packed"), o.layout == QLatin1String("packed")) ||
         !needs(QStringLiteral("--prefix"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--format"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
         !needs(QStringLiteral("--bit-depth"), QStringLiteral("--frames"), !o.framesFolder.isEmpty()) ||
@@ -214,6 +229,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
             return parsed;
         }
         o.dataFormat = SheetAtlas::formatName(implied);
+    }
+    if (o.rotate && !SheetAtlas::allowsRotation(SheetAtlas::formatNamed(o.dataFormat))) {
+        error = QStringLiteral("--rotate needs atlas data whose engines turn frames back: --data-format hash, "
+                               "array or sparrow (Godot's AtlasTexture cannot turn a frame, Phaser 3 draws turned "
+                               "frames mirrored, libGDX turns them the other way)");
+        return parsed;
     }
     if (!o.project.isEmpty() && extensionOf(o.project) != QLatin1String("cellwright")) {
         error = QStringLiteral("--project wants a name ending in .cellwright, not \"%1\"").arg(o.project);
@@ -246,6 +267,22 @@ QString commandLineHelp()
                           "                         frames to one shared box (default: none)\n"
                           "  --padding N            N more pixels right of and below the sheet (--sheet only)\n"
                           "  --range FIRST-LAST     export frames FIRST to LAST, counted from 0 (default: all)\n"
+                          "\n"
+                          "Sheet layout (--sheet only):\n"
+                          "  --layout grid|packed   the document's cells (default), or every frame trimmed of\n"
+                          "                         its transparent border and packed tight (MaxRects); the\n"
+                          "                         data puts each frame back in its cell, margins included\n"
+                          "  --spacing N            N transparent pixels between frames (grid: between cells)\n"
+                          "  --border N             N transparent pixels round the sheet's edge\n"
+                          "  --extrude N            repeat each frame's edge pixels N times outward, against\n"
+                          "                         bleeding when an engine filters (the data names the frame)\n"
+                          "  --max-size N           pages of at most N x N pixels: OUT-0.png, OUT-1.png, ...\n"
+                          "                         when the frames need more than one (at most 16384)\n"
+                          "  --rotate               packed frames may be stored turned 90 degrees clockwise\n"
+                          "                         (with --data-format hash or array)\n"
+                          "  --dedupe               identical packed frames are stored once, listed under\n"
+                          "                         each name\n"
+                          "  --power-of-two         with --layout packed: the pages' sides powers of two\n"
                           "\n"
                           "Outputs (one or more):\n"
                           "  --sheet OUT.png        one sprite sheet (any still format Cellwright saves)\n"
@@ -291,6 +328,8 @@ QString commandLineHelp()
                           "Examples:\n"
                           "  cellwright-cli --sheet walk.png --data walk.json walk.gif\n"
                           "  cellwright-cli --trim all --columns 8 --sheet run.png --data run.tres run_*.png\n"
+                          "  cellwright-cli --layout packed --extrude 1 --max-size 2048 --sheet hero.png \\\n"
+                          "      --data hero.json hero_*.png       (PixiJS: Assets.load('hero.json'))\n"
                           "  cellwright-cli --range 0-11 --frames out --prefix idle_ --digits 3 idle.mp4\n"
                           "  cellwright-cli --movie preview.gif --fps 12 --project walk.cellwright walk.gif\n");
 }

@@ -24,6 +24,16 @@ struct CommandLineOptions
     std::optional<std::pair<int, int>> range;
 
     QString sheet;
+    // The sheet's layout: "grid" (the document's cells) or "packed"; the
+    // pixels between frames and round the edge, the edge pixels repeated
+    // outward, the largest page side (0: one page), turned and shared frames.
+    QString layout = QStringLiteral("grid");
+    int spacing = 0;
+    int border = 0;
+    int extrude = 0;
+    int maxSize = 0;
+    bool rotate = false;
+    bool dedupe = false;
     QString data;
     // "hash", "array" or "godot"; empty when no data file is written.
     QString dataFormat;

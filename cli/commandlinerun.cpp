@@ -105,8 +105,10 @@ CommandLineRun::ExitCode CommandLineRun::exec()
         CommandLineReports::problem(QStringLiteral("there are no frames to write"));
         return NotWritten;
     }
+    // A packed sheet's pages take power-of-two sides of their own; the cells stay the frames' size.
+    const bool packed = mOptions.layout == QLatin1String("packed");
     const QString layoutProblem = document.arrange(mOptions.trim, mOptions.cell.width(), mOptions.cell.height(),
-                                                   mOptions.powerOfTwo, mOptions.columns);
+                                                   mOptions.powerOfTwo && !packed, mOptions.columns);
     if (!layoutProblem.isEmpty()) {
         CommandLineReports::problem(layoutProblem);
         return Usage;
@@ -175,10 +177,26 @@ bool CommandLineRun::writeSheet(const CommandLineDocument& document, int first, 
     const QString path = absolute(mOptions.sheet);
     const QString ext = QFileInfo(path).suffix().toLower();
     progress(QStringLiteral("writing the sheet %1").arg(QDir::toNativeSeparators(path)));
-    const QVariantMap record =
+    QVariantMap record =
         document.sheetRecord(first, last, ext, bitDepthsOf(ext).value(0), path,
                              mOptions.dataFormat.isEmpty() ? QStringLiteral("none") : mOptions.dataFormat,
                              mOptions.data.isEmpty() ? QString() : absolute(mOptions.data), mOptions.fps);
+    // Only what was asked for: a grid sheet's record stays as it always was.
+    const bool packed = mOptions.layout == QLatin1String("packed");
+    if (packed) {
+        record.insert(sheetLayoutKey, mOptions.layout);
+        record.insert(sheetPowerOfTwoKey, mOptions.powerOfTwo);
+        record.insert(sheetRotateKey, mOptions.rotate);
+        record.insert(sheetDedupeKey, mOptions.dedupe);
+    }
+    const std::pair<const QString&, int> gaps[] = {{sheetSpacingKey, mOptions.spacing},
+                                                   {sheetBorderKey, mOptions.border},
+                                                   {sheetExtrudeKey, mOptions.extrude},
+                                                   {sheetMaxSizeKey, mOptions.maxSize}};
+    for (const auto& [key, value] : gaps) {
+        if (value > 0)
+            record.insert(key, value);
+    }
     return exportWith([&](ImageUtil& exporter) { exporter.processAsSheet(record, path); });
 }
 

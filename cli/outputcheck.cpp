@@ -47,6 +47,43 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// With --max-size the sheet may be written as pages NAME-0.EXT, NAME-1.EXT, ...
+// beside NAME.EXT: each of them is checked as the sheet is, whatever their
+// number.
+QString pageProblem(const CommandLineOptions& options, const std::vector<Output>& outputs)
+{
+    if (options.sheet.isEmpty() || options.maxSize <= 0)
+        return {};
+    const QFileInfo sheet(QFileInfo(options.sheet).absoluteFilePath());
+    const QRegularExpression pageName(QStringLiteral("^") + QRegularExpression::escape(sheet.completeBaseName()) +
+                                      QStringLiteral("-[0-9]+\\.") + QRegularExpression::escape(sheet.suffix()) +
+                                      QStringLiteral("$"));
+    const auto isPage = [&](const QString& path) {
+        const QFileInfo info(QFileInfo(path).absoluteFilePath());
+        return pageName.match(info.fileName()).hasMatch() && isSameFile(info.absolutePath(), sheet.absolutePath());
+    };
+    const QString pages = shown(sheet.dir().filePath(sheet.completeBaseName() + QStringLiteral("-N.") + sheet.suffix()));
+    for (const Output& output : outputs) {
+        if (output.option != QLatin1String("--sheet") && isPage(output.path))
+            return QStringLiteral("%1 %2: the sheet's pages %3 may take that name")
+                .arg(output.option, shown(output.path), pages);
+    }
+    for (const QString& input : options.inputs) {
+        if (isPage(input))
+            return QStringLiteral("--sheet %1: its pages %2 may take the name of the input %3, which writing it "
+                                  "would destroy")
+                .arg(shown(sheet.absoluteFilePath()), pages, shown(input));
+    }
+    for (const QFileInfo& existing : sheet.dir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (!pageName.match(existing.fileName()).hasMatch())
+            continue;
+        if (const std::optional<QString> kind = InputFile::specialKindAt(existing.absoluteFilePath()))
+            return QStringLiteral("--sheet %1: it is not a regular file but %2, and it is never replaced by one")
+                .arg(shown(existing.absoluteFilePath()), *kind);
+    }
+    return {};
+}
+
 } // namespace
 
 QString outputProblem(const CommandLineOptions& options)
@@ -70,6 +107,8 @@ QString outputProblem(const CommandLineOptions& options)
                     .arg(output.option, shown(output.path));
         }
     }
+    if (const QString pages = pageProblem(options, outputs); !pages.isEmpty())
+        return pages;
     if (options.framesFolder.isEmpty())
         return {};
     // The frames are named prefix0.ext, prefix1.ext, ... in their folder, or

@@ -44,6 +44,21 @@ static const QString replaceExistingFilesKey = QStringLiteral("replaceExistingFi
 static const QString atlasDataFormatKey = QStringLiteral("atlasDataFormat");
 static const QString atlasDataFileNameKey = QStringLiteral("atlasDataFileName");
 static const QString framesPerSecondKey = QStringLiteral("framesPerSecond");
+// How a sheet export lays its frames out: "grid" (the default, the
+// document's cells) or "packed" (each frame trimmed and placed where it
+// fits); pixels between frames and round the sheet's edge; how many times
+// each frame's edge pixels repeat outward; the largest side of a sheet's
+// picture, past which it is spread over several (0 or missing: one); whether
+// packed frames may be turned a quarter, identical frames stored once and
+// packed pictures' sides kept to powers of two.
+static const QString sheetLayoutKey = QStringLiteral("sheetLayout");
+static const QString sheetSpacingKey = QStringLiteral("sheetSpacing");
+static const QString sheetBorderKey = QStringLiteral("sheetBorder");
+static const QString sheetExtrudeKey = QStringLiteral("sheetExtrude");
+static const QString sheetMaxSizeKey = QStringLiteral("sheetMaxSize");
+static const QString sheetRotateKey = QStringLiteral("sheetRotate");
+static const QString sheetDedupeKey = QStringLiteral("sheetDedupe");
+static const QString sheetPowerOfTwoKey = QStringLiteral("sheetPowerOfTwo");
 // The name a sheet or movie export's save dialog suggests (the project's
 // name); "UntitledAnimation" when missing or empty.
 static const QString suggestedNameKey = QStringLiteral("suggestedName");

@@ -13,11 +13,12 @@ namespace Cellwright::AtlasData {
 struct Frame
 {
     QString name;
-    // The pixels stored for the frame, in the coordinates of its page; the
-    // size is the frame's own (upright). When `rotated`, they are stored
-    // turned 90 degrees clockwise and take height x width pixels from the
-    // same top-left corner (the way TexturePacker stores turned frames and
-    // PixiJS and Starling turn them back).
+    // The pixels stored for the frame, in the coordinates of its page. When
+    // `rotated`, they are stored turned 90 degrees clockwise, as TexturePacker
+    // turns them: `stored` keeps the frame's own width and height, the page
+    // holds height x width pixels from the same top-left corner, and the
+    // frame's top-left pixel is the top-right one of those (its left column
+    // their top row).
     QRect stored;
     bool rotated = false;
     // Where the stored pixels lie in the frame's box (unturned).

@@ -1,6 +1,7 @@
 #include "export/exportsteps.h"
 
 #include "core/errorreporting.h"
+#include "core/keys.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
 #include "formats/unreadablepicture.h"
@@ -9,6 +10,9 @@
 
 #include <QFileInfo>
 #include <QObject>
+
+#include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcExport, "cellwright.export", QtWarningMsg)
 
@@ -101,6 +105,15 @@ std::optional<long long> frameReadFrom(const QString& path, const std::vector<Fr
             return firstIndex + static_cast<long long>(i);
     }
     return std::nullopt;
+}
+
+int frameDurationMs(const QVariantList& frames, long long index)
+{
+    bool ok = false;
+    const double duration = frames.value(int(index)).toMap().value(frameDurationKey).toDouble(&ok);
+    if (!ok || !std::isfinite(duration) || duration < 1.0)
+        return 0;
+    return int(std::lround(std::min(duration, 65535.0)));
 }
 
 } // namespace Cellwright::ExportSteps

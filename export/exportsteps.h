@@ -47,6 +47,10 @@ std::shared_ptr<Image> takeSource(DecodedAhead& sources, const FramePicture& fra
 // read (document frame numbers): nothing was written or replaced.
 void reportNothingSaved(const QString& title, const std::vector<long long>& unreadableFrames);
 
+// Document frame `index`'s own duration ("duration" of its element) in
+// whole milliseconds, 1 to 65535; 0 when it has none that can be used, for
+// the record's frame rate.
+int frameDurationMs(const QVariantList& frames, long long index);
 // The first frame of `pictures` (counted from `firstIndex`) whose source is
 // the file at `path`, if any: an export must not write over its own input.
 std::optional<long long> frameReadFrom(const QString& path, const std::vector<FramePicture>& pictures,

@@ -95,6 +95,9 @@ private:
     QString withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title);
     void movieEnded(const QString& path, bool made, const QString& problem);
     void announceFinished(const QString& kind, const QString& path, long long count);
+    // A sheet in any layout but the plain grid (sheetlayout.h): composed once
+    // every frame is read, then encoded page by page (laidoutsheet.cpp).
+    void writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath);
 
     // The movie export under way.
     std::unique_ptr<MovieEncoding> mMovie;

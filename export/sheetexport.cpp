@@ -6,6 +6,7 @@
 #include "export/exportsteps.h"
 #include "export/framepicture.h"
 #include "export/sheetatlas.h"
+#include "export/sheetlayout.h"
 #include "formats/composingrows.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
@@ -53,13 +54,21 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         return;
     }
     const QString title = tr("Export Sheet");
-    if (columns < 1) {
+    const SheetLayout::Options layout = SheetLayout::optionsFrom(*record);
+    const SheetAtlas::Format dataFormat = SheetAtlas::formatNamed(record->text(atlasDataFormatKey));
+    if (const QString problem = SheetLayout::problemWith(layout, dataFormat); !problem.isEmpty()) {
+        reportError(title, problem);
+        return;
+    }
+    // A packed sheet takes its size from its frames, not from the document's grid.
+    if (!layout.packed && columns < 1) {
         reportError(title, tr("Could not lay out a sheet in ") + QString::number(columns) + tr(" columns"));
         return;
     }
     const long long sheetWidth = static_cast<long long>(canvas.width()) + padding.width();
     const long long sheetHeight = static_cast<long long>(canvas.height()) + padding.height();
-    if (!fitsImageSide(sheetWidth) || !fitsImageSide(sheetHeight) || padding.width() < 0 || padding.height() < 0) {
+    if (!layout.packed &&
+        (!fitsImageSide(sheetWidth) || !fitsImageSide(sheetHeight) || padding.width() < 0 || padding.height() < 0)) {
         reportError(title, tr("Could not make a sheet of ") + QString::number(sheetWidth) + QStringLiteral(" x ") +
                                QString::number(sheetHeight) +
                                tr(" pixels: a sheet is 1 to 65535 pixels wide and high"));
@@ -67,7 +76,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     }
     // Checked before a byte of it is taken: a sheet of 65535 x 65535 pixels
     // would fill 17 GB.
-    if (sheetWidth * sheetHeight > kLargestSheetArea) {
+    if (!layout.packed && sheetWidth * sheetHeight > kLargestSheetArea) {
         reportError(title, tr("Could not make a sheet of %1 x %2 pixels: a sheet can have at most %3 pixels "
                               "(16384 x 16384). Use fewer columns, smaller cells or fewer frames.")
                                .arg(sheetWidth)
@@ -87,7 +96,6 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     const QString path = withExtension(chosen, ext, !saveFilePath, title);
     if (path.isEmpty())
         return;
-    const SheetAtlas::Format dataFormat = SheetAtlas::formatNamed(record->text(atlasDataFormatKey));
     const QString dataPath = SheetAtlas::dataPathFor(path, dataFormat, record->text(atlasDataFileNameKey));
 
     // Nothing is read before the outputs are known to be safe to write.
@@ -112,6 +120,11 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
                                        .arg(*frame));
             return;
         }
+    }
+
+    if (!layout.isPlainGrid()) {
+        writeLaidOutSheet(*record, path, dataPath);
+        return;
     }
 
     AtlasData::Sheet atlas;
@@ -182,6 +195,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
             placed.stored = QRect(int(x), int(y), size.width(), size.height());
             placed.offset = QPoint(int(x - cellX), int(y - cellY));
             placed.box = cell;
+            placed.durationMs = frameDurationMs(frames, range.first + p);
             atlas.frames.append(placed);
         }
         if (!source) {

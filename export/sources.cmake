@@ -37,5 +37,10 @@ target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imageutil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportsteps.h
   ${CMAKE_CURRENT_LIST_DIR}/exportsteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maxrectspacker.h
+  ${CMAKE_CURRENT_LIST_DIR}/maxrectspacker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sheetlayout.h
+  ${CMAKE_CURRENT_LIST_DIR}/sheetlayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/laidoutsheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheetexport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/movieexport.cpp)

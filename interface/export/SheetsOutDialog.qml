@@ -16,6 +16,17 @@ SheetsOutDialogForm {
     // the data file written beside the sheet.
     readonly property string atlasDataFormat: atlasDataBox.currentIndex >= 0
                                               ? atlasDataBox.model[atlasDataBox.currentIndex].format : "none"
+    // How the frames are laid out: "grid" or "packed", and the options of both.
+    readonly property string sheetLayout: layoutBox.currentIndex >= 0
+                                          ? layoutBox.model[layoutBox.currentIndex].layout : "grid"
+    readonly property int sheetSpacing: spacingBox.value
+    readonly property int sheetBorder: borderBox.value
+    readonly property int sheetExtrude: extrudeBox.value
+    readonly property int sheetMaxSize: maxSizeBox.value
+    readonly property bool sheetRotate: rotateBox.enabled && rotateBox.checked
+    readonly property bool sheetDedupe: dedupeBox.enabled && dedupeBox.checked
+    // The padding box's Power of Two: for a packed sheet, its pages' sides.
+    readonly property bool sheetPowerOfTwo: sheetLayout === "packed" && paddingBox.powerOfTwo
     // Set with the format lists when the dialog opens: extensions parallel to
     // the format box's entries, and each extension's bit-depth texts.
     property var saveExt: null
@@ -41,6 +52,13 @@ SheetsOutDialogForm {
     function reset() {
         paddingBox.reset()
         paddingBox.visible = false
+        layoutBox.currentIndex = 0
+        spacingBox.value = 0
+        borderBox.value = 0
+        extrudeBox.value = 0
+        maxSizeBox.value = 0
+        rotateBox.checked = false
+        dedupeBox.checked = false
     }
 
     onCanvasSizeChanged: paddingBox.setCavaseSize(canvasSize)

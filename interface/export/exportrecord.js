@@ -74,6 +74,14 @@ function sheetRecord(base, dialog, content) {
     record[sheetPaddingKey] = Qt.size(content.paddingWidth, content.paddingheight)
     record[atlasDataFormatKey] = content.atlasDataFormat
     record[framesPerSecondKey] = dialog.previewFPS
+    record[sheetLayoutKey] = content.sheetLayout
+    record[sheetSpacingKey] = content.sheetSpacing
+    record[sheetBorderKey] = content.sheetBorder
+    record[sheetExtrudeKey] = content.sheetExtrude
+    record[sheetMaxSizeKey] = content.sheetMaxSize
+    record[sheetRotateKey] = content.sheetRotate
+    record[sheetDedupeKey] = content.sheetDedupe
+    record[sheetPowerOfTwoKey] = content.sheetPowerOfTwo
     return record
 }
 

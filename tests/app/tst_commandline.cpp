@@ -179,6 +179,21 @@ private slots:
             << "Save Project: Could not save " + path("nofolder/p.cellwright") << 1;
         QTest::newRow("an output folder missing") << QStringList{"--sheet", "nofolder/s.png", "c.png"} << 3
                                                   << "the folder " + path("nofolder") + " does not exist" << 1;
+        QTest::newRow("an unknown layout") << QStringList{"--layout", "tight", "--sheet", "s.png", "c.png"} << 1
+                                           << "--layout is one of grid|packed, not \"tight\"" << 1;
+        QTest::newRow("a layout without a sheet")
+            << QStringList{"--layout", "packed", "--frames", "out", "c.png"} << 1 << "--layout goes with --sheet" << 1;
+        QTest::newRow("a largest size of 0") << QStringList{"--max-size", "0", "--sheet", "s.png", "c.png"} << 1
+                                             << "--max-size wants a whole number from 1 to 16384, not \"0\"" << 1;
+        QTest::newRow("turned frames in the grid")
+            << QStringList{"--rotate", "--sheet", "s.png", "--data", "s.json", "c.png"} << 1
+            << "--rotate goes with --layout packed" << 1;
+        QTest::newRow("turned frames for Godot")
+            << QStringList{"--layout", "packed", "--rotate", "--sheet", "s.png", "--data", "s.tres", "c.png"} << 1
+            << "--rotate needs atlas data whose engines turn frames back" << 1;
+        QTest::newRow("a frame larger than a page")
+            << QStringList{"--layout", "packed", "--max-size", "3", "--sheet", "big.png", "c.png"} << 3
+            << "Frame 0 takes 4 x 4 pixels" << 1;
     }
 
     void exitCodes()
@@ -337,6 +352,50 @@ private slots:
         QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
         QCOMPARE(atlas.frames.size(), mFrames.size());
         QCOMPARE(atlas.images, QStringList{"implied-" + extension + ".png"});
+    }
+
+    // A packed sheet over pages: every frame rebuilt from its page and that
+    // page's data is the frame as the document shows it in its cell.
+    void packedPagesShowEveryFrame()
+    {
+        const QString sheetPath = path("packed/hero.png");
+        QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("packed")));
+        const Run result = run(QStringList{"--quiet", "--layout", "packed", "--max-size", "20", "--spacing", "1",
+                                           "--extrude", "1", "--dedupe", "--columns", "2", "--sheet", sheetPath,
+                                           "--data", path("packed/hero.json")} +
+                               mFrames);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        QStringList seen;
+        for (int page = 0; QFileInfo::exists(path("packed/hero-%1.json").arg(page)); ++page) {
+            const QImage sheet = QImage(path("packed/hero-%1.png").arg(page)).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(sheet.width() <= 20 && sheet.height() <= 20);
+            for (const AtlasFrame& frame : readAtlasFrames("hash", contentOf(path("packed/hero-%1.json").arg(page)))) {
+                const int index = QStringList{"walk.png", "walk-2.png", "c.png", "d.png"}.indexOf(frame.name);
+                QVERIFY2(index >= 0, qPrintable(frame.name));
+                const QImage source = QImage(mFrames.at(index)).convertToFormat(QImage::Format_ARGB32);
+                // The cells are the largest frame's size, 20 x 24; each frame centred in its cell.
+                QImage cell(QSize(20, 24), QImage::Format_ARGB32);
+                cell.fill(Qt::transparent);
+                QPainter painter(&cell);
+                painter.drawImage(QPoint(Cellwright::FramePicture::centringOffset(20, source.width()),
+                                         Cellwright::FramePicture::centringOffset(24, source.height())),
+                                  source);
+                painter.end();
+                const QImage shown = shownFrame(sheet, frame);
+                QCOMPARE(shown.size(), cell.size());
+                for (int y = 0; y < cell.height(); ++y)
+                    for (int x = 0; x < cell.width(); ++x) {
+                        // Transparent is transparent, whatever colour it holds.
+                        const QRgb a = shown.pixel(x, y), b = cell.pixel(x, y);
+                        QVERIFY2(a == b || (qAlpha(a) == 0 && qAlpha(b) == 0),
+                                 qPrintable(QStringLiteral("%1 at %2,%3").arg(frame.name).arg(x).arg(y)));
+                    }
+                seen << frame.name;
+            }
+        }
+        QVERIFY(!QFileInfo::exists(sheetPath));
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"c.png", "d.png", "walk-2.png", "walk.png"}));
     }
 
     // More inputs than the first batch of an import: frames keep the order
@@ -628,6 +687,13 @@ private slots:
         QTest::newRow("sheet among the frames")
             << QStringList{"--frames", "o", "--sheet", "o/Frame1.png", "o/a.png", "o/b.png"}
             << "--sheet " + path("o/Frame1.png") + ": the frames written into " + path("o") + " may take that name";
+        QTest::newRow("sheet pages over an input")
+            << QStringList{"--max-size", "64", "--sheet", "o/s.png", "o/a.png", "o/s-1.png"}
+            << "--sheet " + path("o/s.png") + ": its pages " + path("o/s-N.png") + " may take the name of the input";
+        QTest::newRow("data among the sheet's pages")
+            << QStringList{"--layout", "packed", "--max-size", "64", "--sheet", "o/s.png", "--data", "o/s-0.png",
+                           "--data-format", "hash", "o/a.png"}
+            << "--data " + path("o/s-0.png") + ": the sheet's pages " + path("o/s-N.png") + " may take that name";
         // Refused at once: a sheet of one small frame in such a cell would
         // take 17 GB.
         QTest::newRow("a cell of 65535 x 65535") << QStringList{"--cell", "65535x65535", "--sheet", "o/s.png",
@@ -644,6 +710,7 @@ private slots:
         QVERIFY(QDir(mFiles.path()).mkpath(QStringLiteral("o/folder.png")));
         QVERIFY(QFile::copy(path("c.png"), path("o/a.png")) && QFile::copy(path("d.png"), path("o/b.png")));
         QVERIFY(QFile::copy(path("c.png"), path("o/s.png")));
+        QVERIFY(QFile::copy(path("c.png"), path("o/s-1.png")));
         QVERIFY(::mkfifo(QFile::encodeName(path("o/pipe.json")).constData(), 0600) == 0);
         QFile notes(path("o/notes.json"));
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("{}") == 2);

@@ -708,6 +708,13 @@ private Q_SLOTS:
         QVERIFY(clickToolBarButton("trimButton"));
         QTRY_COMPARE(js(QStringLiteral("documentView.undoAction.text")).toString(), QStringLiteral("Undo Trim Frames"));
 
+        // The stills show at the rate the command line starts with; the
+        // animation's frames keep their own durations in both programs (the
+        // command line's --fps would put every frame at its rate).
+        QObject* player = object(QStringLiteral("rootView.sidebarPlayback.playbackControls"));
+        QVERIFY(typeIntoSpinBox(qobject_cast<QQuickItem*>(findByName(player, QStringLiteral("fpsSpinBox"))), 32));
+        QTRY_COMPARE(js(QStringLiteral("rootView.previewFPS")).toInt(), 32);
+
         // The sheet dialog opens on the first still format.
         const QString sheetExt = js(QStringLiteral("CW.getSaveFileName()[saveFileDialogFormatsExt][0]")).toString();
         QVERIFY(QDir().mkpath(path("window/frames")) && QDir().mkpath(path("cli")));
@@ -719,8 +726,7 @@ private Q_SLOTS:
 
         // The layout and the frames dialog's choices, as the command line spells them.
         QStringList arguments{"--quiet", "--trim", "all", "--columns",
-                              js(QStringLiteral("documentView.viewModel.columns")).toString(), "--fps",
-                              js(QStringLiteral("rootView.previewFPS")).toString(), "--sheet",
+                              js(QStringLiteral("documentView.viewModel.columns")).toString(), "--sheet",
                               path("cli/sheet." + sheetExt), "--data-format", "array", "--frames", path("cli/frames"),
                               "--prefix", js(QStringLiteral("filesOut.framePrefix")).toString(), "--format",
                               js(QStringLiteral("exportAsFileDialog.saveExt[filesOut.formatBox.currentIndex]")).toString(),

@@ -55,12 +55,16 @@ private Q_SLOTS:
         QVERIFY(run.waitForStarted());
         run.closeWriteChannel();
 
+        // The lines come as the program gets to them: the record reaches the
+        // window some time after it is emitted, later still on a busy machine.
         QByteArray output;
-        QTRY_VERIFY2_WITH_TIMEOUT((output += run.readAll()).contains("Ffmpeg could not be found"),
-                                  output.constData(), 30000);
-        QVERIFY(output.contains("Error Emited"));
-        QVERIFY(output.contains("Error Posted:Ffmpeg could not be found")); // reached the window
-        QVERIFY(output.contains("Settings Loaded"));
+        const auto hasSaidItAll = [&output, &run] {
+            output += run.readAll();
+            return output.contains("Error Emited") &&
+                   output.contains("Error Posted:Ffmpeg could not be found") && // reached the window
+                   output.contains("Settings Loaded");
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(hasSaidItAll(), output.constData(), 30000);
         QTest::qWait(300);
         QCOMPARE(run.state(), QProcess::Running); // the window is up and the event loop runs
         run.terminate();

@@ -28,9 +28,9 @@ export const rows = [
   { name: 'packed-array-trim-each', document: trimEach, sheet: ['--layout', 'packed', '--data-format', 'array'] },
   { name: 'packed-hash-rotate', document: [], sheet: ['--layout', 'packed', '--rotate', '--data-format', 'hash'],
     engines: ['PixiJS'] },
-  { name: 'packed-hash-multipack', document: [], sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'hash'] },
-  { name: 'packed-array-multipack', document: trimEach, sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'array'],
-    pending: ['AnimatedSprite'] },
+  { name: 'packed-hash-multipack', document: [], sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'hash'],
+    pending: aseprite },
+  { name: 'packed-array-multipack', document: trimEach, sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'array'] },
   { name: 'packed-phaser-multi', document: [],
     sheet: ['--layout', 'packed', '--max-size', '40', '--data-format', 'phaser-multi'], engines: ['Phaser'] },
 ];

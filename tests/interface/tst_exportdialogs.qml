@@ -439,6 +439,16 @@ Item {
             return [
                 { tag: "PNG 32, no padding", depth: "32", ext: "png", padding: [], testFile: "null",
                   sheetPadding: [0, 0], atlas: "None", atlasFormat: "none" },
+                { tag: "PNG 32, packed, spaced, extruded, in pages, turned and deduplicated", depth: "32",
+                  ext: "png", padding: [], testFile: "null", sheetPadding: [0, 0],
+                  atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash", layout: "Packed",
+                  fields: [["sheetSpacing", 2], ["sheetBorder", 1], ["sheetExtrude", 1], ["sheetMaxSize", 2048],
+                           ["sheetRotate", true], ["sheetDedupe", true]],
+                  sheet: ["packed", 2, 1, 1, 2048, true, true, false] },
+                { tag: "PNG 32, packed in power-of-two pages", depth: "32", ext: "png",
+                  padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
+                  atlas: "JSON Array (Phaser, PixiJS)", atlasFormat: "array", layout: "Packed",
+                  sheet: ["packed", 0, 0, 0, 0, false, false, true] },
                 { tag: "BMP, padded to powers of two", depth: "24", ext: "bmp",
                   padding: [["powerOfTwoCheckBox", true]], testFile: "null", sheetPadding: [38, 4],
                   atlas: "JSON Hash (Phaser, PixiJS)", atlasFormat: "hash" },
@@ -474,6 +484,16 @@ Item {
                 else
                     field.value = value
             }
+            if (data.layout !== undefined)
+                select(findChild(sheetsOut, "sheetLayout"), data.layout)
+            for (const [name, value] of (data.fields || [])) {
+                const field = findChild(sheetsOut, name)
+                verify(field.enabled, name)
+                if (field.checked !== undefined)
+                    field.checked = value
+                else
+                    field.value = value
+            }
             clickFooterButton(exportAsSheetDialog, "sheetExportButton")
 
             compare(root.errors, [])
@@ -489,8 +509,15 @@ Item {
             // Atlas data durations follow the preview's frame rate.
             compare(record[atlasDataFormatKey], data.atlasFormat)
             compare(record[framesPerSecondKey], 24)
+            // The layout and its options; the plain grid's when none were chosen.
+            const sheet = data.sheet || ["grid", 0, 0, 0, 0, false, false, false]
+            compare([record[sheetLayoutKey], record[sheetSpacingKey], record[sheetBorderKey], record[sheetExtrudeKey],
+                     record[sheetMaxSizeKey], record[sheetRotateKey], record[sheetDedupeKey],
+                     record[sheetPowerOfTwoKey]], sheet)
             const keys = ["Model", "atlasDataFormat", "bitdepth", "canvasSize", "cellSize", "columns", "endFrame",
-                          "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version"]
+                          "fileExt", "framesPerSecond", "rows", "sheetPadding", "startFrame", "version",
+                          "sheetLayout", "sheetSpacing", "sheetBorder", "sheetExtrude", "sheetMaxSize", "sheetRotate",
+                          "sheetDedupe", "sheetPowerOfTwo"]
             if (testFile !== "null") {
                 compare(record["exportFileName"], testFile)
                 keys.push("exportFileName")
@@ -502,12 +529,34 @@ Item {
             findChild(sheetsOut, "sheetAtlasData").currentIndex = 0
         }
 
+        // Frames are turned only where the data can say so, and only packed.
+        function test_sheetRotateNeedsPackedJson() {
+            openDialog(exportAsSheetDialog)
+            const rotate = findChild(sheetsOut, "sheetRotate")
+            const dedupe = findChild(sheetsOut, "sheetDedupe")
+            select(findChild(sheetsOut, "sheetAtlasData"), "JSON Hash (Phaser, PixiJS)")
+            compare([rotate.enabled, dedupe.enabled], [false, false])
+            select(findChild(sheetsOut, "sheetLayout"), "Packed")
+            compare([rotate.enabled, dedupe.enabled], [true, true])
+            rotate.checked = true
+            compare(sheetsOut.sheetRotate, true)
+            select(findChild(sheetsOut, "sheetAtlasData"), "Godot SpriteFrames (.tres)")
+            compare([rotate.enabled, sheetsOut.sheetRotate, dedupe.enabled], [false, false, true])
+            select(findChild(sheetsOut, "sheetAtlasData"), "None")
+            compare(rotate.enabled, false)
+            sheetsOut.reset()
+            findChild(sheetsOut, "sheetAtlasData").currentIndex = 0
+            compare([findChild(sheetsOut, "sheetLayout").currentIndex, rotate.checked], [0, false])
+        }
+
         function test_sheetPaddingToggleAndReset() {
             openDialog(exportAsSheetDialog)
             const toggle = findChild(sheetsOut, "paddingToggle")
             const paddingBox = findChild(sheetsOut, "paddingComponent")
             compare(toggle.text, "Show Advance Padding")
-            compare(sheetsOut.height, 340)
+            // Room for every field down to the layout's check boxes.
+            const dedupe = findChild(sheetsOut, "sheetDedupe")
+            verify(dedupe.mapToItem(sheetsOut, 0, dedupe.height).y <= sheetsOut.height)
             mouseClick(toggle)
             compare(paddingBox.visible, true)
             compare(toggle.text, "Hide Advance Padding")

@@ -22,6 +22,8 @@ Item {
     property int squareHeightOffset: 0
     property int orginalCavasSizeWidth: 0
     property int orginalCavasSizeHeight: 0
+    // Whether the sheet's sides are to be powers of two (a packed sheet's pages too).
+    readonly property bool powerOfTwo: powerOfTwoBox.checked
     readonly property int finalWidthPadding: paddingWidth + powerOfTwoWidthOffset + squareWidthOffset
     readonly property int finalHeightPadding: paddingHeight + powerOfTwoHeightOffset + squareHeightOffset
     readonly property int canvasSizeWidth: orginalCavasSizeWidth + finalWidthPadding
