@@ -189,7 +189,11 @@ KeptFrame keepFrame(const FramePicture& frame, const Image& source, const QSize&
     } else {
         // Only the part the cell shows counts.
         const QRect shown(whole.topLeft(), cut.boundedTo(cell));
-        if (!shown.isEmpty()) {
+        if (!shown.isEmpty() && !source.isAlpha(shown)) {
+            // Nothing transparent to leave out: a key colour the window's
+            // Trim would take away still shows in the document, so it stays.
+            kept.rect = shown;
+        } else if (!shown.isEmpty()) {
             const Image::Aabb found = source.trim(shown);
             if (found.minX <= found.maxX && found.minY <= found.maxY)
                 kept.rect = QRect(QPoint(int(found.minX), int(found.minY)), QPoint(int(found.maxX), int(found.maxY)))

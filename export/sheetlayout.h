@@ -62,9 +62,10 @@ struct KeptFrame
     std::vector<unsigned char> pixels;
 };
 
-// In the grid the frame's whole cut; packed, the box that trimming keeps of
-// the part of it the cell shows (transparent pixels, or a key colour in a
-// picture without transparency, as the window's Trim takes them away).
+// In the grid the frame's whole cut; packed, the part of it the cell shows
+// without its fully transparent border. Only transparent pixels are left
+// out: a picture without transparency is kept whole, as the document shows
+// its key-coloured border too.
 KeptFrame keepFrame(const FramePicture& frame, const Image& source, const QSize& cell, bool packed);
 
 // A stored picture: frame `frame`'s kept pixels, placed unextruded at `at`

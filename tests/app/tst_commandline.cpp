@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -533,6 +534,152 @@ private slots:
                                                      .arg(probed.value(0))
                                                      .arg(probed.value(1))
                                                      .arg(probed.value(2))));
+    }
+
+    // Every form, every layout: each frame rebuilt from the written pictures
+    // and data alone, as its engine reads them, is the frame's cell in the
+    // plain grid sheet of the same document (margins and offsets included),
+    // in the order the engine plays them. Spaced, bordered, extruded,
+    // packed, over pages, turned where the form allows it, and a repeated
+    // frame stored once.
+    void everyFormShowsEveryFrameAsItsCell_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("trim");
+        QTest::addColumn<QStringList>("options");
+        const QStringList spaced{"--spacing", "2", "--border", "1", "--extrude", "1"};
+        const QStringList packed{"--layout", "packed", "--spacing", "1", "--extrude", "1", "--dedupe",
+                                 "--max-size", "16"};
+        // Array and Sparrow pages each name their frames apart (PixiJS numbers
+        // an array's frames within their own page): packed on one page here.
+        const QStringList onePage = packed.mid(0, packed.size() - 2);
+        for (const char* layout : {"hash", "array", "phaser-multi", "sparrow", "libgdx", "godot"}) {
+            const bool pages = !QStringList{"array", "sparrow"}.contains(QLatin1String(layout));
+            for (const char* trim : {"none", "each"}) {
+                QTest::addRow("%s, trim %s, spaced grid", layout, trim) << layout << trim << spaced;
+                QTest::addRow("%s, trim %s, packed%s", layout, trim, pages ? " pages" : "")
+                    << layout << trim << (pages ? packed : onePage);
+            }
+            if (QStringList{"hash", "array", "sparrow"}.contains(QLatin1String(layout)))
+                QTest::addRow("%s, packed and turned", layout)
+                    << layout << "each" << QStringList{"--layout", "packed", "--rotate", "--dedupe"};
+        }
+    }
+
+    void everyFormShowsEveryFrameAsItsCell()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, trim);
+        QFETCH(QStringList, options);
+        // The same picture twice, under two names: a document lists a file once.
+        QFile::remove(path("c-again.png"));
+        QVERIFY(QFile::copy(path("c.png"), path("c-again.png")));
+        const QStringList inputs = mFrames + QStringList{path("c-again.png")};
+        const QString folder = QStringLiteral("forms/%1-%2-%3").arg(layout, trim).arg(QTest::currentDataTag()).replace(' ', '_').replace(',', QString());
+        QVERIFY(QDir(mFiles.path()).mkpath(folder));
+        const QStringList document{"--quiet", "--trim", trim, "--columns", "3"};
+        // The cells as the document shows them: the plain grid sheet's.
+        const Run grid = run(document + QStringList{"--sheet", path(folder + "/grid.png"), "--data",
+                                                    path(folder + "/grid.json"), "--data-format", "array"} +
+                             inputs);
+        QVERIFY2(grid.exitCode == 0, qPrintable(grid.errors));
+        const QImage gridSheet = QImage(path(folder + "/grid.png")).convertToFormat(QImage::Format_ARGB32);
+        QList<QImage> cells;
+        for (const AtlasFrame& frame : readAtlasFrames("array", contentOf(path(folder + "/grid.json"))))
+            cells << gridSheet.copy(QRect(frame.drawn.topLeft() - frame.inCell, frame.cell));
+        QCOMPARE(cells.size(), inputs.size());
+
+        const QString extension = layout == "godot" ? ".tres" : layout == "sparrow" ? ".xml"
+                                  : layout == "libgdx" ? ".atlas" : ".json";
+        const QString dataPath = path(folder + "/sheet" + extension);
+        const Run result = run(document + options + QStringList{"--sheet", path(folder + "/sheet.png"), "--data",
+                                                                dataPath, "--data-format", layout} +
+                               inputs);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        // A hash over pages: PixiJS loads the first page's data and the pages it names.
+        const bool overPages = options.contains("--max-size");
+        const Cellwright::Test::Atlas atlas = Cellwright::Test::readAtlas(
+            layout, overPages && layout == QLatin1String("hash") ? path(folder + "/sheet-0.json") : dataPath);
+        QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
+        if (overPages)
+            QVERIFY2(atlas.images.size() > 1, "the frames fill more than one page");
+        // Each frame of the document: a hash's by its name, the others' in the order played.
+        QList<int> order = atlas.played;
+        if (layout == QLatin1String("hash")) {
+            const QStringList names{"walk.png", "walk-2.png", "c.png", "d.png", "c-again.png"};
+            order.clear();
+            for (const QString& name : names) {
+                for (int frame = 0; frame < atlas.frames.size(); ++frame) {
+                    if (atlas.frames.at(frame).name == name)
+                        order << frame;
+                }
+            }
+        }
+        QCOMPARE(order.size(), inputs.size());
+        const QList<QImage> shown = Cellwright::Test::shownFrames(atlas, path(folder));
+        QList<QRect> stored;
+        bool turned = false;
+        for (int i = 0; i < order.size(); ++i) {
+            const int frame = order.at(i);
+            const QImage& cell = cells.at(i);
+            const QImage& engine = shown.at(frame);
+            QCOMPARE(engine.size(), cell.size());
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) {
+                    // Transparent is transparent, whatever colour it holds.
+                    const QRgb a = engine.pixel(x, y), b = cell.pixel(x, y);
+                    QVERIFY2(a == b || (qAlpha(a) == 0 && qAlpha(b) == 0),
+                             qPrintable(QStringLiteral("frame %1 at %2,%3").arg(i).arg(x).arg(y)));
+                }
+            const AtlasFrame& read = atlas.frames.at(frame);
+            const QRect place = read.drawn.translated(read.page * 100000, 0);
+            if (!stored.contains(place))
+                stored << place;
+            turned = turned || read.turn != 0;
+        }
+        // The repeated frame is stored once; turned frames only where asked.
+        QCOMPARE(stored.size(), options.contains("--dedupe") ? inputs.size() - 1 : inputs.size());
+        if (!options.contains("--rotate"))
+            QVERIFY(!turned);
+    }
+
+    // A sheet of an animation whose frames last 80, 80 and 200 ms gives those
+    // durations in every form that can say them, in the order the engine plays
+    // the frames; --fps puts every frame at its rate. (Sparrow and libGDX
+    // data have no durations.)
+    void atlasDataKeepsTheAnimationsDurations_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QVector<int>>("durations");
+        for (const char* layout : {"hash", "array", "phaser-multi", "godot"}) {
+            QTest::addRow("%s", layout) << layout << QStringList() << QVector<int>{80, 80, 200};
+            QTest::addRow("%s, --fps 10", layout) << layout << QStringList{"--fps", "10"}
+                                                  << QVector<int>{100, 100, 100};
+        }
+        QTest::newRow("hash, packed") << "hash" << QStringList{"--layout", "packed"} << QVector<int>{80, 80, 200};
+    }
+
+    void atlasDataKeepsTheAnimationsDurations()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, options);
+        QFETCH(QVector<int>, durations);
+        const QString animation = path("timed-sheet.gif");
+        const QString failed = Cellwright::Test::writeTimedAnimation(animation, {80, 80, 200});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString name = "timed-" + layout + "-" + QString::number(options.size());
+        const QString dataPath = path(name + (layout == QLatin1String("godot") ? ".tres" : ".json"));
+        const Run result = run(QStringList{"--quiet", "--sheet", path(name + ".png"), "--data", dataPath,
+                                           "--data-format", layout} +
+                               options + QStringList{animation});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
+        const Cellwright::Test::Atlas atlas = Cellwright::Test::readAtlas(layout, dataPath);
+        QVERIFY2(atlas.problem.isEmpty(), qPrintable(atlas.problem));
+        QVector<int> played;
+        for (const int frame : atlas.played)
+            played << int(std::lround(atlas.frames.at(frame).durationMs));
+        QCOMPARE(played, durations);
     }
 
     // The same input gives the same bytes, run after run: sheet, data, frames

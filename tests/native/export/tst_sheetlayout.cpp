@@ -319,9 +319,9 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder), QStringList{});
     }
 
-    // A picture without transparency is trimmed of its key colour, as the
-    // window's Trim takes it away: packed, that border shows transparent.
-    void opaqueFrameLosesItsKeyColouredBorder()
+    // A picture without transparency is packed whole: its border of one
+    // colour shows in the document, so it shows in the engine too.
+    void opaqueFrameIsPackedWhole()
     {
         QImage opaque(QSize(16, 12), QImage::Format_RGB32);
         opaque.fill(QColor(10, 200, 30));
@@ -341,13 +341,13 @@ private Q_SLOTS:
         QCOMPARE(errorRecords(errors), QList<QVariantMap>{});
         const QList<WrittenFrame> written = writtenFrames(path);
         QCOMPARE(written.size(), 1);
-        QCOMPARE(written[0].frame.drawn.size(), QSize(7, 5));
+        QCOMPARE(written[0].frame.drawn.size(), QSize(16, 12));
         QImage expected(cell, QImage::Format_ARGB32);
         expected.fill(Qt::transparent);
         // The 16 x 12 picture sits 4, 4 into its 24 x 20 cell.
-        for (int y = 3; y < 8; ++y)
-            for (int x = 4; x < 11; ++x)
-                expected.setPixelColor(4 + x, 4 + y, patternColour(x, y));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                expected.setPixelColor(4 + x, 4 + y, opaque.pixelColor(x, y));
         const QString difference = differenceBetween(Test::shownFrame(written[0].page, written[0].frame), expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
