@@ -279,7 +279,7 @@ QString commandLineHelp()
                           "  --max-size N           pages of at most N x N pixels: OUT-0.png, OUT-1.png, ...\n"
                           "                         when the frames need more than one (at most 16384)\n"
                           "  --rotate               packed frames may be stored turned 90 degrees clockwise\n"
-                          "                         (with --data-format hash or array)\n"
+                          "                         (with --data-format hash, array or sparrow)\n"
                           "  --dedupe               identical packed frames are stored once, listed under\n"
                           "                         each name\n"
                           "  --power-of-two         with --layout packed: the pages' sides powers of two\n"
