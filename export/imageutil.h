@@ -15,6 +15,13 @@ namespace Cellwright {
 
 class ExportRecord;
 class MovieEncoding;
+class ReplacementSet;
+namespace AtlasData {
+struct Sheet;
+}
+namespace SheetAtlas {
+enum class Format;
+}
 
 // The export pipeline: numbered frame files, one sprite sheet, or a movie
 // encoded by ffmpeg from the frames' pictures streamed to it. The window's
@@ -98,6 +105,11 @@ private:
     // A sheet in any layout but the plain grid (sheetlayout.h): composed once
     // every frame is read, then encoded page by page (laidoutsheet.cpp).
     void writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath);
+    // The sheet's data files staged beside its staged pictures `pages` in
+    // `outputs`, then all placed together and the export announced; an error
+    // record instead when one cannot be written or placed.
+    void placeSheet(ReplacementSet& outputs, const QStringList& pages, SheetAtlas::Format dataFormat,
+                    const AtlasData::Sheet& atlas, const QString& dataPath, const QString& title);
 
     // The movie export under way.
     std::unique_ptr<MovieEncoding> mMovie;

@@ -138,22 +138,7 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
         outputs.add(staged.replacement, pages.at(page));
     }
     qCDebug(lcExport) << "sheet's pages composed, encoded and written in" << phase.restart() << "ms";
-    for (const SheetAtlas::DataFile& file : SheetAtlas::dataFiles(dataFormat, atlas, pages, dataPath)) {
-        const SheetAtlas::StagedData data = SheetAtlas::stage(file.path, file.text);
-        if (!data.replacement) {
-            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(file.path) + QStringLiteral("\n") +
-                                   data.problem + QStringLiteral("\n") +
-                                   tr("Nothing was saved, and no file was replaced."));
-            return;
-        }
-        outputs.add(data.replacement, file.path);
-    }
-    if (!outputs.placeAll()) {
-        const SaveFailure failure = FreeImageConverter::placementFailure(outputs.failedTarget(), *outputs.failure());
-        reportError(failure.title, failure.description);
-        return;
-    }
-    announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(pages.first()), pages.size());
+    placeSheet(outputs, pages, dataFormat, atlas, dataPath, title);
 }
 
 } // namespace Cellwright

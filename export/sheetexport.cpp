@@ -240,7 +240,13 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     qCDebug(lcExport) << "sheet encoded and written" << phase.restart() << "ms later";
     ReplacementSet outputs;
     outputs.add(stagedSheet.replacement, path);
-    for (const SheetAtlas::DataFile& file : SheetAtlas::dataFiles(dataFormat, atlas, {path}, dataPath)) {
+    placeSheet(outputs, {path}, dataFormat, atlas, dataPath, title);
+}
+
+void ImageUtil::placeSheet(ReplacementSet& outputs, const QStringList& pages, SheetAtlas::Format dataFormat,
+                           const AtlasData::Sheet& atlas, const QString& dataPath, const QString& title)
+{
+    for (const SheetAtlas::DataFile& file : SheetAtlas::dataFiles(dataFormat, atlas, pages, dataPath)) {
         const SheetAtlas::StagedData data = SheetAtlas::stage(file.path, file.text);
         if (!data.replacement) {
             reportError(title, tr("Could not save ") + QDir::toNativeSeparators(file.path) + QStringLiteral("\n") +
@@ -255,7 +261,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
         reportError(failure.title, failure.description);
         return;
     }
-    announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(path), 1);
+    announceFinished(QStringLiteral("sheet"), QDir::toNativeSeparators(pages.first()), pages.size());
 }
 
 } // namespace Cellwright

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <zlib.h>
 
 namespace Cellwright::Test {
 
@@ -30,15 +31,10 @@ QString run(const QString& program, const QStringList& arguments, QByteArray* ou
     return QString();
 }
 
+// zlib's checksum, as PNG chunks and zip entries carry it.
 quint32 crc32(const QByteArray& bytes)
 {
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return quint32(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 // ffmpeg's APNG writer gives the last frame the delay of the one before:

@@ -20,6 +20,8 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -134,15 +136,10 @@ bool setDeclaredSize(const QString& archive, const QString& entry, quint32 size)
     return false;
 }
 
+// zlib's checksum, as PNG chunks and zip entries carry it.
 quint32 crc32Of(const QByteArray& bytes)
 {
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return quint32(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 // A PNG whose header claims `width` x `height` pixels, with no pixels behind it.
