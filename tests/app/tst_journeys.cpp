@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -174,13 +176,17 @@ private:
     // Exports the sheet through its dialog and the save dialog; the written
     // picture. `atlasData`: the entry of the dialog's atlas data list to pick
     // ("JSON Array"), or none.
-    QImage exportSheet(const QString& name, const QString& atlasData = {})
+    // `choose` sets the dialog's other fields once it is open.
+    QImage exportSheet(const QString& name, const QString& atlasData = {},
+                       const std::function<bool()>& choose = {})
     {
         QObject* dialog = object(QStringLiteral("exportAsSheetDialog"));
         press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         if (!QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }))
             return {};
         if (!atlasData.isEmpty() && !chooseInComboBox(item("sheetAtlasData"), atlasData))
+            return {};
+        if (choose && !choose())
             return {};
         SaveDialogAnswer answer(path(name));
         if (!clickItem(footerButton(dialog, "sheetExportButton")))
@@ -287,8 +293,9 @@ private:
     }
 
     // Types a number into a spin box as a user does: a click in its text,
-    // everything selected, the digits, Return.
-    bool typeIntoSpinBox(QQuickItem* spinBox, int value)
+    // everything selected, the digits, Return (Tab in a dialog, where Return
+    // would accept it).
+    bool typeIntoSpinBox(QQuickItem* spinBox, int value, Qt::Key done = Qt::Key_Return)
     {
         auto* text = spinBox ? spinBox->property("contentItem").value<QQuickItem*>() : nullptr;
         if (!clickItem(text) || !QTest::qWaitFor([&] { return text->hasActiveFocus(); }))
@@ -296,7 +303,7 @@ private:
         QTest::keyClick(mWindow, Qt::Key_A, Qt::ControlModifier);
         for (const QChar digit : QString::number(value))
             QTest::keyClick(mWindow, Qt::Key(Qt::Key_0 + digit.digitValue()));
-        QTest::keyClick(mWindow, Qt::Key_Return);
+        QTest::keyClick(mWindow, done);
         return QTest::qWaitFor([&] { return spinBox->property("value").toInt() == value; });
     }
 
@@ -720,6 +727,12 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path("window/frames")) && QDir().mkpath(path("cli")));
         QVERIFY(!exportSheet("window/sheet." + sheetExt, QStringLiteral("JSON Array")).isNull());
         QTRY_VERIFY(QFileInfo::exists(path("window/sheet.json")));
+        // A packed sheet with the dialog's layout fields, as --layout packed --extrude 1 --dedupe makes it.
+        QVERIFY(!exportSheet("window/packed." + sheetExt, QStringLiteral("JSON Hash"), [&] {
+                     return chooseInComboBox(item("sheetLayout"), QStringLiteral("Packed")) &&
+                            typeIntoSpinBox(item("sheetExtrude"), 1, Qt::Key_Tab) && clickItem(item("sheetDedupe"));
+                 }).isNull());
+        QTRY_VERIFY(QFileInfo::exists(path("window/packed.json")));
         QVERIFY(exportFramesInto(path("window/frames")));
         const int frames = frameCount();
         QTRY_COMPARE(QDir(path("window/frames")).entryList(QDir::Files).size(), frames);
@@ -740,7 +753,20 @@ private Q_SLOTS:
         QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
                  cli.readAllStandardError().constData());
 
-        QStringList names{"sheet." + sheetExt, "sheet.json"};
+        QProcess packed;
+        // The same document, its sheet packed.
+        QStringList packedArguments = arguments.mid(0, 5);
+        packedArguments << "--sheet" << path("cli/packed." + sheetExt) << "--data-format" << "hash" << "--layout"
+                        << "packed" << "--extrude" << "1" << "--dedupe";
+        for (const QString& input : inputs)
+            packedArguments << path(input);
+        packed.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cellwright-cli"), packedArguments);
+        packed.closeWriteChannel();
+        QVERIFY(packed.waitForFinished(120000));
+        QVERIFY2(packed.exitStatus() == QProcess::NormalExit && packed.exitCode() == 0,
+                 packed.readAllStandardError().constData());
+
+        QStringList names{"sheet." + sheetExt, "sheet.json", "packed." + sheetExt, "packed.json"};
         for (const QString& frame : QDir(path("window/frames")).entryList(QDir::Files, QDir::Name))
             names << "frames/" + frame;
         QCOMPARE(QDir(path("cli/frames")).entryList(QDir::Files, QDir::Name).size(), frames);
