@@ -168,6 +168,16 @@ bool ProjectArchiveWriter::addBytes(const QString& name, const QByteArray& bytes
 
 bool ProjectArchiveWriter::addFile(const QString& name, const FileIdentity& checked)
 {
+    return addCheckedFile(name, checked, false);
+}
+
+bool ProjectArchiveWriter::addTextFile(const QString& name, const FileIdentity& checked)
+{
+    return addCheckedFile(name, checked, true);
+}
+
+bool ProjectArchiveWriter::addCheckedFile(const QString& name, const FileIdentity& checked, bool compressed)
+{
     if (!mArchive)
         return false;
     auto* state = new CheckedFileSource{checked, nullptr, 0, {}};
@@ -183,7 +193,7 @@ bool ProjectArchiveWriter::addFile(const QString& name, const FileIdentity& chec
         zip_source_free(source);
         return failWithArchiveError();
     }
-    if (zip_set_file_compression(mArchive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+    if (!compressed && zip_set_file_compression(mArchive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
         return failWithArchiveError();
     return stampEntry(index);
 }
@@ -345,22 +355,31 @@ std::optional<QByteArray> ProjectArchiveReader::readBytes(const QString& name, l
     return bytes;
 }
 
-bool ProjectArchiveReader::holds(const QString& name, const QByteArray& expected)
+bool ProjectArchiveReader::holdsFileContent(const QString& name, const QString& expectedPath)
 {
+    InputFile expected(expectedPath);
+    if (!expected.isOpen()) {
+        mError = expected.reason();
+        return false;
+    }
+    const long long expectedSize = expected.size();
     long long declared = 0;
-    zip_file_t* file = openEntry(name, expected.size(), declared);
+    zip_file_t* file = openEntry(name, expectedSize, declared);
     if (!file)
         return false;
-    if (declared != expected.size()) {
+    if (declared != expectedSize) {
         zip_fclose(file);
         return false;
     }
-    char chunk[64 * 1024];
+    constexpr long long chunkSize = 64 * 1024;
+    std::vector<char> entryChunk(chunkSize);
+    std::vector<char> expectedChunk(chunkSize);
     long long total = 0;
     long long got = 0;
     bool same = true;
-    while (same && (got = readChunk(file, chunk, sizeof chunk, declared, expected.size(), total)) > 0)
-        same = std::memcmp(chunk, expected.constData() + (total - got), size_t(got)) == 0;
+    while (same && (got = readChunk(file, entryChunk.data(), chunkSize, declared, expectedSize, total)) > 0)
+        same = expected.read(expectedChunk.data(), got) == got &&
+               std::memcmp(entryChunk.data(), expectedChunk.data(), size_t(got)) == 0;
     zip_fclose(file);
     return same && got == 0 && total == declared;
 }

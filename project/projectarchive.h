@@ -49,12 +49,16 @@ public:
     // a pipe meanwhile blocks nothing, and taken only while it is still the
     // file `checked` describes; otherwise finish() fails.
     bool addFile(const QString& name, const FileIdentity& checked);
+    // Compressed, under the same checks as addFile: a text this program wrote
+    // to a file of its own (the document), so that it is never held whole.
+    bool addTextFile(const QString& name, const FileIdentity& checked);
     // Writes everything out; false with error() set when any part failed.
     bool finish();
     const QString& error() const { return mError; }
 
 private:
     bool failWithArchiveError();
+    bool addCheckedFile(const QString& name, const FileIdentity& checked, bool compressed);
     bool stampEntry(long long index);
 
     struct zip* mArchive = nullptr;
@@ -84,9 +88,10 @@ public:
     // and, whatever the directory says, as soon as inflating it gives more than
     // that or more than `limit`: then overLimit() tells which refusal it was.
     std::optional<QByteArray> readBytes(const QString& name, long long limit);
-    // Whether the entry `name` holds exactly `expected`, read in pieces, with
-    // the same checks as readBytes.
-    bool holds(const QString& name, const QByteArray& expected);
+    // Whether the entry `name` holds exactly what the regular file at
+    // `expectedPath` holds, both read in pieces, with the same checks as
+    // readBytes.
+    bool holdsFileContent(const QString& name, const QString& expectedPath);
     // Copies the entry into a new file at `targetPath`, with the same two
     // checks as readBytes; nothing is left at `targetPath` when it fails.
     bool extractTo(const QString& name, const QString& targetPath, long long limit);

@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "formats/filereplacement.h"
+#include "formats/inputfile.h"
 #include "platform/ownedtemporaries.h"
 #include "platform/temporaryorigins.h"
 #include "project/picturecheck.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Cellwright::ProjectFile {
 
@@ -123,6 +125,55 @@ Saved failed(const QString& reason)
     return saved;
 }
 
+// The document's text, written out piece by piece into a new file.
+class DocumentTextFile
+{
+public:
+    explicit DocumentTextFile(const QString& path) : mFile(path)
+    {
+        if (!mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            mError = text("The document could not be written: ") + mFile.errorString();
+    }
+
+    bool append(const QByteArray& bytes)
+    {
+        if (!mError.isEmpty())
+            return false;
+        if (mFile.write(bytes) != bytes.size()) {
+            mError = text("The document could not be written: ") + mFile.errorString();
+            return false;
+        }
+        mSize += bytes.size();
+        return true;
+    }
+
+    qint64 size() const { return mSize; }
+    const QString& error() const { return mError; }
+
+    // The finished file, as the archive is to take it.
+    std::optional<FileIdentity> close()
+    {
+        if (!mError.isEmpty())
+            return std::nullopt;
+        if (!mFile.flush()) {
+            mError = text("The document could not be written: ") + mFile.errorString();
+            return std::nullopt;
+        }
+        mFile.close();
+        const QString path = mFile.fileName();
+        const InputFile written(path);
+        std::optional<FileIdentity> identity = FileIdentity::of(written, path);
+        if (!identity || identity->size != mSize)
+            mError = text("The document could not be written: ") + written.reason();
+        return identity;
+    }
+
+private:
+    QFile mFile;
+    qint64 mSize = 0;
+    QString mError;
+};
+
 } // namespace
 
 Document Document::of(const QVariantMap& document)
@@ -188,7 +239,12 @@ Saved save(const QString& path, const Document& document, bool embedAll)
     if (framesAt < 0)
         return failed(text("The document could not be written"));
     const int recordsAt = framesAt + emptyFrames.size() - 1;
-    QByteArray documentText = outline.left(recordsAt);
+    // The text goes to a file beside the archive as it is made: a document
+    // of many frames is megabytes of it, which would otherwise be held twice
+    // over while the archive is compressed and read back.
+    DocumentTextFile documentText(work.filePath(QStringLiteral("document.json")));
+    if (!documentText.append(outline.left(recordsAt)))
+        return failed(documentText.error());
     for (qsizetype index = 0; index < document.frameCount; ++index) {
         const QVariantMap frame = document.frameAt(index);
         QJsonObject record = FramePaste::recordFromFrame(frame, false);
@@ -209,21 +265,25 @@ Saved save(const QString& path, const Document& document, bool embedAll)
                 saved.leftOutside.append(LeftOutside{source, text("not a local file")});
             }
         }
-        if (index > 0)
-            documentText.append(',');
-        documentText.append(QJsonDocument(record).toJson(QJsonDocument::Compact));
+        if ((index > 0 && !documentText.append(QByteArrayLiteral(","))) ||
+            !documentText.append(QJsonDocument(record).toJson(QJsonDocument::Compact)))
+            return failed(documentText.error());
         if (documentText.size() > kLargestDocumentText)
             return tooLong();
     }
-    documentText.append(outline.mid(recordsAt));
+    if (!documentText.append(outline.mid(recordsAt)))
+        return failed(documentText.error());
     if (documentText.size() > kLargestDocumentText)
         return tooLong();
-    if (!writer.addBytes(documentEntry, documentText) || !writer.finish())
+    const std::optional<FileIdentity> textFile = documentText.close();
+    if (!textFile)
+        return failed(documentText.error());
+    if (!writer.addTextFile(documentEntry, *textFile) || !writer.finish())
         return failed(writer.error());
 
     {
         ProjectArchiveReader check(archivePath);
-        if (!check.isOpen() || !check.holds(documentEntry, documentText))
+        if (!check.isOpen() || !check.holdsFileContent(documentEntry, textFile->path))
             return failed(text("The project did not read back whole: ") + check.error());
     }
 

@@ -395,6 +395,12 @@ int main(int argc, char** argv)
             std::printf("after the import: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB (the pictures"
                         " hold %d KiB)\n",
                         procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB(), 10000 * 32 * 32 * 4 / 1024);
+            std::printf("cells with delegates: %d; on screen: columns %d to %d, rows %d to %d\n",
+                        js(QStringLiteral("documentView.repeaterGrid.count")).toInt(),
+                        js(QStringLiteral("documentView.shownFirstColumn")).toInt(),
+                        js(QStringLiteral("documentView.shownLastColumn")).toInt(),
+                        js(QStringLiteral("documentView.shownFirstRow")).toInt(),
+                        js(QStringLiteral("documentView.shownLastRow")).toInt());
             if (qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
                 gWindow->grabWindow().save(QStringLiteral("bench-10000.png"));
             waitForRecoveryCopy();

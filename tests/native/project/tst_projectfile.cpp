@@ -297,9 +297,11 @@ private slots:
         QTemporaryDir folder;
         const QString archive = folder.filePath(QStringLiteral("held.zip"));
         QVERIFY(writeEntries(archive, {{QStringLiteral("project.json"), QByteArray("frames ").repeated(20000)}}));
+        const QString expectedPath = folder.filePath(QStringLiteral("expected.json"));
+        QVERIFY(Test::writeFile(expectedPath, expected));
         ProjectArchiveReader reader(archive);
         QVERIFY(reader.isOpen());
-        QCOMPARE(reader.holds(name, expected), holds);
+        QCOMPARE(reader.holdsFileContent(name, expectedPath), holds);
     }
 
     void missingPicturesAreListed()
