@@ -5,10 +5,12 @@ import Views 1.0
 // The frames laid out in rows and columns, one TileFrame per frame on screen,
 // over the document and its undo history, which live here.
 //
-// Only cells on screen have delegates: a GridView looks at the rows that the
-// grid view shows (`shownFirstRow` to `shownLastRow`; all rows while it knows
-// no visible area), so a document of thousands of frames costs what a
-// screenful of rows of them costs.
+// Only cells on screen have delegates: the grid view tells which columns and
+// rows of cells it shows (`shownFirstColumn` ... `shownLastRow`; all of them
+// while it knows no visible area), and only those frames are in the delegate
+// model's group "shown", which a GridView as wide and as tall as that
+// rectangle lays out. A document of thousands of frames, in a sheet far wider
+// than the window, costs what a screenful of its cells costs.
 Item {
     id: root
     objectName: "baseImageGridView"
@@ -36,33 +38,136 @@ Item {
     // The outline stays where it was while the preview's index is outside the document.
     property int privateOutlinedIndex: 0
 
-    // The rows of cells on screen, as the grid view settles them.
+    // The cells on screen, as the grid view settles them.
     readonly property bool privateWindowed: gridView !== null && gridView.shownLastRow !== undefined
                                             && gridView.shownLastRow < 2147483647
-    readonly property real privateTop: privateWindowed
-                                       ? Math.max(0, Math.min(height, gridView.shownFirstRow * privateCellHeight)) : 0
-    onPrivateTopChanged: cells.privateFollow()
-    readonly property real privateBottom: privateWindowed
-                                          ? Math.max(privateTop, Math.min(height, (gridView.shownLastRow + 1)
-                                                                                  * privateCellHeight))
-                                          : height
+    // The rectangle of cells whose frames are in the group "shown", as it was
+    // when the group was last brought up to date; the cells' GridView covers it.
+    property int privateFirstShownRow: 0
+    property int privateFirstShownColumn: 0
+    property int privateShownRows: 0
+    property int privateShownColumns: 0
+    // Whether the group holds exactly that rectangle's frames: a change to the
+    // document moves frames in and out of it until the delegate model has taken
+    // the change in.
+    property bool privateShownInStep: true
+
+    onColumnsChanged: privateShowCells()
+    onPrivateWindowedChanged: privateShowCells()
+    Connections {
+        target: root.gridView
+        ignoreUnknownSignals: true
+        function onShownFirstRowChanged() { root.privateShowCells() }
+        function onShownLastRowChanged() { root.privateShowCells() }
+        function onShownFirstColumnChanged() { root.privateShowCells() }
+        function onShownLastColumnChanged() { root.privateShowCells() }
+    }
+    // Told once the delegate model has taken in a change of the document; the
+    // group changed here reaches the cells' view with that change, as one.
+    Connections {
+        target: delegateModel.items
+        function onChanged() { root.privateShowCells() }
+    }
+    Component.onCompleted: privateShowCells()
+
+    // Puts the frames of the cells on screen, and only those, in the group "shown".
+    function privateShowCells() {
+        const count = frames.count
+        // The delegate model has not taken in a change yet: it tells when it has.
+        if (delegateModel.items.count !== count) {
+            privateShownInStep = false
+            return
+        }
+        const columns = root.columns
+        const rows = count > 0 ? Math.ceil(count / columns) : 0
+        let firstRow = 0
+        let lastRow = rows - 1
+        let firstColumn = 0
+        let lastColumn = columns - 1
+        if (privateWindowed) {
+            firstRow = Math.max(firstRow, gridView.shownFirstRow)
+            lastRow = Math.min(lastRow, gridView.shownLastRow)
+            firstColumn = Math.max(firstColumn, gridView.shownFirstColumn)
+            lastColumn = Math.min(lastColumn, gridView.shownLastColumn)
+        }
+        if (lastRow < firstRow || lastColumn < firstColumn) {
+            lastRow = firstRow - 1
+            lastColumn = firstColumn - 1
+        }
+        // The frames in the group now, by their place in the document, ascending.
+        const members = []
+        for (let i = 0; i < shownGroup.count; ++i)
+            members.push(shownGroup.get(i).itemsIndex)
+        const wanted = []
+        for (let row = firstRow; row <= lastRow; ++row) {
+            const first = row * columns + firstColumn
+            const last = Math.min(count - 1, row * columns + lastColumn)
+            if (first <= last)
+                wanted.push([first, last])
+        }
+        const toRemove = []
+        const toAdd = []
+        const addRun = function (runs, index) {
+            const run = runs.length > 0 ? runs[runs.length - 1] : null
+            if (run && run[1] === index - 1)
+                run[1] = index
+            else
+                runs.push([index, index])
+        }
+        let member = 0
+        for (const range of wanted) {
+            while (member < members.length && members[member] < range[0])
+                addRun(toRemove, members[member++])
+            for (let index = range[0]; index <= range[1]; ++index) {
+                if (member < members.length && members[member] === index)
+                    ++member
+                else
+                    addRun(toAdd, index)
+            }
+        }
+        while (member < members.length)
+            addRun(toRemove, members[member++])
+        for (const run of toRemove)
+            delegateModel.items.removeGroups(run[0], run[1] - run[0] + 1, "shown")
+        for (const run of toAdd)
+            delegateModel.items.addGroups(run[0], run[1] - run[0] + 1, "shown")
+        privateFirstShownRow = firstRow
+        privateFirstShownColumn = firstColumn
+        privateShownRows = lastRow - firstRow + 1
+        privateShownColumns = lastColumn - firstColumn + 1
+        privateShownInStep = true
+        cells.privateFollow()
+    }
 
     onCurrentPreviewtIndexChanged: {
         if (currentPreviewtIndex < 0 || currentPreviewtIndex >= frames.count)
             return
         privateOutlinedIndex = currentPreviewtIndex
-        currentPreviewItem = cells.itemAtIndex(currentPreviewtIndex)
+        currentPreviewItem = repeaterAdapter.itemAt(currentPreviewtIndex)
     }
 
     // The Repeater-like face the grid view and the tests reach the delegates through.
     QtObject {
         id: repeaterAdapter
         objectName: "gridRepeater"
-        readonly property int count: cells.count
+        readonly property int count: frames.count
 
         // Null for a frame whose cell is not on screen.
         function itemAt(index) {
-            return cells.itemAtIndex(index)
+            if (index < 0 || index >= frames.count || index >= delegateModel.items.count)
+                return null
+            if (root.privateShownInStep) {
+                // The group holds the rectangle's frames in order, row by row.
+                const row = Math.floor(index / root.columns) - root.privateFirstShownRow
+                const column = index % root.columns - root.privateFirstShownColumn
+                if (row < 0 || row >= root.privateShownRows || column < 0 || column >= root.privateShownColumns)
+                    return null
+                const item = cells.itemAtIndex(row * root.privateShownColumns + column)
+                if (item && item.visualIndex === index)
+                    return item
+            }
+            const entry = delegateModel.items.get(index)
+            return entry.inShown ? cells.itemAtIndex(entry.shownIndex) : null
         }
     }
 
@@ -80,6 +185,12 @@ Item {
     DelegateModel {
         id: delegateModel
         model: frames
+        groups: DelegateModelGroup {
+            id: shownGroup
+            name: "shown"
+            includeByDefault: false
+        }
+        filterOnGroup: "shown"
         delegate: TileFrame {
             frameWidth: root.privateCellWidth
             frameHeight: root.privateCellHeight
@@ -91,22 +202,21 @@ Item {
         }
     }
 
-    // A window onto the rows on screen: as tall as the visible part of the
-    // cells, scrolled to the same place, so every cell lies where it would if
-    // all of them were laid out.
+    // The cells on screen, laid out where they would be if all of them were,
+    // scrolled to its first row however it moved its content meanwhile.
     GridView {
         id: cells
         objectName: "gridCells"
-        y: root.privateTop
+        x: root.privateFirstShownColumn * root.privateCellWidth
+        y: root.privateFirstShownRow * root.privateCellHeight
         // Half a cell more than the columns need keeps rounding from dropping one.
-        width: root.width + root.privateCellWidth / 2
-        height: root.privateBottom - root.privateTop
+        width: root.privateShownColumns * root.privateCellWidth + root.privateCellWidth / 2
+        height: root.privateShownRows * root.privateCellHeight
         interactive: false
         boundsBehavior: Flickable.StopAtBounds
         flow: GridView.FlowLeftToRight
         cellWidth: Math.max(1, root.privateCellWidth)
         cellHeight: Math.max(1, root.privateCellHeight)
-        cacheBuffer: Math.max(0, root.privateCellHeight)
         model: delegateModel
 
         // Followed by hand rather than bound: reading originY can lay the
@@ -120,7 +230,7 @@ Item {
             privateFollowing = true
             // Each move may shift originY once more as the rows are laid out again.
             for (let turn = 0; turn < 4; ++turn) {
-                const wanted = root.privateTop + originY
+                const wanted = originY
                 if (contentY === wanted)
                     break
                 contentY = wanted

@@ -19,9 +19,9 @@ Rectangle {
     width: frameWidth
     height: frameHeight
     color: "transparent"
-    // A cell off screen has nothing in it: the grid keeps whole rows of cells,
-    // most of which lie beside the window in a wide sheet. Its content is
-    // made when it comes on screen, and stays while its frame is dragged.
+    // The grid makes cells only for the frames on screen; one whose frame has
+    // just left the screen shows nothing until the grid lets it go, except
+    // while its frame is dragged.
     visible: privateOnScreen || privateDragging
 
     property int frameWidth: 0
@@ -40,9 +40,12 @@ Rectangle {
     // the drag closes only its own group and never one that is still collecting
     // someone else's edits (an import running in the background).
     property bool privateOwnsMoveGroup: false
-    readonly property bool privateDragging: content.item !== null && content.item.dragging
-    // The frame's picture (a `Tile`), while the cell is on screen; null otherwise.
-    readonly property Item tileItem: content.item ? content.item.tile : null
+    readonly property bool privateDragging: mouseArea.drag.active
+    // The frame's picture (a `Tile`).
+    readonly property Item tileItem: tile
+    // The picture was missing when its project was opened: what the tile
+    // draws instead says nothing of the frame's size.
+    readonly property bool privateMissing: privateElement !== null && CW.isMissingPicture(privateElement.imageFrame)
 
     // The tile follows its own row's roles, so a change to one frame touches
     // one tile; this puts the row's values in again by hand.
@@ -129,146 +132,126 @@ Rectangle {
         }
     }
 
-    // What the cell shows, made while it is on screen and kept while its frame is dragged.
+    Tile {
+        id: tile
+        objectName: "tileImage"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
+        scale: root.view ? root.view.scaleFactor : 1
+        displayScale: scale
+        smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
+        visible: root.privateOnScreen || Drag.active
+        trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect)
+                                      : Qt.rect(0, 0, 0, 0)
+        imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
+                                       : Qt.rect(0, 0, 0, 0)
+        // A cell whose frame was just removed reads no picture any more.
+        imageSource: root.privateElement && root.privateElement.imageFrame || ""
+
+        Drag.active: mouseArea.drag.active
+        Drag.source: root
+        // The tile is centred in the cell, so its centre is the cell's centre.
+        Drag.hotSpot.x: width / 2
+        Drag.hotSpot.y: height / 2
+        Drag.onActiveChanged: {
+            if (!Drag.active)
+                root.privateEndDrag()
+        }
+
+        onImageSizeChanged: function (newImageSize) {
+            if (root.view && !root.privateMissing)
+                root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
+        }
+
+        states: State {
+            name: "drag"
+            when: tile.Drag.active
+            ParentChange {
+                target: tile
+                parent: root.view
+            }
+            AnchorChanges {
+                target: tile
+                anchors.horizontalCenter: undefined
+                anchors.verticalCenter: undefined
+            }
+        }
+    }
+
+    // A frame whose picture is gone (a project opened without it) shows where it is.
     Loader {
-        id: content
+        anchors.centerIn: parent
+        active: root.privateOnScreen && root.privateMissing
+        sourceComponent: Image {
+            objectName: "missingPicturePlaceholder"
+            // Above the tile, which draws nothing for a missing picture.
+            width: Math.min(root.width, root.height) * 0.6
+            height: width
+            sourceSize: Qt.size(64, 64)
+            source: "qrc:/images/placeHolder.svg"
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "tileDropArea"
         anchors.fill: parent
-        active: root.privateOnScreen || root.privateDragging
-        sourceComponent: Item {
-            id: shown
-            readonly property bool dragging: mouseArea.drag.active
-            readonly property alias tile: tile
-            // The picture was missing when its project was opened: what the tile
-            // draws instead says nothing of the frame's size.
-            readonly property bool missing: root.privateElement !== null
-                                            && CW.isMissingPicture(root.privateElement.imageFrame)
+        anchors.margins: 15
+        onEntered: function (drag) {
+            root.privateMoveHere(drag.source)
+        }
+    }
 
-            Tile {
-                id: tile
-                objectName: "tileImage"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.verticalCenter: parent.verticalCenter
-                scale: root.view ? root.view.scaleFactor : 1
-                displayScale: scale
-                smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
-                visible: root.privateOnScreen || Drag.active
-                trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect)
-                                              : Qt.rect(0, 0, 0, 0)
-                imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
-                                               : Qt.rect(0, 0, 0, 0)
-                // A cell whose frame was just removed reads no picture any more.
-                imageSource: root.privateElement && root.privateElement.imageFrame || ""
+    // The cell's border, and over the frame the selection's colour, seen through.
+    Rectangle {
+        id: border
+        objectName: "tileBorder"
+        anchors.fill: parent
+        readonly property color highlightColor: typeof qApp !== "undefined" && qApp && qApp.settings
+                                                ? qApp.settings.highlightColor : "blue"
+        color: root.isHighlighted ? Qt.rgba(highlightColor.r, highlightColor.g, highlightColor.b, 0.3) : "transparent"
+        border.width: root.isOutlined ? 8 : 2
+        border.color: root.isOutlined ? "#7f000000" : "black"
+    }
 
-                Drag.active: mouseArea.drag.active
-                Drag.source: root
-                // The tile is centred in the cell, so its centre is the cell's centre.
-                Drag.hotSpot.x: width / 2
-                Drag.hotSpot.y: height / 2
-                Drag.onActiveChanged: {
-                    if (!Drag.active)
-                        root.privateEndDrag()
-                }
+    // Presses start drags; clicks go on to the grid view below, which selects.
+    MouseArea {
+        id: mouseArea
+        objectName: "tileMouseArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        propagateComposedEvents: true
+        drag.target: root.view ? tile : null
+        onClicked: function (mouse) {
+            mouse.accepted = false
+        }
+        onDoubleClicked: function (mouse) {
+            mouse.accepted = false
+        }
 
-                onImageSizeChanged: function (newImageSize) {
-                    if (root.view && !shown.missing)
-                        root.view.viewModel.updateImageSize(root.visualIndex, newImageSize)
-                }
+        readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
 
-                states: State {
-                    name: "drag"
-                    when: tile.Drag.active
-                    ParentChange {
-                        target: tile
-                        parent: root.view
-                    }
-                    AnchorChanges {
-                        target: tile
-                        anchors.horizontalCenter: undefined
-                        anchors.verticalCenter: undefined
-                    }
-                }
-            }
-
-            // A frame whose picture is gone (a project opened without it) shows where it is.
-            Image {
-                objectName: "missingPicturePlaceholder"
-                anchors.centerIn: parent
-                // Above the tile, which draws nothing for a missing picture.
-                width: Math.min(root.width, root.height) * 0.6
-                height: width
-                sourceSize: Qt.size(64, 64)
-                visible: root.privateOnScreen && shown.missing
-                source: visible ? "qrc:/images/placeHolder.svg" : ""
-            }
-
-            DropArea {
-                id: dropArea
-                objectName: "tileDropArea"
-                anchors.fill: parent
-                anchors.margins: 15
-                onEntered: function (drag) {
-                    root.privateMoveHere(drag.source)
-                }
-            }
-
-            Rectangle {
-                id: border
-                objectName: "tileBorder"
-                anchors.fill: parent
-                color: "transparent"
-                border.width: root.isOutlined ? 8 : 2
-                border.color: root.isOutlined ? "#7f000000" : "black"
-            }
-
-            Rectangle {
-                id: highlight
-                objectName: "tileHighlight"
-                anchors.fill: parent
-                color: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.highlightColor : "blue"
-                opacity: 0.3
-                visible: root.isHighlighted
-            }
-
-            // Presses start drags; clicks go on to the grid view below, which selects.
-            MouseArea {
-                id: mouseArea
-                objectName: "tileMouseArea"
-                anchors.fill: parent
-                hoverEnabled: true
-                propagateComposedEvents: true
-                drag.target: root.view ? tile : null
-                onClicked: function (mouse) {
-                    mouse.accepted = false
-                }
-                onDoubleClicked: function (mouse) {
-                    mouse.accepted = false
-                }
-
-                readonly property bool fileDragOverGrid: root.view && root.view.containsFileDrag === true
-
-                // The tool tip is made only while the pointer is over the cell:
-                // one for every cell on screen would weigh more than the cells.
-                Loader {
-                    anchors.fill: parent
-                    active: mouseArea.containsMouse
-                    sourceComponent: Item {
-                        // Set before it is shown: a tool tip shows the text it had when it was asked to.
-                        // The picture named as its user knows it: a path, or the frame of an animation.
-                        // A cell whose frame was just removed has no rectangle any more.
-                        ToolTip.text: root.privateElement && root.privateElement.frameRect && root.view
-                                      ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
-                                        + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
-                                        + root.privateElement.frameRect.height + "\n"
-                                        + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
-                                      : ""
-                        ToolTip.delay: 1500
-                        // Gone by itself after a while, and while the grid scrolls under the pointer.
-                        ToolTip.timeout: 5000
-                        ToolTip.visible: mouseArea.containsMouse && !mouseArea.pressed && !mouseArea.fileDragOverGrid
-                                         && !(root.view && root.view.moving === true)
-                        Component.onDestruction: ToolTip.hide()
-                    }
-                }
+        // The tool tip is made only while the pointer is over the cell:
+        // one for every cell on screen would weigh more than the cells.
+        Loader {
+            anchors.fill: parent
+            active: mouseArea.containsMouse
+            sourceComponent: Item {
+                // Set before it is shown: a tool tip shows the text it had when it was asked to.
+                // The picture named as its user knows it: a path, or the frame of an animation.
+                // A cell whose frame was just removed has no rectangle any more.
+                ToolTip.text: root.privateElement && root.privateElement.frameRect && root.view
+                              ? CW.fileNameForUser(root.privateElement.imageFrame) + "\n"
+                                + qsTr("Image Size: ") + root.privateElement.frameRect.width + " X "
+                                + root.privateElement.frameRect.height + "\n"
+                                + qsTr("Frame Size: ") + root.view.cellWidth + " X " + root.view.cellHeight
+                              : ""
+                ToolTip.delay: 1500
+                // Gone by itself after a while, and while the grid scrolls under the pointer.
+                ToolTip.timeout: 5000
+                ToolTip.visible: mouseArea.containsMouse && !mouseArea.pressed && !mouseArea.fileDragOverGrid
+                                 && !(root.view && root.view.moving === true)
+                Component.onDestruction: ToolTip.hide()
             }
         }
     }

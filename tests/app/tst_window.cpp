@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <optional>
 
 using Cellwright::V1::CW;
@@ -591,6 +592,64 @@ private Q_SLOTS:
         QVERIFY(grid->width() >= size.width() * zoom + 50);
         QVERIFY(grid->height() >= size.height() * zoom + 50);
         QVERIFY(grid->width() >= item("canvasScrollArea")->width());
+    }
+
+    // A sheet far larger than the window, scrolled to its middle: every cell
+    // in sight shows its own frame, after an edit that moves every frame one
+    // cell on too, and only the cells in sight are made.
+    void scrolledCanvasShowsItsOwnCells()
+    {
+        clearDocument();
+        constexpr int frames = 400;
+        const auto colourOf = [](int index) { return QColor(10 + index % 20 * 12, 10 + index / 20 * 12, 128); };
+        QVariantList urls;
+        for (int i = 0; i < frames; ++i)
+            urls << writePicture(QSize(24, 24), colourOf(i));
+        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
+                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
+        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), frames, 20000);
+        QTRY_VERIFY(!js(QStringLiteral("documentView.privateImportObjct.running")).toBool());
+        closeProgress();
+        const int columns = js(QStringLiteral("documentView.columns")).toInt();
+        QCOMPARE(columns, 20);
+        js(QStringLiteral("documentView.resetScroll(4)"));
+        QQuickItem* scroll = item("canvasScrollArea");
+        QQuickItem* cells = qobject_cast<QQuickItem*>(object(QStringLiteral("documentView.view")));
+        QVERIFY(cells);
+        QTRY_COMPARE(cells->width(), qreal(columns * 96));
+        scroll->setProperty("contentX", cells->width() / 2 - scroll->width() / 2);
+        scroll->setProperty("contentY", cells->height() / 2 - scroll->height() / 2);
+
+        // The frame whose colour the middle of each cell wholly in sight shows.
+        const auto shownFrames = [&](int shift) {
+            const QRectF sight = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+            const QImage grab = mWindow->grabWindow();
+            QStringList wrong;
+            int looked = 0;
+            for (int index = 0; index + shift < frames; ++index) {
+                const QRectF cell = cells->mapRectToScene(QRectF(index % columns * 96, index / columns * 96, 96, 96));
+                if (!sight.contains(cell))
+                    continue;
+                ++looked;
+                const QColor seen = grab.pixelColor(cell.center().toPoint());
+                const QColor expected = colourOf(index + shift);
+                if (std::abs(seen.red() - expected.red()) > 2 || std::abs(seen.green() - expected.green()) > 2 ||
+                    std::abs(seen.blue() - expected.blue()) > 2)
+                    wrong << QStringLiteral("%1 shows %2").arg(index).arg(seen.name());
+            }
+            return looked > 0 ? wrong : QStringList{QStringLiteral("no cell in sight")};
+        };
+        QTRY_COMPARE(shownFrames(0), QStringList());
+        Cellwright::Test::saveWindowGrabOnRequest(scroll, QStringLiteral("scrolled-canvas"));
+        const int inSight = int(std::ceil(scroll->width() / 96) + 1) * int(std::ceil(scroll->height() / 96) + 1);
+        const int made = js(QStringLiteral("documentView.view.cellView.count")).toInt();
+        QVERIFY2(made > 0 && made <= inSight, qPrintable(QStringLiteral("%1 cells made").arg(made)));
+        QVERIFY(!js(QStringLiteral("documentView.repeaterGrid.itemAt(0)")).value<QObject*>());
+
+        // The first frame removed: each frame in sight is one cell further back.
+        js(QStringLiteral("documentView.viewModel.remove(0, 1)"));
+        QTRY_COMPARE(frameCount(), frames - 1);
+        QTRY_COMPARE(shownFrames(1), QStringList());
     }
 
     void zoomToFitIsDisabledWhenEmpty()
