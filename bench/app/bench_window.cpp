@@ -395,7 +395,7 @@ int main(int argc, char** argv)
             std::printf("after the import: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB (the pictures"
                         " hold %d KiB)\n",
                         procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB(), 10000 * 32 * 32 * 4 / 1024);
-            std::printf("cells with delegates: %d; on screen: columns %d to %d, rows %d to %d\n",
+            std::printf("cells made: %d; on screen: columns %d to %d, rows %d to %d\n",
                         js(QStringLiteral("documentView.view.cellView.count")).toInt(),
                         js(QStringLiteral("documentView.shownFirstColumn")).toInt(),
                         js(QStringLiteral("documentView.shownLastColumn")).toInt(),
@@ -403,22 +403,6 @@ int main(int argc, char** argv)
                         js(QStringLiteral("documentView.shownLastRow")).toInt());
             if (qEnvironmentVariableIsSet("CELLWRIGHT_BENCH_GRABS"))
                 gWindow->grabWindow().save(QStringLiteral("bench-10000.png"));
-            if (qEnvironmentVariableIsSet("NO_RECOVERY")) {
-                QObject* t = gWindow->findChild<QObject*>(QStringLiteral("recoveryTimer"));
-                t->setProperty("interval", 600000);
-                QMetaObject::invokeMethod(t, "restart");
-                QElapsedTimer c; c.start();
-                while (c.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                std::printf("after 5 s idle: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB\n",
-                        procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB());
-                js(QStringLiteral("gc()"));
-                c.restart();
-                while (c.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                std::printf("after gc: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB\n",
-                        procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB());
-                t->setProperty("interval", 100);
-                QMetaObject::invokeMethod(t, "restart");
-            }
             waitForRecoveryCopy();
             std::printf("after its recovery copy: resident %ld KiB, peak %ld KiB, native heap in use %ld KiB\n",
                         procKiB("VmRSS:"), procKiB("VmHWM:"), heapInUseKiB());
