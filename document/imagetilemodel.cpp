@@ -89,7 +89,7 @@ QVariant ImageTileModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= count())
         return {};
-    const FrameRecord& frame = mFrames[size_t(index.row())];
+    const FrameRecord& frame = (*mFrames)[size_t(index.row())];
     switch (role) {
     case NameRole:
         return frame.name;
@@ -132,6 +132,14 @@ QHash<int, QByteArray> ImageTileModel::roleNames() const
 
 // Raw edits ----------------------------------------------------------------------
 
+std::vector<FrameRecord>& ImageTileModel::editableFrames()
+{
+    // Only this thread makes snapshots, so a count of one cannot grow meanwhile.
+    if (mFrames.use_count() > 1)
+        mFrames = std::make_shared<std::vector<FrameRecord>>(*mFrames);
+    return *mFrames;
+}
+
 void ImageTileModel::placeFrames(int at, std::vector<FrameRecord> frames)
 {
     if (frames.empty())
@@ -140,8 +148,8 @@ void ImageTileModel::placeFrames(int at, std::vector<FrameRecord> frames)
     const int countBefore = count();
     const int rowsBefore = rows();
     beginInsertRows(QModelIndex(), at, at + int(frames.size()) - 1);
-    mFrames.insert(mFrames.begin() + at, std::make_move_iterator(frames.begin()),
-                   std::make_move_iterator(frames.end()));
+    std::vector<FrameRecord>& stored = editableFrames();
+    stored.insert(stored.begin() + at, std::make_move_iterator(frames.begin()), std::make_move_iterator(frames.end()));
     endInsertRows();
     tellCountChanged(countBefore, rowsBefore);
 }
@@ -153,7 +161,8 @@ void ImageTileModel::takeFrames(int at, int n)
     const int countBefore = count();
     const int rowsBefore = rows();
     beginRemoveRows(QModelIndex(), at, at + n - 1);
-    mFrames.erase(mFrames.begin() + at, mFrames.begin() + at + n);
+    std::vector<FrameRecord>& stored = editableFrames();
+    stored.erase(stored.begin() + at, stored.begin() + at + n);
     endRemoveRows();
     tellCountChanged(countBefore, rowsBefore);
 }
@@ -162,7 +171,7 @@ void ImageTileModel::replaceFrame(int index, const FrameRecord& frame)
 {
     if (index < 0 || index >= count())
         return;
-    mFrames[size_t(index)] = frame;
+    editableFrames()[size_t(index)] = frame;
     framesChanged(index, index);
 }
 
@@ -171,7 +180,7 @@ void ImageTileModel::replaceAllFrames(std::vector<FrameRecord> frames)
     const int countBefore = count();
     const int rowsBefore = rows();
     beginResetModel();
-    mFrames = std::move(frames);
+    mFrames = std::make_shared<std::vector<FrameRecord>>(std::move(frames));
     endResetModel();
     tellCountChanged(countBefore, rowsBefore);
 }
@@ -240,7 +249,7 @@ QVariantMap ImageTileModel::get(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    return mFrames[size_t(index)].element();
+    return (*mFrames)[size_t(index)].element();
 }
 
 int ImageTileModel::getNextID()
@@ -421,7 +430,7 @@ void ImageTileModel::setRects(const std::vector<int>& indexes, const std::vector
         const int index = indexes[k];
         if (index < 0 || index >= count())
             continue;
-        const std::optional<QRectF> current = mFrames[size_t(index)].rectField(field);
+        const std::optional<QRectF> current = (*mFrames)[size_t(index)].rectField(field);
         if (!current)
             continue;
         if (*current == rects[k]) {
@@ -437,7 +446,7 @@ void ImageTileModel::updateRect(int index, const QVariant& frameRectToSet, const
 {
     if (index < 0 || index >= count())
         return;
-    FrameRecord frame = mFrames[size_t(index)];
+    FrameRecord frame = (*mFrames)[size_t(index)];
     const QSizeF sides = sidesOf(frameRectToSet);
     if (name == QLatin1String("imageSize")) {
         frame.imageSize = QSizeF(sides.width() != -1 ? sides.width() : frame.imageSize.width(),
@@ -460,7 +469,7 @@ void ImageTileModel::updateImageSize(int index, const QVariant& size)
     if (index < 0 || index >= count())
         return;
     const QSizeF sides = sidesOf(size);
-    FrameRecord frame = mFrames[size_t(index)];
+    FrameRecord frame = (*mFrames)[size_t(index)];
     // Measured at import already: the tile's report changes nothing.
     if (frame.imageSize == sides)
         return;
@@ -471,22 +480,22 @@ void ImageTileModel::updateImageSize(int index, const QVariant& size)
 
 bool ImageTileModel::waitsForImageSize(int index) const
 {
-    return index >= 0 && index < count() && mFrames[size_t(index)].waitsForImageSize();
+    return index >= 0 && index < count() && (*mFrames)[size_t(index)].waitsForImageSize();
 }
 
 void ImageTileModel::updateFrameClippingRect(int index)
 {
     if (index < 0 || index >= count())
         return;
-    FrameRecord frame = mFrames[size_t(index)];
+    FrameRecord frame = (*mFrames)[size_t(index)];
     frame.recomputeFrameRect();
     replaceFrame(index, frame);
 }
 
 int ImageTileModel::indexOfId(int id) const
 {
-    const auto found = std::find_if(mFrames.begin(), mFrames.end(), [id](const FrameRecord& f) { return f.id == id; });
-    return found == mFrames.end() ? -1 : int(found - mFrames.begin());
+    const auto found = std::find_if(mFrames->begin(), mFrames->end(), [id](const FrameRecord& f) { return f.id == id; });
+    return found == mFrames->end() ? -1 : int(found - mFrames->begin());
 }
 
 QVariantList ImageTileModel::indexesOfIds(const QVariantList& ids) const
@@ -494,7 +503,7 @@ QVariantList ImageTileModel::indexesOfIds(const QVariantList& ids) const
     QHash<qint32, int> positions;
     positions.reserve(count());
     for (int i = 0; i < count(); ++i)
-        positions.insert(mFrames[size_t(i)].id, i);
+        positions.insert((*mFrames)[size_t(i)].id, i);
     QVariantList indexes;
     indexes.reserve(ids.size());
     for (const QVariant& id : ids) {
@@ -507,7 +516,7 @@ QVariantList ImageTileModel::indexesOfIds(const QVariantList& ids) const
 
 int ImageTileModel::idAt(int index) const
 {
-    return index >= 0 && index < count() ? mFrames[size_t(index)].id : 0;
+    return index >= 0 && index < count() ? (*mFrames)[size_t(index)].id : 0;
 }
 
 void ImageTileModel::move(int from, int to, int n)
@@ -519,10 +528,11 @@ void ImageTileModel::move(int from, int to, int n)
         return;
     }
     beginMoveRows(QModelIndex(), from, from + n - 1, QModelIndex(), to > from ? to + n : to);
+    std::vector<FrameRecord>& stored = editableFrames();
     if (to > from)
-        std::rotate(mFrames.begin() + from, mFrames.begin() + from + n, mFrames.begin() + to + n);
+        std::rotate(stored.begin() + from, stored.begin() + from + n, stored.begin() + to + n);
     else
-        std::rotate(mFrames.begin() + to, mFrames.begin() + from, mFrames.begin() + from + n);
+        std::rotate(stored.begin() + to, stored.begin() + from, stored.begin() + from + n);
     endMoveRows();
     emit jsonChanged();
 }
@@ -538,7 +548,7 @@ QVariantList ImageTileModel::json() const
 {
     QVariantList entries;
     entries.reserve(count());
-    for (const FrameRecord& frame : mFrames)
+    for (const FrameRecord& frame : *mFrames)
         entries.append(frame.exportEntry());
     return entries;
 }
@@ -563,7 +573,7 @@ QVariantMap ImageTileModel::documentFormMap() const
 {
     QVariantList frames;
     frames.reserve(count());
-    for (const FrameRecord& frame : mFrames)
+    for (const FrameRecord& frame : *mFrames)
         frames.append(frame.copyElement());
     QVariantMap form = layoutFormMap();
     form.insert(QStringLiteral("frames"), frames);
@@ -572,7 +582,7 @@ QVariantMap ImageTileModel::documentFormMap() const
 
 bool ImageTileModel::hasFrameDurations() const
 {
-    return std::any_of(mFrames.begin(), mFrames.end(), [](const FrameRecord& frame) { return frame.durationMs > 0; });
+    return std::any_of(mFrames->begin(), mFrames->end(), [](const FrameRecord& frame) { return frame.durationMs > 0; });
 }
 
 QString ImageTileModel::fingerprint() const
@@ -588,7 +598,7 @@ QString ImageTileModel::fingerprint() const
     for (const double value : {double(mColumns), mCellWidth, mCellHeight, double(mCustomSize), double(mPowerOfTwo),
                                double(mWidthPadding), double(mHeightPadding)})
         addNumber(value);
-    for (const FrameRecord& frame : mFrames) {
+    for (const FrameRecord& frame : *mFrames) {
         const QByteArray source = frame.source.toUtf8();
         addNumber(double(source.size()));
         hash.addData(source);

@@ -78,8 +78,11 @@ public:
 
     // Native callers ----------------------------------------------------------
 
-    const std::vector<FrameRecord>& frames() const { return mFrames; }
-    const FrameRecord& frameAt(int index) const { return mFrames[size_t(index)]; }
+    const std::vector<FrameRecord>& frames() const { return *mFrames; }
+    const FrameRecord& frameAt(int index) const { return (*mFrames)[size_t(index)]; }
+    // The frames as they are now, for a reader on another thread: the
+    // document's next edit leaves them as they are.
+    std::shared_ptr<const std::vector<FrameRecord>> framesSnapshot() const { return mFrames; }
     // Frames whose picture sizes are known, each taking its whole picture: one
     // command "Add" (an import's batch). Extracted frames show for as long as
     // their animations showed them.
@@ -151,7 +154,7 @@ public:
 
     // Properties ----------------------------------------------------------------
 
-    int count() const { return int(mFrames.size()); }
+    int count() const { return int(mFrames->size()); }
     QVariantList json() const;
     int iDNum() const { return mIdNum; }
     void setIDNum(int value);
@@ -250,7 +253,9 @@ private:
     void setCanvas(const QSizeF& size);
     void tellCountChanged(int countBefore, int rowsBefore);
 
-    std::vector<FrameRecord> mFrames;
+    // Shared with the snapshots handed out; an edit while one is held copies them first.
+    std::shared_ptr<std::vector<FrameRecord>> mFrames = std::make_shared<std::vector<FrameRecord>>();
+    std::vector<FrameRecord>& editableFrames();
     qint32 mIdNum = -2000000000;
     QSizeF mLargest{-1, -1};
     std::vector<int> mValidColumns;

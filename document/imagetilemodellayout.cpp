@@ -297,7 +297,7 @@ void ImageTileModel::updatelargestFrame()
 {
     double largestWidth = -1;
     double largestHeight = -1;
-    for (const FrameRecord& frame : mFrames) {
+    for (const FrameRecord& frame : *mFrames) {
         largestWidth = std::max(largestWidth, frame.frameRect.width());
         largestHeight = std::max(largestHeight, frame.frameRect.height());
     }

@@ -244,6 +244,8 @@ QString ImportQueue::timeLeftText(double left) const
 void ImportQueue::finish(bool closeDialog)
 {
     mRunning = false;
+    // The files already taken matter only while the import runs.
+    mSeen = {};
     if (mUndo) {
         if (mUndo->isCreatingGroup())
             mUndo->closeGroup();

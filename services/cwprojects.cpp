@@ -39,7 +39,7 @@ std::optional<ProjectFile::Document> documentOf(QObject* frames, const QSizeF& s
     ProjectFile::Document document;
     document.layout = model->layoutFormMap();
     document.layout.insert(sheetPaddingKey, sheetPadding);
-    const auto records = std::make_shared<const std::vector<FrameRecord>>(model->frames());
+    const std::shared_ptr<const std::vector<FrameRecord>> records = model->framesSnapshot();
     document.frameCount = qsizetype(records->size());
     document.frameAt = [records](qsizetype index) { return (*records)[std::size_t(index)].copyElement(); };
     return document;

@@ -33,6 +33,22 @@ private:
     QStringList& mLog;
 };
 
+// Every field of each frame that a user could tell apart, a line each.
+QStringList framesText(const std::vector<FrameRecord>& frames)
+{
+    const auto rect = [](const QRectF& r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList lines;
+    for (const FrameRecord& frame : frames)
+        lines << QStringLiteral("%1 [%2] [%3] [%4] [%5] %6x%7")
+                     .arg(frame.source, rect(frame.frameRect), rect(frame.sheetRect), rect(frame.clipRect),
+                          rect(frame.trimRect))
+                     .arg(frame.imageSize.width())
+                     .arg(frame.imageSize.height());
+    return lines;
+}
+
 // Everything of the document a user could tell apart.
 QString snapshot(const ImageTileModel& model)
 {
@@ -45,16 +61,7 @@ QString snapshot(const ImageTileModel& model)
                           .arg(model.canvasSize().height())
                           .arg(model.powerOftwo())
                           .arg(model.overideLargestFrameSize())};
-    const auto rect = [](const QRectF& r) {
-        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    };
-    for (const FrameRecord& frame : model.frames())
-        parts << QStringLiteral("%1 [%2] [%3] [%4] [%5] %6x%7")
-                     .arg(frame.source, rect(frame.frameRect), rect(frame.sheetRect), rect(frame.clipRect),
-                          rect(frame.trimRect))
-                     .arg(frame.imageSize.width())
-                     .arg(frame.imageSize.height());
-    return parts.join(QLatin1Char('\n'));
+    return (parts + framesText(model.frames())).join(QLatin1Char('\n'));
 }
 
 QStringList sources(int count, const QString& prefix = QStringLiteral("f"))
@@ -252,6 +259,9 @@ private Q_SLOTS:
         if (edit == QLatin1String("powerOfTwoColumns"))
             QVERIFY(model.setPowerOfTwo(true));
         const QString before = snapshot(model);
+        // What a project writer on another thread holds stays as it was taken.
+        const std::shared_ptr<const std::vector<FrameRecord>> held = model.framesSnapshot();
+        const QStringList heldText = framesText(*held);
 
         if (edit == QLatin1String("add"))
             model.addImagesWithRect({QStringLiteral("file:///sheet.png")}, -1, {QRectF(64, 0, 32, 32)});
@@ -288,6 +298,7 @@ private Q_SLOTS:
             QVERIFY(model.setColumns(2));
         const QString after = snapshot(model);
         QVERIFY(after != before);
+        QCOMPARE(framesText(*held), heldText);
         QCOMPARE(history.undoString(), undoText);
 
         history.undo();
@@ -529,8 +540,10 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         addSized(model, 5, 10, 10);
         const int first = model.frameAt(0).id;
+        const std::shared_ptr<const std::vector<FrameRecord>> held = model.framesSnapshot();
         model.move(0, 3, 1);
         QCOMPARE(model.frameAt(3).id, first);
+        QCOMPARE(held->front().id, first);
         model.move(3, 0, 1);
         QCOMPARE(model.frameAt(0).id, first);
         model.move(1, 3, 2);
