@@ -595,8 +595,8 @@ private Q_SLOTS:
     }
 
     // A sheet far larger than the window, scrolled to its middle: every cell
-    // in sight shows its own frame, after an edit that moves every frame one
-    // cell on too, and only the cells in sight are made.
+    // in sight shows its own frame, also after an edit that moves every frame
+    // one cell on, a zoom and a change of columns; only the cells in sight are made.
     void scrolledCanvasShowsItsOwnCells()
     {
         clearDocument();
@@ -610,24 +610,29 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(frameCount(), frames, 20000);
         QTRY_VERIFY(!js(QStringLiteral("documentView.privateImportObjct.running")).toBool());
         closeProgress();
-        const int columns = js(QStringLiteral("documentView.columns")).toInt();
-        QCOMPARE(columns, 20);
+        QCOMPARE(js(QStringLiteral("documentView.columns")).toInt(), 20);
         js(QStringLiteral("documentView.resetScroll(4)"));
         QQuickItem* scroll = item("canvasScrollArea");
         QQuickItem* cells = qobject_cast<QQuickItem*>(object(QStringLiteral("documentView.view")));
         QVERIFY(cells);
-        QTRY_COMPARE(cells->width(), qreal(columns * 96));
-        scroll->setProperty("contentX", cells->width() / 2 - scroll->width() / 2);
-        scroll->setProperty("contentY", cells->height() / 2 - scroll->height() / 2);
+        QTRY_COMPARE(cells->width(), qreal(20 * 96));
+        const auto scrollToMiddle = [&] {
+            scroll->setProperty("contentX", cells->width() / 2 - scroll->width() / 2);
+            scroll->setProperty("contentY", cells->height() / 2 - scroll->height() / 2);
+        };
+        scrollToMiddle();
 
         // The frame whose colour the middle of each cell wholly in sight shows.
         const auto shownFrames = [&](int shift) {
+            const int columns = js(QStringLiteral("documentView.columns")).toInt();
+            const int side = js(QStringLiteral("documentView.view.privateCellWidth")).toInt();
             const QRectF sight = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
             const QImage grab = mWindow->grabWindow();
             QStringList wrong;
             int looked = 0;
             for (int index = 0; index + shift < frames; ++index) {
-                const QRectF cell = cells->mapRectToScene(QRectF(index % columns * 96, index / columns * 96, 96, 96));
+                const QRectF cell =
+                    cells->mapRectToScene(QRectF(index % columns * side, index / columns * side, side, side));
                 if (!sight.contains(cell))
                     continue;
                 ++looked;
@@ -649,6 +654,21 @@ private Q_SLOTS:
         // The first frame removed: each frame in sight is one cell further back.
         js(QStringLiteral("documentView.viewModel.remove(0, 1)"));
         QTRY_COMPARE(frameCount(), frames - 1);
+        QTRY_COMPARE(shownFrames(1), QStringList());
+
+        // Zoomed out with the tool bar: smaller cells, more of them in sight.
+        QVERIFY(clickItem(item("zoomOutButton")));
+        QTRY_COMPARE(js(QStringLiteral("documentView.view.privateCellWidth")).toInt(), 93);
+        scrollToMiddle();
+        QTRY_COMPARE(shownFrames(1), QStringList());
+
+        // Other columns, from the top left corner, where the same cells stay in
+        // sight while every frame below the first row takes another one.
+        scroll->setProperty("contentX", 0);
+        scroll->setProperty("contentY", 0);
+        QTRY_COMPARE(shownFrames(1), QStringList());
+        QVERIFY(js(QStringLiteral("documentView.viewModel.setColumns(23)")).toBool());
+        QTRY_COMPARE(js(QStringLiteral("documentView.columns")).toInt(), 23);
         QTRY_COMPARE(shownFrames(1), QStringList());
     }
 
