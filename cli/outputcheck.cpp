@@ -47,12 +47,13 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// With --max-size the sheet may be written as pages NAME-0.EXT, NAME-1.EXT, ...
-// beside NAME.EXT: each of them is checked as the sheet is, whatever their
-// number.
+// A packed sheet, or one with --max-size, may be written as pages NAME-0.EXT,
+// NAME-1.EXT, ... beside NAME.EXT (a packed one also without --max-size, when
+// its frames fill more than the largest page): each of them is checked as the
+// sheet is, whatever their number.
 QString pageProblem(const CommandLineOptions& options, const std::vector<Output>& outputs)
 {
-    if (options.sheet.isEmpty() || options.maxSize <= 0)
+    if (options.sheet.isEmpty() || (options.maxSize <= 0 && options.layout != QLatin1String("packed")))
         return {};
     const QFileInfo sheet(QFileInfo(options.sheet).absoluteFilePath());
     const QRegularExpression pageName(QStringLiteral("^") + QRegularExpression::escape(sheet.completeBaseName()) +

@@ -14,6 +14,7 @@
 namespace Cellwright {
 
 class ExportRecord;
+class FramePicture;
 class MovieEncoding;
 class ReplacementSet;
 namespace AtlasData {
@@ -102,6 +103,12 @@ private:
     QString withExtension(const QString& path, const QString& ext, bool chosenInDialog, const QString& title);
     void movieEnded(const QString& path, bool made, const QString& problem);
     void announceFinished(const QString& kind, const QString& path, long long count);
+    // Why a sheet reading `pictures` (frames from `firstFrame`) may not write
+    // its picture or data file `output`: "Could not save OUTPUT: " and the
+    // reason (a special file, `otherOutput`'s file when that is given, or a
+    // frame's own picture); empty when it may.
+    QString sheetOutputRefusal(const QString& output, const QString& otherOutput,
+                               const std::vector<FramePicture>& pictures, long long firstFrame) const;
     // A sheet in any layout but the plain grid (sheetlayout.h): composed once
     // every frame is read, then encoded page by page (laidoutsheet.cpp).
     void writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath);

@@ -8,7 +8,6 @@
 #include "export/sheetatlas.h"
 #include "export/sheetlayout.h"
 #include "formats/decodedahead.h"
-#include "formats/fileidentity.h"
 #include "formats/freeimageconverter.h"
 #include "formats/getfic.h"
 #include "formats/replacementset.h"
@@ -86,15 +85,9 @@ void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& pat
 
     const QStringList pages = pagePaths(path, int(layout->pages.size()));
     for (const QString& page : pages) {
-        QString refusal;
-        if (const std::optional<QString> special = FileReplacement::specialTargetRefusal(page))
-            refusal = *special;
-        else if (!dataPath.isEmpty() && isSameFile(page, dataPath))
-            refusal = tr("the atlas data would be written to the same file as the sheet.");
-        else if (const std::optional<long long> frame = frameReadFrom(page, pictures, range.first))
-            refusal = tr("it is the picture of frame %1, which the sheet is made of. Choose another name.").arg(*frame);
+        const QString refusal = sheetOutputRefusal(page, dataPath, pictures, range.first);
         if (!refusal.isEmpty()) {
-            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(page) + QStringLiteral(": ") + refusal);
+            reportError(title, refusal);
             return;
         }
     }

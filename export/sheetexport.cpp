@@ -33,6 +33,22 @@ const QString exportFileNameKey = QStringLiteral("exportFileName");
 
 } // namespace
 
+QString ImageUtil::sheetOutputRefusal(const QString& output, const QString& otherOutput,
+                                      const std::vector<FramePicture>& pictures, long long firstFrame) const
+{
+    if (output.isEmpty())
+        return {};
+    QString reason;
+    if (const std::optional<QString> special = FileReplacement::specialTargetRefusal(output))
+        reason = *special;
+    else if (!otherOutput.isEmpty() && isSameFile(output, otherOutput))
+        reason = tr("the atlas data would be written to the same file as the sheet.");
+    else if (const std::optional<long long> frame = frameReadFrom(output, pictures, firstFrame))
+        reason = tr("it is the picture of frame %1, which the sheet is made of. Choose another name.").arg(*frame);
+    return reason.isEmpty() ? QString()
+                            : tr("Could not save ") + QDir::toNativeSeparators(output) + QStringLiteral(": ") + reason;
+}
+
 void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> saveFilePath)
 {
     const std::optional<ExportRecord> record = ExportRecord::from(dataToProcess);
@@ -100,24 +116,10 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
 
     // Nothing is read before the outputs are known to be safe to write.
     const std::vector<FramePicture> pictures = framePictures(frames, range);
-    const QString couldNotSave = tr("Could not save ") + QDir::toNativeSeparators(path) + QStringLiteral(": ");
-    if (!dataPath.isEmpty() && isSameFile(path, dataPath)) {
-        reportError(title, couldNotSave + tr("the atlas data would be written to the same file as the sheet."));
-        return;
-    }
-    for (const QString& output : {path, dataPath}) {
-        if (output.isEmpty())
-            continue;
-        if (const std::optional<QString> refusal = FileReplacement::specialTargetRefusal(output)) {
-            reportError(title,
-                        tr("Could not save ") + QDir::toNativeSeparators(output) + QStringLiteral(": ") + *refusal);
-            return;
-        }
-        if (const std::optional<long long> frame = frameReadFrom(output, pictures, range.first)) {
-            reportError(title, tr("Could not save ") + QDir::toNativeSeparators(output) +
-                                   tr(": it is the picture of frame %1, which the sheet is made of. Choose another "
-                                      "name.")
-                                       .arg(*frame));
+    for (const QString& refusal : {sheetOutputRefusal(path, dataPath, pictures, range.first),
+                                   sheetOutputRefusal(dataPath, {}, pictures, range.first)}) {
+        if (!refusal.isEmpty()) {
+            reportError(title, refusal);
             return;
         }
     }

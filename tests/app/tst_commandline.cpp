@@ -477,6 +477,9 @@ private slots:
         QTest::newRow("sheet pages over an input")
             << QStringList{"--max-size", "64", "--sheet", "o/s.png", "o/a.png", "o/s-1.png"}
             << "--sheet " + path("o/s.png") + ": its pages " + path("o/s-N.png") + " may take the name of the input";
+        QTest::newRow("packed sheet pages over an input")
+            << QStringList{"--layout", "packed", "--sheet", "o/s.png", "o/a.png", "o/s-1.png"}
+            << "--sheet " + path("o/s.png") + ": its pages " + path("o/s-N.png") + " may take the name of the input";
         QTest::newRow("data among the sheet's pages")
             << QStringList{"--layout", "packed", "--max-size", "64", "--sheet", "o/s.png", "--data", "o/s-0.png",
                            "--data-format", "hash", "o/a.png"}
