@@ -2,6 +2,7 @@
 
 #include "core/errorreporting.h"
 #include "core/keys.h"
+#include "core/limits.h"
 #include "formats/decodedahead.h"
 #include "formats/fileidentity.h"
 #include "formats/unreadablepicture.h"
@@ -113,7 +114,7 @@ int frameDurationMs(const QVariantList& frames, long long index)
     const double duration = frames.value(int(index)).toMap().value(frameDurationKey).toDouble(&ok);
     if (!ok || !std::isfinite(duration) || duration < 1.0)
         return 0;
-    return int(std::lround(std::min(duration, 65535.0)));
+    return int(std::lround(std::min(duration, double(Limits::longestFrameDurationMs))));
 }
 
 } // namespace Cellwright::ExportSteps

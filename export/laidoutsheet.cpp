@@ -30,10 +30,9 @@ QStringList pagePaths(const QString& path, int pages)
 {
     if (pages == 1)
         return {path};
-    const QFileInfo info(path);
     QStringList paths;
     for (int page = 0; page < pages; ++page)
-        paths << info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(page) + info.suffix());
+        paths << SheetAtlas::pagePath(path, page);
     return paths;
 }
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstdlib>
 
 namespace Cellwright::MaxRects {
 

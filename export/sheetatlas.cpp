@@ -87,9 +87,9 @@ bool allowsRotation(Format format)
     return format == Format::Hash || format == Format::Array || format == Format::Sparrow;
 }
 
-QString pageDataPath(const QString& dataPath, int page)
+QString pagePath(const QString& path, int page)
 {
-    const QFileInfo info(dataPath);
+    const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     const QString stem = info.fileName().left(info.fileName().size() - suffix.size());
     return info.dir().filePath(stem + QStringLiteral("-%1").arg(page) + suffix);
@@ -116,22 +116,23 @@ QList<DataFile> dataFiles(Format format, AtlasData::Sheet sheet, const QStringLi
     const QDir dataFolder(QFileInfo(dataPath).absolutePath());
     for (int page = 0; page < sheet.pages.size() && page < pagePaths.size(); ++page)
         sheet.pages[page].imageName = dataFolder.relativeFilePath(QFileInfo(pagePaths.at(page)).absoluteFilePath());
-    if (format == Format::Godot)
-        return {{dataPath, AtlasData::godotSpriteFrames(sheet)}};
-    if (format == Format::Libgdx)
-        return {{dataPath, AtlasData::libgdxAtlas(sheet)}};
-    if (format == Format::PhaserMulti)
+    if (!filePerPage(format)) {
+        if (format == Format::Godot)
+            return {{dataPath, AtlasData::godotSpriteFrames(sheet)}};
+        if (format == Format::Libgdx)
+            return {{dataPath, AtlasData::libgdxAtlas(sheet)}};
         return {{dataPath, AtlasData::phaserMultiAtlas(sheet)}};
-    if (sheet.pages.size() <= 1 || !filePerPage(format))
+    }
+    if (sheet.pages.size() <= 1)
         return {{dataPath, onePageText(format, sheet, 0, {})}};
     QStringList names;
     for (int page = 0; page < sheet.pages.size(); ++page)
-        names.append(QFileInfo(pageDataPath(dataPath, page)).fileName());
+        names.append(QFileInfo(pagePath(dataPath, page)).fileName());
     QList<DataFile> files;
     for (int page = 0; page < sheet.pages.size(); ++page) {
         QStringList related = names;
         related.removeAt(page);
-        files.append({pageDataPath(dataPath, page), onePageText(format, sheet, page, related)});
+        files.append({pagePath(dataPath, page), onePageText(format, sheet, page, related)});
     }
     return files;
 }

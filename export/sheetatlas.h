@@ -41,10 +41,10 @@ bool allowsRotation(Format format);
 // extension (.json, .tres, .xml, .atlas) in place of its own.
 QString dataPathFor(const QString& sheetPath, Format format, const QString& given = {});
 
-// The data file of one page where a form keeps a file per page:
-// `dataPath` with the page's number before its extension ("walk.json", 1:
-// "walk-1.json").
-QString pageDataPath(const QString& dataPath, int page);
+// The file of one page of a sheet on several pages, its picture or, where a
+// form keeps a file per page, its data: `path` with the page's number before
+// its extension ("walk.json", 1: "walk-1.json").
+QString pagePath(const QString& path, int page);
 // Whether `format` keeps one data file per page of a sheet on several pages.
 bool filePerPage(Format format);
 

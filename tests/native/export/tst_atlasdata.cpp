@@ -486,8 +486,8 @@ private slots:
                  QStringLiteral("/x/run.xml"));
         QCOMPARE(SheetAtlas::dataPathFor(QStringLiteral("/x/run.png"), SheetAtlas::Format::PhaserMulti),
                  QStringLiteral("/x/run.json"));
-        QCOMPARE(SheetAtlas::pageDataPath(QStringLiteral("/x/run.v2.json"), 3), QStringLiteral("/x/run.v2-3.json"));
-        QCOMPARE(SheetAtlas::pageDataPath(QStringLiteral("/x/run"), 0), QStringLiteral("/x/run-0"));
+        QCOMPARE(SheetAtlas::pagePath(QStringLiteral("/x/run.v2.json"), 3), QStringLiteral("/x/run.v2-3.json"));
+        QCOMPARE(SheetAtlas::pagePath(QStringLiteral("/x/run"), 0), QStringLiteral("/x/run-0"));
         QVERIFY(SheetAtlas::filePerPage(SheetAtlas::Format::Sparrow));
         QVERIFY(!SheetAtlas::filePerPage(SheetAtlas::Format::PhaserMulti));
         QVERIFY(!SheetAtlas::allowsRotation(SheetAtlas::Format::Godot));
