@@ -52,26 +52,30 @@ Item {
     // the change in.
     property bool privateShownInStep: true
 
-    onColumnsChanged: privateShowCells()
-    onPrivateWindowedChanged: privateShowCells()
+    // The document's count and columns when the group was last brought up to date.
+    property int privateShownCount: 0
+    property int privateShownLayoutColumns: 0
+
+    onColumnsChanged: privateShowCells(false)
+    onPrivateWindowedChanged: privateShowCells(false)
+    // The rectangle in sight, once all four of its edges are settled.
     Connections {
         target: root.gridView
         ignoreUnknownSignals: true
-        function onShownFirstRowChanged() { root.privateShowCells() }
-        function onShownLastRowChanged() { root.privateShowCells() }
-        function onShownFirstColumnChanged() { root.privateShowCells() }
-        function onShownLastColumnChanged() { root.privateShowCells() }
+        function onShownCellsSettled() { root.privateShowCells(false) }
     }
     // Told once the delegate model has taken in a change of the document; the
     // group changed here reaches the cells' view with that change, as one.
     Connections {
         target: delegateModel.items
-        function onChanged() { root.privateShowCells() }
+        function onChanged() { root.privateShowCells(true) }
     }
-    Component.onCompleted: privateShowCells()
+    Component.onCompleted: privateShowCells(true)
 
-    // Puts the frames of the cells on screen, and only those, in the group "shown".
-    function privateShowCells() {
+    // Puts the frames of the cells on screen, and only those, in the group
+    // "shown". After an edit of the document the group is read back to learn
+    // which frames it holds; otherwise it holds the last rectangle's.
+    function privateShowCells(documentChanged) {
         const count = frames.count
         // The delegate model has not taken in a change yet: it tells when it has.
         if (delegateModel.items.count !== count) {
@@ -96,15 +100,19 @@ Item {
         }
         // The frames in the group now, by their place in the document, ascending.
         const members = []
-        for (let i = 0; i < shownGroup.count; ++i)
-            members.push(shownGroup.get(i).itemsIndex)
-        const wanted = []
-        for (let row = firstRow; row <= lastRow; ++row) {
-            const first = row * columns + firstColumn
-            const last = Math.min(count - 1, row * columns + lastColumn)
-            if (first <= last)
-                wanted.push([first, last])
+        if (!documentChanged && privateShownInStep && count === privateShownCount
+                && columns === privateShownLayoutColumns) {
+            for (const range of privateRectangleFrames(privateFirstShownRow, privateFirstShownRow + privateShownRows - 1,
+                                                       privateFirstShownColumn,
+                                                       privateFirstShownColumn + privateShownColumns - 1)) {
+                for (let index = range[0]; index <= range[1]; ++index)
+                    members.push(index)
+            }
+        } else {
+            for (let i = 0; i < shownGroup.count; ++i)
+                members.push(shownGroup.get(i).itemsIndex)
         }
+        const wanted = privateRectangleFrames(firstRow, lastRow, firstColumn, lastColumn)
         const toRemove = []
         const toAdd = []
         const addRun = function (runs, index) {
@@ -135,8 +143,25 @@ Item {
         privateFirstShownColumn = firstColumn
         privateShownRows = lastRow - firstRow + 1
         privateShownColumns = lastColumn - firstColumn + 1
+        privateShownCount = count
+        privateShownLayoutColumns = columns
         privateShownInStep = true
         cells.privateFollow()
+    }
+
+    // The frames of the cells in the rows and columns given, as runs of
+    // places in the document, one per row.
+    function privateRectangleFrames(firstRow, lastRow, firstColumn, lastColumn) {
+        const count = frames.count
+        const columns = root.columns
+        const runs = []
+        for (let row = firstRow; row <= lastRow; ++row) {
+            const first = row * columns + firstColumn
+            const last = Math.min(count - 1, row * columns + lastColumn)
+            if (first <= last)
+                runs.push([first, last])
+        }
+        return runs
     }
 
     onCurrentPreviewtIndexChanged: {

@@ -90,6 +90,8 @@ Rectangle {
     signal projectDropped(url project)
     signal viewModelCount()
     signal importedUrl(var url)
+    // The four shown... values above have been settled together.
+    signal shownCellsSettled()
 
     Component.onCompleted: {
         deselectAllItems()
@@ -169,6 +171,7 @@ Rectangle {
             shownLastColumn = 2147483647
             shownFirstRow = 0
             shownLastRow = 2147483647
+            shownCellsSettled()
             return
         }
         const width = Math.max(1, Math.floor(cellWidth * scaleFactor))
@@ -178,6 +181,7 @@ Rectangle {
         shownLastColumn = Math.floor((area.x + area.width) / width)
         shownFirstRow = Math.ceil(area.y / height) - 1
         shownLastRow = Math.floor((area.y + area.height) / height)
+        shownCellsSettled()
     }
 
     function privateNativePaths(urls) {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQml.Models 2.15
 import Views 1.0
 
 // One cell of the frame grid: the frame centred in the cell, its border and
@@ -19,10 +20,14 @@ Rectangle {
     width: frameWidth
     height: frameHeight
     color: "transparent"
-    // The grid makes cells only for the frames on screen; one whose frame has
-    // just left the screen shows nothing until the grid lets it go, except
-    // while its frame is dragged.
-    visible: privateOnScreen || privateDragging
+    // The grid makes cells only for the frames on screen. The dragged one is
+    // kept while its frame is dragged, also when the view scrolls it away:
+    // the drag ends, and closes its undo step, only with the cell.
+    onPrivateDraggingChanged: {
+        if (DelegateModel.model)
+            DelegateModel.inPersistedItems = privateDragging
+    }
+    Component.onDestruction: privateEndDrag()
 
     property int frameWidth: 0
     property int frameHeight: 0
@@ -59,22 +64,6 @@ Rectangle {
         tile.trimRect = privateWholeRect(element.imageTrimRect)
         tile.imageRect = privateWholeRect(element.imageSheetClippingRect)
         tile.imageSource = element.imageFrame
-    }
-
-    // Only a tile on screen loads and draws its picture; the grid tells which
-    // columns and rows of cells are on screen (`shownFirstColumn` ...). The
-    // cell's place follows from its index: the delegate's own x and y are the
-    // grid view's, whose origin moves when the model is replaced while it is
-    // scrolled (a project opened over another document).
-    readonly property bool privateOnScreen: {
-        const view = root.view
-        if (!view || view.shownFirstRow === undefined)
-            return true
-        const columns = Math.max(1, view.columns || 1)
-        const column = visualIndex % columns
-        const row = Math.floor(visualIndex / columns)
-        return column >= view.shownFirstColumn && column <= view.shownLastColumn && row >= view.shownFirstRow
-                && row <= view.shownLastRow
     }
 
     function privateWholeRect(rect) {
@@ -140,7 +129,6 @@ Rectangle {
         scale: root.view ? root.view.scaleFactor : 1
         displayScale: scale
         smooth: typeof qApp !== "undefined" && qApp && qApp.settings ? qApp.settings.smoothZoom : true
-        visible: root.privateOnScreen || Drag.active
         trimRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageTrimRect)
                                       : Qt.rect(0, 0, 0, 0)
         imageRect: root.privateElement ? root.privateWholeRect(root.privateElement.imageSheetClippingRect)
@@ -181,7 +169,7 @@ Rectangle {
     // A frame whose picture is gone (a project opened without it) shows where it is.
     Loader {
         anchors.centerIn: parent
-        active: root.privateOnScreen && root.privateMissing
+        active: root.privateMissing
         sourceComponent: Image {
             objectName: "missingPicturePlaceholder"
             // Above the tile, which draws nothing for a missing picture.

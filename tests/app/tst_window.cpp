@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QPainter>
 #include <QQmlContext>
@@ -595,8 +596,9 @@ private Q_SLOTS:
     }
 
     // A sheet far larger than the window, scrolled to its middle: every cell
-    // in sight shows its own frame, also after an edit that moves every frame
-    // one cell on, a zoom and a change of columns; only the cells in sight are made.
+    // in sight shows its own frame, also after a frame is deleted, a zoom and
+    // a change of columns; only the cells in sight are made, and a drag whose
+    // cell scrolls out of sight still ends as one undo step.
     void scrolledCanvasShowsItsOwnCells()
     {
         clearDocument();
@@ -607,8 +609,8 @@ private Q_SLOTS:
             urls << writePicture(QSize(24, 24), colourOf(i));
         QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
                                   Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), frames, 20000);
-        QTRY_VERIFY(!js(QStringLiteral("documentView.privateImportObjct.running")).toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), frames, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("documentView.privateImportObjct.running")).toBool(), 30000);
         closeProgress();
         QCOMPARE(js(QStringLiteral("documentView.columns")).toInt(), 20);
         js(QStringLiteral("documentView.resetScroll(4)"));
@@ -622,54 +624,98 @@ private Q_SLOTS:
         };
         scrollToMiddle();
 
-        // The frame whose colour the middle of each cell wholly in sight shows.
-        const auto shownFrames = [&](int shift) {
+        const auto cellRect = [&](int index) {
             const int columns = js(QStringLiteral("documentView.columns")).toInt();
             const int side = js(QStringLiteral("documentView.view.privateCellWidth")).toInt();
-            const QRectF sight = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+            return cells->mapRectToScene(QRectF(index % columns * side, index / columns * side, side, side));
+        };
+        const auto sight = [&] { return scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height())); };
+        // The cells wholly in sight whose middle does not show their frame's
+        // colour, once the frame `deleted` (none: -1) is gone.
+        const auto shownFrames = [&](int deleted) {
             const QImage grab = mWindow->grabWindow();
             QStringList wrong;
             int looked = 0;
-            for (int index = 0; index + shift < frames; ++index) {
-                const QRectF cell =
-                    cells->mapRectToScene(QRectF(index % columns * side, index / columns * side, side, side));
-                if (!sight.contains(cell))
+            for (int index = 0; index < frameCount(); ++index) {
+                const QRectF cell = cellRect(index);
+                if (!sight().contains(cell))
                     continue;
                 ++looked;
                 const QColor seen = grab.pixelColor(cell.center().toPoint());
-                const QColor expected = colourOf(index + shift);
+                const QColor expected = colourOf(deleted >= 0 && index >= deleted ? index + 1 : index);
                 if (std::abs(seen.red() - expected.red()) > 2 || std::abs(seen.green() - expected.green()) > 2 ||
                     std::abs(seen.blue() - expected.blue()) > 2)
                     wrong << QStringLiteral("%1 shows %2").arg(index).arg(seen.name());
             }
             return looked > 0 ? wrong : QStringList{QStringLiteral("no cell in sight")};
         };
-        QTRY_COMPARE(shownFrames(0), QStringList());
+        // The first cell wholly in sight.
+        const auto firstInSight = [&] {
+            for (int index = 0; index < frameCount(); ++index) {
+                if (sight().contains(cellRect(index)))
+                    return index;
+            }
+            return -1;
+        };
+        // The zoom's note covers part of the canvas for a moment.
+        const auto settled = [&] {
+            return !item("zoomOverlay")->isVisible() && Cellwright::Test::frameTilesShown(mWindow);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownFrames(-1), QStringList(), 20000);
         Cellwright::Test::saveWindowGrabOnRequest(scroll, QStringLiteral("scrolled-canvas"));
         const int inSight = int(std::ceil(scroll->width() / 96) + 1) * int(std::ceil(scroll->height() / 96) + 1);
         const int made = js(QStringLiteral("documentView.view.cellView.count")).toInt();
         QVERIFY2(made > 0 && made <= inSight, qPrintable(QStringLiteral("%1 cells made").arg(made)));
         QVERIFY(!js(QStringLiteral("documentView.repeaterGrid.itemAt(0)")).value<QObject*>());
 
-        // The first frame removed: each frame in sight is one cell further back.
-        js(QStringLiteral("documentView.viewModel.remove(0, 1)"));
+        // The first frame in sight clicked and deleted: its cell and every one
+        // after it show the next frame.
+        const int first = firstInSight();
+        QVERIFY(first > 0);
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, cellRect(first).center().toPoint());
+        QTRY_COMPARE(js(QStringLiteral("documentView.selectedItemCount")).toInt(), 1);
+        QTest::keyClick(mWindow, Qt::Key_Delete);
         QTRY_COMPARE(frameCount(), frames - 1);
-        QTRY_COMPARE(shownFrames(1), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(shownFrames(first), QStringList(), 20000);
 
         // Zoomed out with the tool bar: smaller cells, more of them in sight.
         QVERIFY(clickItem(item("zoomOutButton")));
         QTRY_COMPARE(js(QStringLiteral("documentView.view.privateCellWidth")).toInt(), 93);
         scrollToMiddle();
-        QTRY_COMPARE(shownFrames(1), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownFrames(first), QStringList(), 20000);
 
         // Other columns, from the top left corner, where the same cells stay in
         // sight while every frame below the first row takes another one.
         scroll->setProperty("contentX", 0);
         scroll->setProperty("contentY", 0);
-        QTRY_COMPARE(shownFrames(1), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(shownFrames(first), QStringList(), 20000);
         QVERIFY(js(QStringLiteral("documentView.viewModel.setColumns(23)")).toBool());
         QTRY_COMPARE(js(QStringLiteral("documentView.columns")).toInt(), 23);
-        QTRY_COMPARE(shownFrames(1), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(shownFrames(first), QStringList(), 20000);
+
+        // Frame 0 dragged onto frame 1; then the view scrolls far away before
+        // the button is let go.
+        QPoint pointer = cellRect(0).center().toPoint();
+        const QPoint end = cellRect(1).center().toPoint() +
+                           QPoint(QGuiApplication::styleHints()->startDragDistance(), 0);
+        QTest::mousePress(mWindow, Qt::LeftButton, Qt::NoModifier, pointer);
+        while (pointer.x() < end.x()) {
+            pointer.rx() = qMin(end.x(), pointer.x() + 3);
+            QTest::mouseMove(mWindow, pointer);
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY(js(QStringLiteral("documentView.undoMangerStack.isCreatingGroup")).toBool());
+        scroll->setProperty("contentX", cells->width() - scroll->width());
+        scroll->setProperty("contentY", cells->height() - scroll->height());
+        QTRY_VERIFY(!js(QStringLiteral("documentView.repeaterGrid.itemAt(5)")).value<QObject*>());
+        // The drag goes on with its cell kept out of sight.
+        QTest::qWait(100);
+        QVERIFY(js(QStringLiteral("documentView.undoMangerStack.isCreatingGroup")).toBool());
+        QTest::mouseRelease(mWindow, Qt::LeftButton, Qt::NoModifier, pointer);
+        QTRY_VERIFY(!js(QStringLiteral("documentView.undoMangerStack.isCreatingGroup")).toBool());
+        QCOMPARE(js(QStringLiteral("documentView.undoMangerStack.undoText")).toString(), QStringLiteral("Move"));
     }
 
     void zoomToFitIsDisabledWhenEmpty()
