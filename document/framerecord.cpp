@@ -127,10 +127,15 @@ FrameRecord FrameRecord::fromElement(const QVariant& element)
     const QVariant addRect = map.value(addRectKey);
     if (addRect.isValid() && !addRect.isNull() && record.imageSize == QSizeF(1, 1))
         record.addRect = rectFromVariant(addRect);
-    // Scripts may hand anything: a duration is a whole number of milliseconds the movies can keep.
-    const double duration = std::round(numberOrZero(map.value(durationKey)));
-    record.durationMs = int(std::clamp(duration, 0.0, double(Limits::longestFrameDurationMs)));
+    record.durationMs = durationFrom(map.value(durationKey));
     return record;
+}
+
+int FrameRecord::durationFrom(const QVariant& value)
+{
+    // Scripts may hand anything: a duration is a whole number of milliseconds the movies can keep.
+    const double duration = std::round(numberOrZero(value));
+    return int(std::clamp(duration, 0.0, double(Limits::longestFrameDurationMs)));
 }
 
 QVariantMap FrameRecord::copyElement() const

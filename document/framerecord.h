@@ -41,6 +41,8 @@ struct FrameRecord
     // element form (see element()); whatever is missing or not a number counts
     // as 0, and the add rectangle stays only while the picture's size is unknown.
     static FrameRecord fromElement(const QVariant& element);
+    // A duration as fromElement takes it: whole milliseconds, 0 for none.
+    static int durationFrom(const QVariant& value);
 
     // The frame as scripts see it: "name", "colorCode", "imageFrame", "objID",
     // the four rectangles and "imageSize", and "addRect" when there is one.

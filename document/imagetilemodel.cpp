@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,10 @@ std::vector<FrameRecord>& ImageTileModel::editableFrames()
     // Only this thread makes snapshots, so a count of one cannot grow meanwhile.
     if (mFrames.use_count() > 1)
         mFrames = std::make_shared<std::vector<FrameRecord>>(*mFrames);
+    else
+        // The count is read relaxed: a reader that let go of its snapshot on
+        // another thread has finished reading before the records are written.
+        std::atomic_thread_fence(std::memory_order_acquire);
     return *mFrames;
 }
 
@@ -252,6 +257,11 @@ QVariantMap ImageTileModel::get(int index) const
     return (*mFrames)[size_t(index)].element();
 }
 
+int ImageTileModel::durationAt(int index) const
+{
+    return index >= 0 && index < count() ? (*mFrames)[size_t(index)].durationMs : 0;
+}
+
 int ImageTileModel::getNextID()
 {
     // The counter is a 32-bit integer and wraps around.
@@ -297,7 +307,7 @@ void ImageTileModel::addImagesWithRect(const QVariantList& urls, const QVariant&
     const bool wasEmpty = count() == 0;
     const std::optional<int> first = insertionIndex(dropIndex);
     const bool durationGiven = durationMs.isValid() && !durationMs.isNull();
-    const int duration = FrameRecord::fromElement(QVariantMap{{FrameKeys::duration, durationMs}}).durationMs;
+    const int duration = FrameRecord::durationFrom(durationMs);
     for (int k = 0; k < urls.size(); ++k) {
         FrameRecord frame = FrameRecord::added(sourceText(urls.at(k)), requestedRect(rects.at(k)), getNextID());
         frame.durationMs = durationGiven ? duration : importedDurationMs(frame.source);

@@ -101,6 +101,8 @@ public:
     // Scripts -------------------------------------------------------------------
 
     Q_INVOKABLE QVariantMap get(int index) const;
+    // How long the frame at `index` shows, in milliseconds; 0 for the document's frame rate.
+    Q_INVOKABLE int durationAt(int index) const;
     Q_INVOKABLE int getNextID();
     Q_INVOKABLE QVariantMap newModeObject(const QString& path, const QVariant& rect);
     Q_INVOKABLE QVariantMap copyModelObject(const QVariant& element) const;

@@ -369,6 +369,7 @@ bool ProjectArchiveReader::holdsFileContent(const QString& name, const QString& 
         return false;
     if (declared != expectedSize) {
         zip_fclose(file);
+        mError = text("the entry holds %1 bytes instead of %2").arg(declared).arg(expectedSize);
         return false;
     }
     constexpr long long chunkSize = 64 * 1024;
@@ -381,6 +382,8 @@ bool ProjectArchiveReader::holdsFileContent(const QString& name, const QString& 
         same = expected.read(expectedChunk.data(), got) == got &&
                std::memcmp(entryChunk.data(), expectedChunk.data(), size_t(got)) == 0;
     zip_fclose(file);
+    if (!same)
+        mError = text("the entry differs from what was written");
     return same && got == 0 && total == declared;
 }
 

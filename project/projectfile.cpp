@@ -163,8 +163,14 @@ public:
         const QString path = mFile.fileName();
         const InputFile written(path);
         std::optional<FileIdentity> identity = FileIdentity::of(written, path);
-        if (!identity || identity->size != mSize)
+        if (!identity) {
             mError = text("The document could not be written: ") + written.reason();
+        } else if (identity->size != mSize) {
+            mError = text("The document could not be written: it holds %1 bytes instead of %2")
+                         .arg(identity->size)
+                         .arg(mSize);
+            identity.reset();
+        }
         return identity;
     }
 

@@ -60,9 +60,7 @@ Item {
     }
 
     function privateUpdateFrameDuration() {
-        const index = tile.currentFrame
-        const frame = index >= 0 && index < privateFrameCount() ? privateModel.get(index) : null
-        privateFrameDuration = frame && frame.duration > 0 ? frame.duration : 0
+        privateFrameDuration = privateModel ? privateModel.durationAt(tile.currentFrame) : 0
     }
 
     function privateAdvance() {
