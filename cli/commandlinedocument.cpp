@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "document/exportdata.h"
 #include "document/frametrimming.h"
+#include "document/projectdocument.h"
 #include "services/projectrecords.h"
 
 #include <QCoreApplication>
@@ -225,10 +226,9 @@ QVariantMap CommandLineDocument::movieRecord(int first, int last, const QString&
 
 void CommandLineDocument::writeProject(const QUrl& url, bool embedAll)
 {
-    QVariantMap form = mFrames.documentFormMap();
-    form.insert(sheetPaddingKey, mSheetPadding);
     mWritingProject = true;
-    whenFinished<QVariantMap>(this, ProjectJobs::save(url, form, embedAll), [this](const QVariantMap& result) {
+    whenFinished<QVariantMap>(this, ProjectJobs::save(url, projectDocumentOf(mFrames, mSheetPadding), embedAll),
+                              [this](const QVariantMap& result) {
         for (const QVariant& record : ProjectRecords::afterSave(result))
             postErrorRecords({record.toMap()});
         mWritingProject = false;

@@ -6,7 +6,6 @@
 #include "document/framecommands.h"
 #include "document/undohistory.h"
 #include "platform/temporaryorigins.h"
-#include "project/framekeys.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -145,7 +145,6 @@ public:
     // The export form is made when it is read; this only tells its readers.
     Q_INVOKABLE void updateJSON();
     Q_INVOKABLE void resetToDefaults();
-    Q_INVOKABLE QVariantMap documentForm() const { return documentFormMap(); }
     Q_INVOKABLE void loadDocumentForm(const QVariantMap& form);
     // A short text that changes whenever anything a project keeps changes.
     Q_INVOKABLE QString fingerprint() const;

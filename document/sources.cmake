@@ -17,6 +17,8 @@ target_sources(cellwright_base PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frametrimming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exportdata.h
   ${CMAKE_CURRENT_LIST_DIR}/exportdata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/projectdocument.h
+  ${CMAKE_CURRENT_LIST_DIR}/projectdocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/importqueue.h
   ${CMAKE_CURRENT_LIST_DIR}/importqueue.cpp)
 # The history as the interface's scripts push to it.

@@ -71,11 +71,6 @@ QString folder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("recovery"));
 }
 
-QString save(const QVariantMap& document, const QString& projectPath)
-{
-    return save(ProjectFile::Document::of(document), projectPath);
-}
-
 QString save(const ProjectFile::Document& document, const QString& projectPath)
 {
     if (!QDir().mkpath(folder()))

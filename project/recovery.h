@@ -23,7 +23,6 @@ QString folder();
 // suggests), empty for none. Returns an empty text on success, the reason
 // otherwise. Any thread.
 QString save(const ProjectFile::Document& document, const QString& projectPath);
-QString save(const QVariantMap& document, const QString& projectPath);
 
 // Removes this run's copy.
 void discardOwn();

@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "document/imagetilemodel.h"
+#include "document/projectdocument.h"
 #include "platform/missingpictures.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
@@ -29,20 +30,13 @@ QString localPathOf(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
-// The document as the project writer takes it: its frames as they are now,
-// each made a record's map only when the writer, on its own thread, comes to it.
+// The document of `frames`, when it is the document model.
 std::optional<ProjectFile::Document> documentOf(QObject* frames, const QSizeF& sheetPadding)
 {
     const auto* model = qobject_cast<const ImageTileModel*>(frames);
     if (!model)
         return std::nullopt;
-    ProjectFile::Document document;
-    document.layout = model->layoutFormMap();
-    document.layout.insert(sheetPaddingKey, sheetPadding);
-    const std::shared_ptr<const std::vector<FrameRecord>> records = model->framesSnapshot();
-    document.frameCount = qsizetype(records->size());
-    document.frameAt = [records](qsizetype index) { return (*records)[std::size_t(index)].copyElement(); };
-    return document;
+    return projectDocumentOf(*model, sheetPadding);
 }
 
 QFuture<QVariantMap> noDocument()

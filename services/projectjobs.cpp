@@ -26,11 +26,6 @@ ProjectJobs::ProjectJobs() = default;
 
 ProjectJobs::~ProjectJobs() = default;
 
-QFuture<QVariantMap> ProjectJobs::save(const QUrl& fileUrl, const QVariantMap& document, bool embedAll)
-{
-    return save(fileUrl, ProjectFile::Document::of(document), embedAll);
-}
-
 QFuture<QVariantMap> ProjectJobs::save(const QUrl& fileUrl, const ProjectFile::Document& document, bool embedAll)
 {
     const QString path = QFileInfo(localPathOf(fileUrl)).absoluteFilePath();

@@ -32,7 +32,6 @@ public:
 
     // `document` is as ProjectFile::save takes it.
     static QFuture<QVariantMap> save(const QUrl& fileUrl, const ProjectFile::Document& document, bool embedAll);
-    static QFuture<QVariantMap> save(const QUrl& fileUrl, const QVariantMap& document, bool embedAll);
     // The pictures stored inside the project are taken out into a folder
     // that lives as long as this object.
     QFuture<QVariantMap> open(const QUrl& fileUrl);
