@@ -32,12 +32,6 @@ QRect opaqueBox(const QImage& picture)
     return box;
 }
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool CommandLineTest::writeFrames()
 {
     if (!mFiles.isValid() || !QDir(mFiles.path()).mkpath(QStringLiteral("a")) ||

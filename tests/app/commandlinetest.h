@@ -23,7 +23,6 @@ struct Run
 bool writeFrame(const QString& path, QSize size, QRect block, const QColor& colour);
 // The box of the pixels that are not fully transparent.
 QRect opaqueBox(const QImage& picture);
-QByteArray contentOf(const QString& path);
 
 // The command-line program as a build script runs it: the real cellwright-cli
 // beside the test, in a folder of the test's own holding four frames of

@@ -2,8 +2,8 @@
 // beside this test, over pictures the test draws, with what it wrote read back
 // by a reader that knows only the data files' published layouts.
 #include "commandlinetest.h"
-#include "export/framepicture.h"
 #include "shared/atlasreader.h"
+#include "shared/testutils.h"
 #include "shared/timedanimation.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -204,7 +203,7 @@ private slots:
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         // The animation lists the frames by name in the order given, and each
         // name cuts out its own picture.
-        const QByteArray data = contentOf(path("many.json"));
+        const QByteArray data = readFile(path("many.json"));
         QStringList names;
         for (const QJsonValue& name :
              QJsonDocument::fromJson(data).object().value("animations").toObject().value("many").toArray())
@@ -227,12 +226,12 @@ private slots:
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         result = run(QStringList{"--quiet", "--sheet", path("after.png"), path("round.cellwright")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(contentOf(path("after.png")), contentOf(path("before.png")));
+        QCOMPARE(readFile(path("after.png")), readFile(path("before.png")));
 
         result = run(QStringList{"--quiet", "--sheet", path("more.png"), "--data-format", "array",
                                  path("round.cellwright"), path("c.png")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(readAtlasFrames(QStringLiteral("array"), contentOf(path("more.json"))).size(), mFrames.size() + 1);
+        QCOMPARE(readAtlasFrames(QStringLiteral("array"), readFile(path("more.json"))).size(), mFrames.size() + 1);
     }
 
     // --embed-all: every picture goes inside the project, so that it gives
@@ -258,7 +257,7 @@ private slots:
 
         result = run(QStringList{"--quiet", "--sheet", path("carried-again.png"), path("carried.cellwright")});
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
-        QCOMPARE(contentOf(path("carried-again.png")), contentOf(path("carried.png")));
+        QCOMPARE(readFile(path("carried-again.png")), readFile(path("carried.png")));
         result = run(QStringList{"--quiet", "--sheet", path("named-again.png"), path("named.cellwright")});
         QVERIFY(result.exitCode != 0);
         QVERIFY2(result.errors.contains(path("carried/c.png")), qPrintable(result.errors));
@@ -342,7 +341,7 @@ private slots:
                 names << "frames/" + frame;
             QCOMPARE(names.size(), 3 + mFrames.size());
             for (const QString& name : names)
-                contents << name.toUtf8() + ':' + contentOf(folder + "/" + name);
+                contents << name.toUtf8() + ':' + readFile(folder + "/" + name);
             if (first.isEmpty())
                 first = contents;
             else
@@ -391,8 +390,8 @@ private slots:
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
         for (int i = 0; i < names.size(); ++i)
-            QCOMPARE(contentOf(folder + "/" + names.at(i)),
-                     contentOf(plain + QStringLiteral("/Frame%1.png").arg(first + i)));
+            QCOMPARE(readFile(folder + "/" + names.at(i)),
+                     readFile(plain + QStringLiteral("/Frame%1.png").arg(first + i)));
     }
 
     // A number with more digits than --digits asks for is written whole.
@@ -414,7 +413,7 @@ private slots:
         QCOMPARE(written.size(), 101);
         for (const char* name : {"Frame00.png", "Frame09.png", "Frame99.png", "Frame100.png"})
             QVERIFY2(written.contains(QLatin1String(name)), name);
-        QCOMPARE(contentOf(folder + "/Frame100.png"), contentOf(folder + "/Frame00.png"));
+        QCOMPARE(readFile(folder + "/Frame100.png"), readFile(folder + "/Frame00.png"));
     }
 
     // The README's command-line section names every option --help lists, and
@@ -426,7 +425,7 @@ private slots:
         help.closeWriteChannel();
         QVERIFY(help.waitForFinished(60000) && help.exitCode() == 0);
         const QString helpText = QString::fromUtf8(help.readAllStandardOutput());
-        const QString readme = QString::fromUtf8(contentOf(QStringLiteral(CELLWRIGHT_SOURCE_DIR "/README.md")));
+        const QString readme = QString::fromUtf8(readFile(QStringLiteral(CELLWRIGHT_SOURCE_DIR "/README.md")));
         const int start = readme.indexOf(QStringLiteral("\n## Command line\n"));
         QVERIFY(start >= 0);
         const QString section = readme.mid(start, readme.indexOf(QStringLiteral("\n## "), start + 1) - start);
@@ -514,7 +513,7 @@ private slots:
                 QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                                            QDir::Name);
             for (const QFileInfo& entry : entries)
-                seen << entry.fileName() + (entry.isFile() ? ":" + contentOf(entry.filePath()).toHex() : "");
+                seen << entry.fileName() + (entry.isFile() ? ":" + readFile(entry.filePath()).toHex() : "");
             return seen;
         };
         const QStringList before = snapshot();
@@ -554,7 +553,7 @@ private slots:
                  qPrintable(result.errors));
         QVERIFY2(result.errors.contains("Nothing was saved, and no file was replaced"), qPrintable(result.errors));
         for (const QString& name : old)
-            QCOMPARE(contentOf(folder + "/" + name), name.toUtf8());
+            QCOMPARE(readFile(folder + "/" + name), name.toUtf8());
         QCOMPARE(QDir(folder + "/frames").entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }

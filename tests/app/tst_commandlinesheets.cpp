@@ -5,6 +5,7 @@
 #include "commandlinetest.h"
 #include "export/framepicture.h"
 #include "shared/atlasreader.h"
+#include "shared/testutils.h"
 #include "shared/timedanimation.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ private slots:
                                mFrames);
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
         const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_ARGB32);
-        QList<AtlasFrame> frames = readAtlasFrames(layout, contentOf(dataPath));
+        QList<AtlasFrame> frames = readAtlasFrames(layout, readFile(dataPath));
         QCOMPARE(frames.size(), mFrames.size());
         if (layout == QLatin1String("hash") || layout == QLatin1String("array")) {
             // A hash's names are the files' own, a repeated one with a
@@ -90,14 +92,14 @@ private slots:
             QVERIFY(QRect(QPoint(0, 0), sheet.size()).contains(frame.drawn));
         }
         if (layout == QLatin1String("sparrow")) {
-            QVERIFY(contentOf(dataPath).contains(("imagePath=\"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
+            QVERIFY(readFile(dataPath).contains(("imagePath=\"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
         } else if (layout == QLatin1String("libgdx")) {
-            QVERIFY(contentOf(dataPath).startsWith(("\n" + QFileInfo(sheetPath).fileName() + "\n").toUtf8()));
+            QVERIFY(readFile(dataPath).startsWith(("\n" + QFileInfo(sheetPath).fileName() + "\n").toUtf8()));
         } else if (layout != QLatin1String("godot")) {
-            QVERIFY(contentOf(dataPath).contains("\"duration\": 100"));
-            QVERIFY(contentOf(dataPath).contains(("\"image\": \"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
+            QVERIFY(readFile(dataPath).contains("\"duration\": 100"));
+            QVERIFY(readFile(dataPath).contains(("\"image\": \"" + QFileInfo(sheetPath).fileName() + "\"").toUtf8()));
         } else {
-            QVERIFY(contentOf(dataPath).contains("\"speed\": 10.0"));
+            QVERIFY(readFile(dataPath).contains("\"speed\": 10.0"));
         }
     }
 
@@ -141,7 +143,7 @@ private slots:
         for (int page = 0; QFileInfo::exists(path("packed/hero-%1.json").arg(page)); ++page) {
             const QImage sheet = QImage(path("packed/hero-%1.png").arg(page)).convertToFormat(QImage::Format_ARGB32);
             QVERIFY(sheet.width() <= 20 && sheet.height() <= 20);
-            for (const AtlasFrame& frame : readAtlasFrames("hash", contentOf(path("packed/hero-%1.json").arg(page)))) {
+            for (const AtlasFrame& frame : readAtlasFrames("hash", readFile(path("packed/hero-%1.json").arg(page)))) {
                 const int index = QStringList{"walk.png", "walk-2.png", "c.png", "d.png"}.indexOf(frame.name);
                 QVERIFY2(index >= 0, qPrintable(frame.name));
                 const QImage source = QImage(mFrames.at(index)).convertToFormat(QImage::Format_ARGB32);
@@ -219,7 +221,7 @@ private slots:
         QVERIFY2(grid.exitCode == 0, qPrintable(grid.errors));
         const QImage gridSheet = QImage(path(folder + "/grid.png")).convertToFormat(QImage::Format_ARGB32);
         QList<QImage> cells;
-        for (const AtlasFrame& frame : readAtlasFrames("array", contentOf(path(folder + "/grid.json"))))
+        for (const AtlasFrame& frame : readAtlasFrames("array", readFile(path(folder + "/grid.json"))))
             cells << gridSheet.copy(QRect(frame.drawn.topLeft() - frame.inCell, frame.cell));
         QCOMPARE(cells.size(), inputs.size());
 
@@ -302,7 +304,8 @@ private slots:
         const QString animation = path("timed-sheet.gif");
         const QString failed = Cellwright::Test::writeTimedAnimation(animation, {80, 80, 200});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const QString name = "timed-" + layout + "-" + QString::number(options.size());
+        const QString name = QStringLiteral("timed-") +
+                             QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
         const QString dataPath = path(name + (layout == QLatin1String("godot") ? ".tres" : ".json"));
         const Run result = run(QStringList{"--quiet", "--sheet", path(name + ".png"), "--data", dataPath,
                                            "--data-format", layout} +

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QImage>
 #include <QPainter>
@@ -59,6 +60,16 @@ private:
 
     QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(findByName(mWindow, QLatin1String(name))); }
     int frameCount() { return js(QStringLiteral("documentView.viewModel.count")).toInt(); }
+
+    // Tells the window whether ffmpeg is there, until the guard returned goes:
+    // a failing check leaves it as it was for the tests after it.
+    [[nodiscard]] auto ffmpegFoundWhileHeld(bool found)
+    {
+        QQmlContext* context = mApplication.getEngine()->rootContext();
+        const QVariant before = context->contextProperty(QStringLiteral("ffmpegFound"));
+        context->setContextProperty(QStringLiteral("ffmpegFound"), found);
+        return qScopeGuard([context, before] { context->setContextProperty(QStringLiteral("ffmpegFound"), before); });
+    }
 
     QObject* menuItem(const QString& name)
     {
@@ -289,8 +300,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(bool, ffmpeg);
         QFETCH(QStringList, enabled);
-        const QVariant found = mApplication.getEngine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
-        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), ffmpeg);
+        const auto ffmpegFound = ffmpegFoundWhileHeld(ffmpeg);
 
         clearDocument();
         QList<QSize> sizes;
@@ -333,7 +343,6 @@ private Q_SLOTS:
         QCOMPARE(hint->property("text").toString(), QStringLiteral("Drop Files Here to Begin"));
 
         js(QStringLiteral("documentView.deselectAllItems()"));
-        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), found);
     }
 
     // The import, then its undo and redo through the real Edit menu and keys.
@@ -422,9 +431,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!movieDialog->property("visible").toBool());
         QTRY_COMPARE(QGuiApplication::focusWindow(), mWindow);
         // The command needs an ffmpeg, which the test's own folder need not have.
-        QQmlContext* context = mApplication.getEngine()->rootContext();
-        const QVariant ffmpegFound = context->contextProperty(QStringLiteral("ffmpegFound"));
-        context->setContextProperty(QStringLiteral("ffmpegFound"), true);
+        const auto ffmpegFound = ffmpegFoundWhileHeld(true);
         QTRY_VERIFY(js(QStringLiteral("exportAsMovieAction.enabled")).toBool());
         QTest::keyClick(mWindow, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(movieDialog->property("opened").toBool(), 20000);
@@ -432,7 +439,6 @@ private Q_SLOTS:
         QCOMPARE(js(QStringLiteral("exportAsMovieDialog.form.useFrameDurations.checked")).toBool(), true);
         js(QStringLiteral("exportAsMovieDialog.close()"));
         QTRY_VERIFY(!movieDialog->property("visible").toBool());
-        context->setContextProperty(QStringLiteral("ffmpegFound"), ffmpegFound);
     }
 
     // Named pipes among the chosen files (a pipe waits for a writer for ever)
@@ -496,15 +502,17 @@ private Q_SLOTS:
                                      : std::nullopt});
             qputenv(name.constData(), setting.mid(name.size() + 1));
         }
+        const auto restored = qScopeGuard([&before] {
+            for (const auto& [name, value] : before) {
+                if (value)
+                    qputenv(name.constData(), *value);
+                else
+                    qunsetenv(name.constData());
+            }
+        });
         QSignalSpy errors(CW::getInstance(), &CW::postError);
         QMetaObject::invokeMethod(menuItem(QStringLiteral("helpMenuItem")), "triggered");
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 20000);
-        for (const auto& [name, value] : before) {
-            if (value)
-                qputenv(name.constData(), *value);
-            else
-                qunsetenv(name.constData());
-        }
         const QVariantMap record = errors.first().first().toMap();
         QCOMPARE(record.value(QStringLiteral("title")).toString(), QStringLiteral("Online Help"));
         const QString description = record.value(QStringLiteral("description")).toString();
@@ -1073,8 +1081,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, dialog);
         QFETCH(QString, content);
-        const QVariant found = mApplication.getEngine()->rootContext()->contextProperty(QStringLiteral("ffmpegFound"));
-        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), true);
+        const auto ffmpegFound = ffmpegFoundWhileHeld(true);
         clearDocument();
         QVERIFY(importPictures({QSize(20, 20), QSize(20, 20), QSize(20, 20)}));
         js(QStringLiteral("rootView.sidebarPlayback.playbackControls.fps = 15"));
@@ -1102,7 +1109,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup->property("visible").toBool());
         QVERIFY(menuItem(QStringLiteral("clearMenu"))->property("enabled").toBool());
         js(QStringLiteral("documentView.deselectAllItems()"));
-        mApplication.getEngine()->rootContext()->setContextProperty(QStringLiteral("ffmpegFound"), found);
     }
 
     // Every dialog, with all its sections open, fits the window at 1024 x 768

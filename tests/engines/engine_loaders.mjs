@@ -96,11 +96,10 @@ function documentFrames(cli, inputs, row, folder) {
 }
 
 // Runs the program for one row, the sheet with its data beside it and named
-// after it. Returns { refused } when it refuses the options as wrong usage.
+// after it.
 function exportRow(cli, inputs, row, folder) {
   const args = [...row.document, ...row.sheet, '--sheet', join(folder, `${sheetName}.png`), ...inputs];
   const run = runProgram(cli, args);
-  if (run.status === 1 && /unknown option|is one of/.test(run.stderr)) return { refused: run.stderr.split('\n')[0] };
   if (run.status !== 0) throw failed(args, run);
 
   const dataFiles = readdirSync(folder).filter((f) => f.endsWith('.json')).sort(naturalOrder);
@@ -225,9 +224,7 @@ async function main() {
     step = `exporting ${row.name}`;
     const folder = join(work, 'out', row.name);
     mkdirSync(join(folder, 'document'), { recursive: true });
-    const sheet = exportRow(cli, inputs, row, folder);
-    if (sheet.refused) console.log(`SKIP ${row.name}: cellwright-cli does not take ${row.sheet.join(' ')} yet (${sheet.refused})`);
-    else sheets.push(sheet);
+    sheets.push(exportRow(cli, inputs, row, folder));
   }
 
   step = 'starting the server and Chromium';

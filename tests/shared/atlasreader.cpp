@@ -1,5 +1,7 @@
 #include "shared/atlasreader.h"
 
+#include "shared/testutils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +13,6 @@
 namespace Cellwright::Test {
 
 namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // `picture` turned a quarter clockwise (90) or counter-clockwise (-90).
 QImage turned(const QImage& picture, int turn)
@@ -54,7 +50,7 @@ Atlas readAtlasText(const QString& layout, const QByteArray& data)
 
 Atlas readAtlas(const QString& layout, const QString& dataPath)
 {
-    const QByteArray data = contentOf(dataPath);
+    const QByteArray data = readFile(dataPath);
     Atlas atlas = readAtlasText(layout, data);
     if (layout != QLatin1String("hash") && layout != QLatin1String("array"))
         return atlas;
@@ -62,7 +58,7 @@ Atlas readAtlas(const QString& layout, const QString& dataPath)
     // list again; every sheet keeps its own animations.
     const QDir folder = QFileInfo(dataPath).dir();
     for (const QString& related : AtlasReaders::relatedPacks(data)) {
-        const QByteArray more = contentOf(folder.filePath(related));
+        const QByteArray more = readFile(folder.filePath(related));
         if (more.isEmpty()) {
             atlas.problem += QStringLiteral("related pack %1 cannot be read; ").arg(related);
             continue;

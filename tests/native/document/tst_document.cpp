@@ -41,11 +41,12 @@ QStringList framesText(const std::vector<FrameRecord>& frames)
     };
     QStringList lines;
     for (const FrameRecord& frame : frames)
-        lines << QStringLiteral("%1 [%2] [%3] [%4] [%5] %6x%7")
+        lines << QStringLiteral("%1 [%2] [%3] [%4] [%5] %6x%7 %8 ms")
                      .arg(frame.source, rect(frame.frameRect), rect(frame.sheetRect), rect(frame.clipRect),
                           rect(frame.trimRect))
                      .arg(frame.imageSize.width())
-                     .arg(frame.imageSize.height());
+                     .arg(frame.imageSize.height())
+                     .arg(frame.durationMs);
     return lines;
 }
 
