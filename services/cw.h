@@ -129,6 +129,9 @@ public:
     // Whether a movie in the format of `ext` ("mp4") gets one more column or
     // row of padding when its frames have an odd width or height.
     Q_INVOKABLE bool movieFormatPadsOddSides(QString ext);
+    // Whether a sheet whose atlas data has the form `format` ("hash", "godot",
+    // ...) may turn packed frames: only where the form's engines turn them back.
+    Q_INVOKABLE bool atlasDataTurnsFrames(const QString& format);
     // The folder of a frame's local source file when it exists as a folder;
     // an empty URL for anything else, which must not be opened.
     Q_INVOKABLE QUrl folderToOpenForFrame(const QString& frameSource);

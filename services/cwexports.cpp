@@ -4,6 +4,7 @@
 #include "export/exportrecord.h"
 #include "export/framefiles.h"
 #include "export/moviecommand.h"
+#include "export/sheetatlas.h"
 
 namespace Cellwright::V1 {
 
@@ -25,6 +26,11 @@ QString CW::frameFileName(const QString& prefix, int number, int numberWidth, co
 bool CW::movieFormatPadsOddSides(QString ext)
 {
     return MovieCommand::needsEvenSides(QStringLiteral("movie.") + ext);
+}
+
+bool CW::atlasDataTurnsFrames(const QString& format)
+{
+    return SheetAtlas::allowsRotation(SheetAtlas::formatNamed(format));
 }
 
 } // namespace Cellwright::V1

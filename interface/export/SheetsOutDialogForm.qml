@@ -170,8 +170,7 @@ Item {
                 // AtlasTexture cannot), Phaser's multi-atlas (Phaser 3 draws them
                 // mirrored), libGDX's (it turns the other way), nor none.
                 enabled: layoutBox.currentIndex === 1 && atlasDataBox.currentIndex >= 0
-                         && ["hash", "array", "sparrow"]
-                            .indexOf(atlasDataBox.model[atlasDataBox.currentIndex].format) >= 0
+                         && CW.atlasDataTurnsFrames(atlasDataBox.model[atlasDataBox.currentIndex].format)
             }
             CheckBox {
                 id: dedupeBox
