@@ -304,12 +304,15 @@ private slots:
         QFETCH(QString, movie);
         QFETCH(QStringList, options);
         QFETCH(QVector<int>, durations);
-        for (const char* name : {"timed.gif", "timed.apng"}) {
-            const QString failed = Cellwright::Test::writeTimedAnimation(path(QLatin1String(name)), {80, 80, 200});
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // The inputs, written once for every row.
+        if (!QFileInfo::exists(path("timed.cellwright"))) {
+            for (const char* name : {"timed.gif", "timed.apng"}) {
+                const QString failed = Cellwright::Test::writeTimedAnimation(path(QLatin1String(name)), {80, 80, 200});
+                QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            }
+            const Run project = run({"--quiet", "--project", path("timed.cellwright"), path("timed.gif")});
+            QVERIFY2(project.exitCode == 0, qPrintable(project.errors));
         }
-        const Run project = run({"--quiet", "--project", path("timed.cellwright"), path("timed.gif")});
-        QVERIFY2(project.exitCode == 0, qPrintable(project.errors));
         QFile::remove(path(movie));
         const Run result = run(QStringList{"--quiet", "--movie", path(movie)} + options + QStringList{path(input)});
         QVERIFY2(result.exitCode == 0, qPrintable(result.errors));

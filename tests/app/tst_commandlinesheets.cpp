@@ -302,8 +302,11 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QVector<int>, durations);
         const QString animation = path("timed-sheet.gif");
-        const QString failed = Cellwright::Test::writeTimedAnimation(animation, {80, 80, 200});
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // Written once for every row.
+        if (!QFileInfo::exists(animation)) {
+            const QString failed = Cellwright::Test::writeTimedAnimation(animation, {80, 80, 200});
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        }
         const QString name = QStringLiteral("timed-") +
                              QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
         const QString dataPath = path(name + (layout == QLatin1String("godot") ? ".tres" : ".json"));
