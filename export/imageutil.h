@@ -23,6 +23,9 @@ struct Sheet;
 namespace SheetAtlas {
 enum class Format;
 }
+namespace SheetLayout {
+struct Options;
+}
 
 // The export pipeline: numbered frame files, one sprite sheet, or a movie
 // encoded by ffmpeg from the frames' pictures streamed to it. The window's
@@ -111,7 +114,9 @@ private:
                                const std::vector<FramePicture>& pictures, long long firstFrame) const;
     // A sheet in any layout but the plain grid (sheetlayout.h): composed once
     // every frame is read, then encoded page by page (laidoutsheet.cpp).
-    void writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath);
+    // `pictures` are the range's frames, `options` the record's layout.
+    void writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath,
+                           const SheetLayout::Options& options, const std::vector<FramePicture>& pictures);
     // The sheet's data files staged beside its staged pictures `pages` in
     // `outputs`, then all placed together and the export announced; an error
     // record instead when one cannot be written or placed.

@@ -38,14 +38,13 @@ QStringList pagePaths(const QString& path, int pages)
 
 } // namespace
 
-void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath)
+void ImageUtil::writeLaidOutSheet(const ExportRecord& record, const QString& path, const QString& dataPath,
+                                  const SheetLayout::Options& options, const std::vector<FramePicture>& pictures)
 {
     const QString title = tr("Export Sheet");
-    const SheetLayout::Options options = SheetLayout::optionsFrom(record);
     const SheetAtlas::Format dataFormat = SheetAtlas::formatNamed(record.text(atlasDataFormatKey));
     const FrameRange range = record.frameRange();
     const QVariantList frames = record.frames();
-    const std::vector<FramePicture> pictures = framePictures(frames, range);
     const QSize cell = record.size(QStringLiteral("cellSize"));
     const QSize padding = record.size(sheetPaddingKey);
     const QSize canvas = record.size(QStringLiteral("canvasSize"));

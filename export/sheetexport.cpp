@@ -125,7 +125,7 @@ void ImageUtil::processAsSheet(QVariant dataToProcess, std::optional<QString> sa
     }
 
     if (!layout.isPlainGrid()) {
-        writeLaidOutSheet(*record, path, dataPath);
+        writeLaidOutSheet(*record, path, dataPath, layout, pictures);
         return;
     }
 
