@@ -109,18 +109,16 @@ private:
         return picture.save(path) ? QUrl::fromLocalFile(path) : QUrl();
     }
 
-    // Imports as the import dialog does on acceptance, and waits until the frames are in.
-    bool importPictures(const QList<QSize>& sizes)
+    // Imports as the import dialog does on acceptance, and waits until the
+    // `added` frames are in and their tiles show them.
+    bool importUrls(const QVariantList& urls, int added)
     {
-        static const QColor colours[] = {QColor("#e53935"), QColor("#fb8c00"), QColor("#43a047"), QColor("#1e88e5")};
-        QVariantList urls;
-        for (int i = 0; i < sizes.size(); ++i)
-            urls << writePicture(sizes[i], colours[i % 4]);
         const int before = frameCount();
         QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
                                   Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        if (!QTest::qWaitFor([&] { return frameCount() == before + sizes.size()
-                                          && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(); })) {
+        if (!QTest::qWaitFor([&] { return frameCount() == before + added
+                                          && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(); },
+                             30000)) {
             qWarning() << "import did not finish:" << frameCount() << "frames"
                        << js(QStringLiteral("documentView.privateImportObjct.imagesToImport"));
             return false;
@@ -128,11 +126,21 @@ private:
         closeProgress();
         // Frames join the document as soon as their sizes are known; their
         // tiles show the pictures a moment later.
-        if (!QTest::qWaitFor([&] { return Cellwright::Test::frameTilesShown(mWindow); })) {
+        if (!QTest::qWaitFor([&] { return Cellwright::Test::frameTilesShown(mWindow); }, 20000)) {
             qWarning() << "tiles did not show their pictures";
             return false;
         }
         return true;
+    }
+
+    // Pictures of those sizes, written by the test and imported.
+    bool importPictures(const QList<QSize>& sizes)
+    {
+        static const QColor colours[] = {QColor("#e53935"), QColor("#fb8c00"), QColor("#43a047"), QColor("#1e88e5")};
+        QVariantList urls;
+        for (int i = 0; i < sizes.size(); ++i)
+            urls << writePicture(sizes[i], colours[i % 4]);
+        return importUrls(urls, sizes.size());
     }
 
     void closeProgress()
@@ -388,12 +396,7 @@ private Q_SLOTS:
         const QString file = mPictures.filePath(name);
         const QString failed = Cellwright::Test::writeTimedAnimation(file, {80, 80, 200});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        QMetaObject::invokeMethod(mWindow, "importChosenFiles",
-                                  Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(file)}),
-                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            frameCount() == 3 && !js(QStringLiteral("documentView.privateImportObjct.running")).toBool(), 30000);
-        closeProgress();
+        QVERIFY(importUrls({QUrl::fromLocalFile(file)}, 3));
         const auto durations = [this] {
             return js(QStringLiteral("(function (frames) { const all = [];"
                                      " for (let i = 0; i < frames.count; ++i) all.push(frames.get(i).duration || 0);"
@@ -615,11 +618,7 @@ private Q_SLOTS:
         QVariantList urls;
         for (int i = 0; i < frames; ++i)
             urls << writePicture(QSize(24, 24), colourOf(i));
-        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, urls),
-                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        QTRY_COMPARE_WITH_TIMEOUT(frameCount(), frames, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!js(QStringLiteral("documentView.privateImportObjct.running")).toBool(), 30000);
-        closeProgress();
+        QVERIFY(importUrls(urls, frames));
         QCOMPARE(js(QStringLiteral("documentView.columns")).toInt(), 20);
         js(QStringLiteral("documentView.resetScroll(4)"));
         QQuickItem* scroll = item("canvasScrollArea");
@@ -771,12 +770,7 @@ private Q_SLOTS:
         checker.setPixel(0, 1, qRgb(255, 255, 255));
         const QString path = mPictures.filePath(QStringLiteral("checker.png"));
         QVERIFY(checker.save(path));
-        const int before = frameCount();
-        QMetaObject::invokeMethod(mWindow, "importChosenFiles", Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(path)}),
-                                  Q_ARG(QVariant, QUrl::fromLocalFile(mPictures.path())));
-        QTRY_COMPARE(frameCount(), before + 1);
-        closeProgress();
-        QTRY_VERIFY(Cellwright::Test::frameTilesShown(mWindow));
+        QVERIFY(importUrls({QUrl::fromLocalFile(path)}, 1));
         js(QStringLiteral("documentView.resetScroll(10)"));
         QQuickItem* tile = qobject_cast<QQuickItem*>(
             object(QStringLiteral("documentView.repeaterGrid.itemAt(0).tileItem")));
